@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/host.h"
+#include "game/stage_file.h"
+#include "game/state.h"
+
+namespace slidora {
+
+// The rules of one game on one stage. Owns the game state; reaches everything
+// else through its host.
+class Game {
+public:
+    explicit Game(GameHost& host) : host_(host) {}
+
+    GameState s;
+
+    // Resets the state and loads a stage file; on failure the reset stays done and
+    // the reason comes back in error.
+    bool LoadStage(const std::string& path, std::string* error);
+    // Writes the current stage file anew with the loaded board and the given best score.
+    // A failure is reported through the host; the game goes on.
+    bool SaveStage(std::int32_t bestScore);
+
+    void MoveHero();      // one whole slide in s.Direction
+    void SpringJump();    // the flight from a spring to the landing marker
+    void SettleSuccess(); // the goal was found ahead
+    void GameOver();      // the hero was crushed; run from the frame composition
+
+    std::int32_t successScore() const { return 1000 + 200 * s.BottleCount - s.TotalTiles; }
+    std::int32_t failureScore() const { return 200 * s.BottleCount - s.TotalTiles; }
+
+    const std::string& stagePath() const { return stagePath_; }
+    const StageData& stage() const { return stage_; }
+
+    GameHost& host() { return host_; }
+
+private:
+    GameHost& host_;
+    std::string stagePath_;  // the current stage file: ReTry reads it, the settlements write it
+    StageData stage_;        // the file as loaded, for writing back
+};
+
+}  // namespace slidora

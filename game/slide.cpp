@@ -1,0 +1,7 @@
+#include "game/game.h"
+
+namespace slidora {
+
+void Game::MoveHero() {}
+
+}  // namespace slidora

@@ -1,0 +1,7 @@
+#include "game/game.h"
+
+namespace slidora {
+
+void Game::SpringJump() {}
+
+}  // namespace slidora

@@ -1,0 +1,157 @@
+#include "game/stage_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+
+#include <charconv>
+
+namespace slidora {
+
+namespace {
+
+constexpr std::size_t kCells = kBoardSize * kBoardSize;
+// Far beyond any stage; keeps a stray multi-megabyte file from being read whole.
+constexpr qint64 kMaxFileBytes = 1 << 20;
+
+bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool isTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
+// The text as a line reader sees it: every line followed by CR LF, nothing after a NUL.
+std::string normaliseLines(std::string_view bytes) {
+    if (auto nul = bytes.find('\0'); nul != std::string_view::npos) bytes = bytes.substr(0, nul);
+    std::string text;
+    text.reserve(bytes.size() + 2);
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", i);
+        if (end == std::string_view::npos) {
+            text.append(bytes.substr(i));
+            text.append("\r\n");
+            break;
+        }
+        text.append(bytes.substr(i, end - i));
+        text.append("\r\n");
+        i = end + 1;
+        if (bytes[end] == '\r' && i < bytes.size() && bytes[i] == '\n') ++i;
+    }
+    return text;
+}
+
+int digitValue(const std::string& position) {
+    if (position.size() == 1 && position[0] >= '0' && position[0] <= '9') return position[0] - '0';
+    return -1;
+}
+
+// Leading blanks, an optional sign, decimal digits, nothing else, within 32 bits; else -1.
+std::int32_t parseScore(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i == text.size()) return -1;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
+        value = value * 10 + (text[i] - '0');
+        if (value > std::int64_t{INT32_MAX} + 1) return -1;
+    }
+    if (negative) value = -value;
+    if (value < INT32_MIN || value > INT32_MAX) return -1;
+    return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+std::vector<std::string> stagePositions(std::string_view bytes) {
+    const std::string text = normaliseLines(bytes);
+    std::vector<std::string> positions;
+    positions.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t width =
+            (isLeadByte(b) && i + 1 < text.size() && isTrailByte(static_cast<unsigned char>(text[i + 1]))) ? 2 : 1;
+        positions.emplace_back(text.substr(i, width));
+        i += width;
+    }
+    return positions;
+}
+
+std::optional<StageData> parseStage(std::string_view bytes, std::string* error) {
+    const std::vector<std::string> positions = stagePositions(bytes);
+    // Every non-empty text ends in the CR LF the line reader adds; the board comes before it.
+    const std::size_t boardText = positions.size() >= 2 ? positions.size() - 2 : 0;
+    if (boardText < kCells) {
+        if (error)
+            *error = "not a stage: the board needs " + std::to_string(kCells) + " cells, the file has " +
+                     std::to_string(boardText);
+        return std::nullopt;
+    }
+    StageData stage;
+    for (int row = 0; row < kBoardSize; ++row)
+        for (int column = 0; column < kBoardSize; ++column) {
+            const std::string& p = positions[kBoardSize * row + column];
+            stage.cells[row][column] = digitValue(p);
+            stage.cellText[row][column] = p;
+        }
+    std::string score;
+    for (std::size_t k = kCells; k < positions.size() - 2; ++k) score += positions[k];
+    stage.bestScore = parseScore(score);
+    return stage;
+}
+
+std::string formatStage(const StageData& stage, std::int32_t bestScore) {
+    std::string line;
+    line.reserve(kCells + 16);
+    for (int row = 0; row < kBoardSize; ++row)
+        for (int column = 0; column < kBoardSize; ++column) {
+            const std::int32_t v = stage.cells[row][column];
+            const std::string& text = stage.cellText[row][column];
+            if (isTileCode(v))
+                line += static_cast<char>('0' + v);
+            else if (!text.empty())
+                line += text;
+            else
+                line += std::to_string(v);
+        }
+    line += std::to_string(bestScore);
+    line += "\r\n";
+    return line;
+}
+
+std::optional<StageData> readStageFile(const std::string& path, std::string* error) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) *error = path + ": " + file.errorString().toStdString();
+        return std::nullopt;
+    }
+    if (file.size() > kMaxFileBytes) {
+        if (error) *error = path + ": not a stage: the file is far too large";
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        if (error) *error = path + ": " + file.errorString().toStdString();
+        return std::nullopt;
+    }
+    std::string reason;
+    auto stage = parseStage(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &reason);
+    if (!stage && error) *error = path + ": " + reason;
+    return stage;
+}
+
+bool writeStageFile(const std::string& path, const std::string& content, std::string* error) {
+    // QSaveFile writes a temporary beside the file and renames it over the old one on commit,
+    // so a failed or interrupted write leaves the old stage whole.
+    QSaveFile file(QString::fromStdString(path));
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok) ok = file.write(content.data(), static_cast<qint64>(content.size())) == static_cast<qint64>(content.size());
+    if (ok) ok = file.commit();
+    if (!ok) {
+        if (error) *error = path + ": " + file.errorString().toStdString();
+        file.cancelWriting();
+    }
+    return ok;
+}
+
+}  // namespace slidora
