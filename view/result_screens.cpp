@@ -1,0 +1,55 @@
+#include "view/result_screens.h"
+
+#include <string>
+
+#include "view/draw_stage.h"
+
+namespace slidora {
+
+namespace {
+
+// The lines both screens share; the failure screen has no bonus line and sits 10 pixels higher.
+void drawSettlement(Surface& surface, const Game& game, const char* headline, Rgb headlineColour,
+                    bool bonusLine, std::int32_t score) {
+    const GameState& s = game.s;
+    const int shift = bonusLine ? 10 : 0;
+
+    surface.setFont(headlineColour, 150, fsBold);
+    surface.textOut(25, 0, headline);
+    surface.setFont(clBlack, 20, fsBold);
+    surface.textOut(50, 220, "得点精算");
+    surface.setFont(clBlack, 10, fsBold);
+    if (bonusLine) surface.textOut(50, 250, "クリアボーナス 1000");
+    surface.textOut(50, 250 + shift, "移動タイル数");
+    surface.textOut(150, 250 + shift, std::to_string(s.TotalTiles));
+    surface.textOut(50, 260 + shift, "獲得湯たんぽ数 ");
+    surface.textOut(150, 260 + shift, std::to_string(s.BottleCount));
+    surface.textOut(200, 260 + shift, "×200=");
+    surface.textOut(260, 260 + shift, std::to_string(200 * s.BottleCount));
+    if (score > s.BestScore) {
+        // In the strip below the board, which no frame repaints: it stays until the next game start.
+        setMenuFont(surface);
+        surface.textOut(140, 460, "Good!BestScore更新！");
+    }
+    surface.setFont(clRed, 20, fsBold);
+    surface.textOut(50, 290 + shift, "SCORE:");
+    surface.textOut(150, 290 + shift, std::to_string(score));
+}
+
+}  // namespace
+
+void drawSuccessScreen(Surface& surface, const Game& game) {
+    drawSettlement(surface, game, "成功", clRed, true, game.successScore());
+}
+
+void drawFailureScreen(Surface& surface, const Game& game) {
+    drawSettlement(surface, game, "失敗", clBlue, false, game.failureScore());
+}
+
+void showFailureScreen(Surface& surface, const Game& game) {
+    if (!surface.ready()) return;
+    drawFailureScreen(surface, game);
+    surface.present();
+}
+
+}  // namespace slidora
