@@ -16,7 +16,7 @@ struct StageData {
     BoardArray cells{};  // tile code per cell; -1 for a character that is not a digit
     // The characters each cell was read from (one Shift-JIS character, one or two bytes),
     // so a cell that is not a digit is written back unchanged and never shifts the board.
-    std::array<std::array<std::string, kBoardSize>, kBoardSize> cellText{};
+    std::array<std::array<std::string, kBoardSize>, kBoardSize> cellText;
     std::int32_t bestScore = -1;  // -1: never finished
 };
 

@@ -1,0 +1,278 @@
+// The stage file: what the loader makes of every kind of file, and that saving never loses a stage.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "game/game.h"
+
+namespace fs = std::filesystem;
+using namespace slidora;
+
+namespace {
+
+// A closed board: pillars around, floor inside, a start at (1, 1).
+std::string ringBoard() {
+    std::string board;
+    for (int r = 0; r < kBoardSize; ++r)
+        for (int c = 0; c < kBoardSize; ++c)
+            board += (r == 0 || r == 21 || c == 0 || c == 21) ? '9' : '3';
+    board[kBoardSize * 1 + 1] = '0';
+    return board;
+}
+
+std::string setCell(std::string board, int row, int column, char code) {
+    board[kBoardSize * row + column] = code;
+    return board;
+}
+
+class RecordingErrors : public GameHost {
+public:
+    bool compose(Frame) override { return true; }
+    void present() override {}
+    void showFailureScreen() override {}
+    void cue(Cue) override {}
+    void endGame() override {}
+    void pause(int) override {}
+    void reportError(const std::string& message) override { errors.push_back(message); }
+    std::vector<std::string> errors;
+};
+
+class StageFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("slidora-stage-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir);
+    }
+    std::string write(const std::string& name, const std::string& bytes) {
+        const fs::path p = dir / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p.string();
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    fs::path dir;
+    RecordingErrors host;
+};
+
+struct ScoreCase {
+    const char* name;
+    std::string tail;  // what follows the 484 board digits
+    std::int32_t best;
+};
+
+}  // namespace
+
+TEST(StageReader, BestScoreField) {
+    const std::string board = ringBoard();
+    const ScoreCase cases[] = {
+        {"never finished", "\r\n", -1},
+        {"positive", "350\r\n", 350},
+        {"negative", "-120\r\n", -120},
+        {"no final line break", "350", 350},
+        {"lf only", "350\n", 350},
+        {"cr only", "350\r", 350},
+        {"leading blanks", "  77\r\n", 77},
+        {"plus sign", "+5\r\n", 5},
+        {"second empty line", "350\r\n\r\n", -1},
+        {"trailing blank", "350 \r\n", -1},
+        {"letters", "12a\r\n", -1},
+        {"sign alone", "-\r\n", -1},
+        {"int32 max", "2147483647\r\n", 2147483647},
+        {"int32 min", "-2147483648\r\n", INT32_MIN},
+        {"above int32", "2147483648\r\n", -1},
+        {"far above int32", "99999999999999999999999\r\n", -1},
+        {"double-byte digits", "\x82\x50\r\n", -1},
+        {"nul ends the text", std::string("35\0" "9\r\n", 6), 35},
+    };
+    for (const auto& c : cases) {
+        auto stage = parseStage(board + c.tail);
+        ASSERT_TRUE(stage) << c.name;
+        EXPECT_EQ(stage->bestScore, c.best) << c.name;
+        EXPECT_EQ(stage->cells[1][1], tcStart) << c.name;
+    }
+}
+
+TEST(StageReader, RefusesTextsShorterThanTheBoard) {
+    const std::string board = ringBoard();
+    for (const std::string& bytes : {std::string(), std::string("\r\n"), board.substr(0, 483),
+                                     board.substr(0, 483) + "\r\n", board.substr(0, 200) + std::string(1, '\0') +
+                                                                         board.substr(200)}) {
+        std::string error;
+        EXPECT_FALSE(parseStage(bytes, &error)) << bytes.size();
+        EXPECT_NE(error.find("484"), std::string::npos) << error;
+    }
+}
+
+TEST(StageReader, NonDigitsLoadAsMinusOneAndCountOnePositionEach) {
+    std::string board = ringBoard();
+    // A Shift-JIS double-byte character takes one position, so the board does not shift.
+    std::string bytes = board.substr(0, 50) + "\x82\xa0" + board.substr(51) + "9\r\n";
+    auto stage = parseStage(bytes);
+    ASSERT_TRUE(stage);
+    EXPECT_EQ(stage->cells[2][6], -1);
+    EXPECT_EQ(stage->cellText[2][6], "\x82\xa0");
+    EXPECT_EQ(stage->cells[21][21], tcPillar);
+    EXPECT_EQ(stage->bestScore, 9);
+
+    // Line breaks inside the board are positions too: the rows shift and the breaks read as -1.
+    std::string lines;
+    for (int r = 0; r < kBoardSize; ++r) lines += board.substr(kBoardSize * r, kBoardSize) + "\n";
+    stage = parseStage(lines);
+    ASSERT_TRUE(stage);
+    EXPECT_EQ(stage->cells[1][0], -1);  // the CR after row 0
+    EXPECT_EQ(stage->cells[1][1], -1);  // and its LF
+    EXPECT_EQ(stage->cells[1][2], tcPillar);
+}
+
+TEST(StageReader, BinaryJunkNeverCrashes) {
+    std::string junk;
+    for (int i = 0; i < 5000; ++i) junk += static_cast<char>((i * 131 + 7) % 256 == 0 ? 1 : (i * 131 + 7) % 256);
+    auto stage = parseStage(junk);
+    ASSERT_TRUE(stage);
+    EXPECT_EQ(stage->bestScore, -1);
+}
+
+TEST_F(StageFileTest, LoadFillsBoardsHeroLandingAndBest) {
+    std::string board = setCell(ringBoard(), 1, 1, '3');
+    board = setCell(board, 3, 5, '0');
+    board = setCell(board, 10, 4, '0');  // lower, but in a lower column: the higher column wins
+    board = setCell(board, 6, 2, '8');
+    board = setCell(board, 2, 7, '8');
+    Game game(host);
+    game.s.KeroseneJustTaken = 1;
+    game.s.Paused = 0;
+    ASSERT_TRUE(game.LoadStage(write("a.ST2", board + "350\r\n"), nullptr));
+    EXPECT_EQ(game.s.HeroX, 100);
+    EXPECT_EQ(game.s.HeroY, 60);
+    EXPECT_EQ(game.s.LandingX, 140);
+    EXPECT_EQ(game.s.LandingY, 40);
+    EXPECT_EQ(game.s.BestScore, 350);
+    EXPECT_EQ(game.s.Board, game.s.StageBoard);
+    EXPECT_EQ(game.s.Board[3][5], tcStart);  // start cells stay on the board
+    EXPECT_EQ(game.s.KeroseneJustTaken, 1);  // not part of the reset
+    EXPECT_EQ(game.s.Paused, 0);
+    EXPECT_EQ(game.s.StageLoaded, 0);        // set only once the game is shown
+}
+
+TEST_F(StageFileTest, StageWithoutStartKeepsTheHeroWhereItWas) {
+    Game game(host);
+    game.s.HeroX = 220;
+    game.s.HeroY = 40;
+    ASSERT_TRUE(game.LoadStage(write("a.ST2", setCell(ringBoard(), 1, 1, '3') + "\r\n"), nullptr));
+    EXPECT_EQ(game.s.HeroX, 220);
+    EXPECT_EQ(game.s.HeroY, 40);
+    EXPECT_EQ(game.s.LandingX, 0);
+    EXPECT_EQ(game.s.LandingY, 0);
+}
+
+TEST_F(StageFileTest, FailedLoadLeavesTheResetDone) {
+    Game game(host);
+    ASSERT_TRUE(game.LoadStage(write("good.ST2", setCell(ringBoard(), 5, 5, '7') + "12\r\n"), nullptr));
+    game.s.TotalTiles = 30;
+    game.s.Crushed = 1;
+    for (const std::string& path : {(dir / "missing.ST2").string(), write("short.ST2", "3333\r\n"), dir.string()}) {
+        std::string error;
+        EXPECT_FALSE(game.LoadStage(path, &error));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_EQ(game.s.Board[5][5], tcFloor);
+        EXPECT_EQ(game.s.StageBoard[0][0], tcFloor);
+        EXPECT_EQ(game.s.TotalTiles, 0);
+        EXPECT_EQ(game.s.Crushed, 0);
+        EXPECT_EQ(game.s.BestScore, 0);
+        EXPECT_EQ(game.s.StageLoaded, 0);
+    }
+}
+
+TEST_F(StageFileTest, SaveWritesTheLoadedBoardAndTheScore) {
+    const std::string board = setCell(setCell(ringBoard(), 5, 5, '7'), 6, 6, '4');
+    const std::string path = write("a.ST2", board + "\n");  // LF only, never finished
+    Game game(host);
+    ASSERT_TRUE(game.LoadStage(path, nullptr));
+    game.s.Board[5][5] = tcFloor;  // play changes only the live board
+    game.s.Board[6][6] = tcFloor;
+    game.s.Board[6][7] = tcSnowman;
+    ASSERT_TRUE(game.SaveStage(1513));
+    EXPECT_EQ(read(path), board + "1513\r\n");
+    ASSERT_TRUE(game.SaveStage(-40));  // a second save: still one board and the latest score
+    EXPECT_EQ(read(path), board + "-40\r\n");
+    EXPECT_TRUE(host.errors.empty());
+}
+
+TEST_F(StageFileTest, SaveKeepsNonDigitCellsAsTheyWere) {
+    std::string board = ringBoard();
+    board = board.substr(0, 30) + "x" + board.substr(31, 69) + "\x82\xa0" + board.substr(101);
+    const std::string path = write("a.ST2", board + "5\r\n");
+    Game game(host);
+    ASSERT_TRUE(game.LoadStage(path, nullptr));
+    EXPECT_EQ(game.s.StageBoard[1][8], -1);
+    ASSERT_TRUE(game.SaveStage(77));
+    EXPECT_EQ(read(path), board + "77\r\n");
+    ASSERT_TRUE(game.LoadStage(path, nullptr));
+    EXPECT_EQ(game.s.StageBoard[21][21], tcPillar);
+    EXPECT_EQ(game.s.BestScore, 77);
+}
+
+TEST_F(StageFileTest, SaveKeepsTheFilesPermissions) {
+    const std::string path = write("a.ST2", ringBoard() + "\r\n");
+    ::chmod(path.c_str(), 0640);
+    Game game(host);
+    ASSERT_TRUE(game.LoadStage(path, nullptr));
+    ASSERT_TRUE(game.SaveStage(10));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// Root ignores file permissions, so the failing writes run in a child process that has
+// dropped to an unprivileged user first.
+TEST_F(StageFileTest, FailedWriteLeavesTheOldFileWholeAndIsReported) {
+    const std::string original = ringBoard() + "350\r\n";
+    const std::string readOnlyFile = write("readonly.ST2", original);
+    fs::create_directories(dir / "locked");
+    const std::string inLockedFolder = (dir / "locked" / "a.ST2").string();
+    std::ofstream(inLockedFolder, std::ios::binary) << original;
+    ::chmod(readOnlyFile.c_str(), 0444);
+    ::chmod((dir / "locked").c_str(), 0555);
+    ::chmod(inLockedFolder.c_str(), 0666);
+    ::chmod(dir.c_str(), 0777);
+    const std::string vanished = (dir / "gone" / "a.ST2").string();
+
+    for (const std::string& path : {readOnlyFile, inLockedFolder, vanished}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+            RecordingErrors errors;
+            Game game(errors);
+            if (!game.LoadStage(readOnlyFile, nullptr)) std::_Exit(4);
+            game.LoadStage(path, nullptr);  // sets the current stage file, even where it cannot be read
+            if (game.SaveStage(999)) std::_Exit(5);
+            if (errors.errors.size() != 1 || errors.errors[0].find(path) == std::string::npos) std::_Exit(6);
+            std::_Exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << path;
+    }
+    EXPECT_EQ(read(readOnlyFile), original);
+    EXPECT_EQ(read(inLockedFolder), original);
+    EXPECT_FALSE(fs::exists(vanished));
+}
