@@ -31,6 +31,19 @@ public:
 
     std::int32_t successScore() const { return 1000 + 200 * s.BottleCount - s.TotalTiles; }
     std::int32_t failureScore() const { return 200 * s.BottleCount - s.TotalTiles; }
+    // "Better" is strictly greater: an equal score is no new best.
+    static bool isBetter(std::int32_t score, std::int32_t best) { return score > best; }
+
+    // Off for headless checks: the settlements still decide, but never write the stage file.
+    bool stageWrites = true;
+    // What the last settlement of this object decided: its score and whether it beat the best score.
+    // The success score is taken when the goal is found; the hidden rest of the slide changes no score.
+    struct Settlement {
+        bool done = false;
+        std::int32_t score = 0;
+        bool better = false;
+    };
+    Settlement settlement;
 
     const std::string& stagePath() const { return stagePath_; }
     const StageData& stage() const { return stage_; }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/game.h"
+
+namespace slidora {
+
+// What follows a move. On screen the next frame's composition starts the failure settlement
+// when the hero was crushed, unless the goal's success screen is already standing (frames are
+// no longer composed from EndPhase 2 on); headless play calls this right after each move.
+// Returns true when it settled the game.
+bool settleAfterMove(Game& game);
+
+// The game is over: the goal was reached, or a crush has been settled.
+bool gameEnded(const GameState& s);
+
+// The direction of a move letter: U, D, L, R; nullopt for any other character.
+std::optional<std::int32_t> directionOfLetter(char letter);
+
+enum class PlayResult { Playing, Success, Failure };
+
+struct PlayReport {
+    PlayResult result = PlayResult::Playing;
+    int movesUsed = 0;                   // letters applied before the game ended
+    std::optional<std::int32_t> score;   // the settled score; none while playing
+    std::int32_t loadedBestScore = -1;   // BestScore as the stage file gave it
+    bool newBest = false;                // the settlement rewrites (or would rewrite) the stage file
+    GameState state;                     // the state after the last move
+    std::vector<std::string> errors;     // what the game reported on the way (a failed stage write)
+};
+
+// Plays MOVES (letters U D L R) on a stage as the first game after program start, one move per
+// letter, until the letters run out or the game ends. The stage file is only written when
+// writeStage is true. Returns nullopt with a one-line reason for a stage the game refuses or a
+// letter that is not a move.
+std::optional<PlayReport> playMoves(const std::string& stagePath, std::string_view moves, bool writeStage,
+                                    std::string* error);
+
+}  // namespace slidora

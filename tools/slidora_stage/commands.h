@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Each command takes the arguments after its name and returns the program's exit status:
+// 0 done, 1 a stage or file the game cannot use, 2 a usage error.
+namespace slidora::tool {
+
+int runCheck(const std::vector<std::string>& args);
+int runPlay(const std::vector<std::string>& args);
+
+}  // namespace slidora::tool

@@ -1,0 +1,56 @@
+// slidora-stage: examine stage files from the command line.
+#include <exception>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/slidora_stage/commands.h"
+
+namespace {
+
+using slidora::tool::runCheck;
+using slidora::tool::runPlay;
+
+struct Command {
+    std::string_view name;
+    std::string_view arguments;
+    std::string_view summary;
+    int (*run)(const std::vector<std::string>&);
+};
+
+// One row per command.
+constexpr Command kCommands[] = {
+    {"check", "FILE...", "show what the game reads from stage files; fails if the game refuses one", runCheck},
+    {"play", "STAGE MOVES", "play moves (letters U D L R) headless and print the outcome as JSON", runPlay},
+};
+
+void printUsage(std::ostream& out) {
+    out << "usage: slidora-stage COMMAND ARGUMENTS...\n";
+    for (const Command& c : kCommands) out << "  " << c.name << ' ' << c.arguments << "\n      " << c.summary << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (words.empty()) {
+        printUsage(std::cerr);
+        return 2;
+    }
+    if (words[0] == "-h" || words[0] == "--help" || words[0] == "help") {
+        printUsage(std::cout);
+        return 0;
+    }
+    for (const Command& c : kCommands)
+        if (words[0] == c.name) {
+            try {
+                return c.run(std::vector<std::string>(words.begin() + 1, words.end()));
+            } catch (const std::exception& e) {
+                std::cerr << "slidora-stage " << c.name << ": " << e.what() << '\n';
+                return 1;
+            }
+        }
+    std::cerr << "slidora-stage: unknown command \"" << words[0] << "\" (try: slidora-stage --help)\n";
+    return 2;
+}

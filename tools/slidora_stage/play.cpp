@@ -1,0 +1,66 @@
+#include <iostream>
+#include <sstream>
+
+#include "game/headless.h"
+#include "tools/slidora_stage/commands.h"
+
+namespace slidora::tool {
+
+namespace {
+
+const char* resultName(PlayResult r) {
+    switch (r) {
+    case PlayResult::Success: return "success";
+    case PlayResult::Failure: return "failure";
+    case PlayResult::Playing: break;
+    }
+    return "playing";
+}
+
+std::string boardRow(const BoardArray& board, int row) {
+    std::string text;
+    for (std::int32_t v : board[row]) text += isTileCode(v) ? static_cast<char>('0' + v) : '?';
+    return text;
+}
+
+}  // namespace
+
+// slidora-stage play STAGE MOVES: never writes the stage; "new_best" says whether the game would.
+int runPlay(const std::vector<std::string>& args) {
+    if (args.size() != 2) {
+        std::cerr << "usage: slidora-stage play STAGE MOVES   (MOVES: letters U D L R, e.g. RDLU)\n";
+        return 2;
+    }
+    const std::string& moves = args[1];
+    for (char c : moves)
+        if (!directionOfLetter(c)) {
+            std::cerr << "slidora-stage play: '" << c << "' is not a move: moves are the letters U, D, L and R\n";
+            return 2;
+        }
+
+    std::string error;
+    const auto report = playMoves(args[0], moves, /*writeStage=*/false, &error);
+    if (!report) {
+        std::cerr << "slidora-stage play: " << error << '\n';
+        return 1;
+    }
+
+    const GameState& s = report->state;
+    std::ostringstream out;
+    out << "{\"result\": \"" << resultName(report->result) << "\", \"moves_used\": " << report->movesUsed
+        << ", \"total_tiles\": " << s.TotalTiles << ", \"bottles\": " << s.BottleCount
+        << ", \"has_kerosene\": " << s.HasKerosene << ", \"hero\": [" << s.HeroX << ", " << s.HeroY << "]"
+        << ", \"score\": ";
+    if (report->score)
+        out << *report->score;
+    else
+        out << "null";
+    out << ", \"best_score\": " << report->loadedBestScore << ", \"new_best\": " << (report->newBest ? "true" : "false")
+        << ", \"board\": [";
+    for (int row = 0; row < kBoardSize; ++row) out << (row ? ", \"" : "\"") << boardRow(s.Board, row) << '"';
+    out << "]}\n";
+    std::cout << out.str();
+    return 0;
+}
+
+}  // namespace slidora::tool
