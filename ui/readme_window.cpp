@@ -1,0 +1,38 @@
+#include "ui/readme_window.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "ui/dialog_font.h"
+
+namespace slidora {
+
+QString readmeText() {
+    QFile file(QStringLiteral(":/ui/readme_ja.txt"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+Treadme::Treadme(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint) {
+    setWindowTitle(QStringLiteral("かならずお読みください"));
+    setFont(dialogFont());
+    setSizeGripEnabled(true);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setPlainText(readmeText());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Memo1);
+
+    resize(653, 446);  // an outer size of about 661 x 480 with the title bar
+}
+
+}  // namespace slidora

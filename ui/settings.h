@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+#include "game/state.h"
+#include "ui/settings_file.h"
+
+namespace slidora {
+
+class InputSwitches;
+class TForm2;
+
+// Joystick not used: vibration cannot be chosen, and shows "無し ".
+void applyJoystickChoiceToDialog(std::uint8_t joystickChoice, TForm2& dialog);
+// Only 0 and 1 switch anything; other stored values leave the input as it is.
+void applyChoicesToInput(const GameState& state, InputSwitches* input);
+
+// Connects the setting choices of the game state with the settings dialog,
+// the input switches and the settings file.
+class SettingsController {
+public:
+    SettingsController(GameState& state, TForm2& dialog, InputSwitches* input, QString settingsPath);
+
+    // Reads the settings file into the choices, the dialog and the input;
+    // returns the version text for the title screen.
+    QString load();
+
+    // The menu command: shows the dialog modally and commits its result.
+    void N3Click();
+    // What follows the dialog's closing with the given result.
+    void commitDialog(int result);
+
+    const QString& settingsPath() const { return settingsPath_; }
+
+    // Seams for tests; by default the dialog's exec() and the standard error box.
+    std::function<int()> showDialog;
+    std::function<void(const QString&)> reportError;
+
+private:
+    SettingChoices choices() const;
+
+    GameState& state_;
+    TForm2& dialog_;
+    InputSwitches* input_;
+    QString settingsPath_;
+};
+
+}  // namespace slidora
