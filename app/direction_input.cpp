@@ -1,0 +1,36 @@
+#include "app/direction_input.h"
+
+#include "platform/joystick.h"
+#include "platform/keyboard.h"
+
+namespace slidora {
+
+std::int32_t readDirection(const GameState& state, const DirectionKeys& keys, const StickAxes& axes) {
+    std::int32_t direction = state.Direction;
+    if (state.JoystickChoice == 0) {
+        if (keys.up) direction = dirUp;
+        if (keys.down) direction = dirDown;
+        if (keys.right) direction = dirRight;
+        if (keys.left) direction = dirLeft;
+    } else if (state.JoystickChoice == 1) {
+        if (axes.x < -1) direction = dirLeft;
+        if (axes.x > 1) direction = dirRight;
+        if (axes.y > 1) direction = dirDown;
+        if (axes.y < -1) direction = dirUp;
+    }
+    return direction;
+}
+
+std::int32_t pollDirection(const GameState& state, const Keyboard& keyboard, Joystick& joystick) {
+    joystick.update();
+    DirectionKeys keys;
+    StickAxes axes;
+    if (keyboard.windowActive()) {
+        keys = {keyboard.isDown(KeyState::Up), keyboard.isDown(KeyState::Down), keyboard.isDown(KeyState::Left),
+                keyboard.isDown(KeyState::Right)};
+        axes = {joystick.x(), joystick.y()};
+    }
+    return readDirection(state, keys, axes);
+}
+
+}  // namespace slidora

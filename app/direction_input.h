@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/state.h"
+
+namespace slidora {
+
+class Keyboard;
+class Joystick;
+
+// The keyboard's four direction states.
+struct DirectionKeys {
+    bool up = false, down = false, left = false, right = false;
+};
+
+// The joystick's axes, -4 .. +4 each; negative X is left, negative Y is up.
+struct StickAxes {
+    int x = 0, y = 0;
+};
+
+// The direction the devices give, starting from state.Direction (-1 while waiting).
+// JoystickChoice 0 reads the keys, 1 the stick, anything else neither. Later tests
+// overwrite earlier ones: keys resolve left over right over down over up; on the stick
+// the vertical axis wins a diagonal, and readings of 0 or ±1 count as centred.
+std::int32_t readDirection(const GameState& state, const DirectionKeys& keys, const StickAxes& axes);
+
+// One poll of the input tick: reads the devices once and returns readDirection's answer.
+// While the main window is not the active window every key and axis reads idle.
+std::int32_t pollDirection(const GameState& state, const Keyboard& keyboard, Joystick& joystick);
+
+}  // namespace slidora

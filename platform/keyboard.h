@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+namespace slidora {
+
+// The keyboard's direction states, in the order of the key table.
+enum class KeyState { Up, Down, Left, Right };
+
+// The key table: which state a key drives, if any. keypad: the key came from the
+// numeric keypad. Keypad 8/2/4/6 arrive as digits with NumLock on and as cursor keys
+// with it off; the digits of the main row drive nothing.
+std::optional<KeyState> keyStateOf(int qtKey, bool keypad);
+
+// Which direction keys are held down, as levels (not presses). Watches the key events of
+// the whole application but only presses aimed at the main window count; every key reads
+// released while the main window is not the active window, and all are forgotten when it
+// loses activation, so keys pressed elsewhere never move the hero.
+class Keyboard : public QObject {
+    Q_OBJECT
+public:
+    explicit Keyboard(QWidget* window);
+    ~Keyboard() override;
+
+    bool isDown(KeyState state) const;
+    bool windowActive() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> window_;
+    // Held keys by their identity (scan code, or key and keypad flag), so a release is
+    // matched to its press even if NumLock changed in between.
+    std::map<std::uint64_t, KeyState> held_;
+};
+
+}  // namespace slidora

@@ -1,0 +1,158 @@
+#include "platform/keyboard.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace slidora {
+namespace {
+
+TEST(KeyTable, MapsCursorLettersAndKeypadButNotTheDigitRow) {
+    struct Case {
+        Qt::Key key;
+        bool keypad;
+        std::optional<KeyState> expected;
+    };
+    const Case cases[] = {
+        {Qt::Key_Up, false, KeyState::Up},       {Qt::Key_W, false, KeyState::Up},
+        {Qt::Key_8, true, KeyState::Up},         {Qt::Key_Up, true, KeyState::Up},  // keypad 8, NumLock off
+        {Qt::Key_Down, false, KeyState::Down},   {Qt::Key_S, false, KeyState::Down},
+        {Qt::Key_2, true, KeyState::Down},       {Qt::Key_Down, true, KeyState::Down},
+        {Qt::Key_Left, false, KeyState::Left},   {Qt::Key_A, false, KeyState::Left},
+        {Qt::Key_4, true, KeyState::Left},       {Qt::Key_Left, true, KeyState::Left},
+        {Qt::Key_Right, false, KeyState::Right}, {Qt::Key_D, false, KeyState::Right},
+        {Qt::Key_6, true, KeyState::Right},      {Qt::Key_Right, true, KeyState::Right},
+        {Qt::Key_8, false, std::nullopt},        {Qt::Key_2, false, std::nullopt},
+        {Qt::Key_4, false, std::nullopt},        {Qt::Key_6, false, std::nullopt},
+        {Qt::Key_5, true, std::nullopt},         {Qt::Key_Z, false, std::nullopt},
+        {Qt::Key_Space, false, std::nullopt},    {Qt::Key_Return, false, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keyStateOf(c.key, c.keypad), c.expected) << QKeySequence(c.key).toString().toStdString()
+                                                           << (c.keypad ? " keypad" : "");
+}
+
+class KeyboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<QWidget>();
+        window->resize(200, 200);
+        child = new QLineEdit(window.get());  // the focus usually sits in a child
+        keyboard = new Keyboard(window.get());
+        activate(window.get());
+    }
+
+    static void activate(QWidget* w) {
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+
+    bool down(KeyState s) const { return keyboard->isDown(s); }
+    int downCount() const {
+        return down(KeyState::Up) + down(KeyState::Down) + down(KeyState::Left) + down(KeyState::Right);
+    }
+
+    static void sendKey(QWidget* to, QEvent::Type type, Qt::Key key, bool autoRepeat,
+                        Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(type, key, modifiers, QString(), autoRepeat);
+        QApplication::sendEvent(to, &event);
+    }
+
+    std::unique_ptr<QWidget> window;
+    QLineEdit* child = nullptr;
+    Keyboard* keyboard = nullptr;
+};
+
+TEST_F(KeyboardTest, KeysAreLevelsWhileHeld) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        KeyState state;
+    };
+    const Case cases[] = {
+        {Qt::Key_Up, Qt::NoModifier, KeyState::Up},       {Qt::Key_S, Qt::NoModifier, KeyState::Down},
+        {Qt::Key_4, Qt::KeypadModifier, KeyState::Left},   {Qt::Key_Right, Qt::KeypadModifier, KeyState::Right},
+        {Qt::Key_W, Qt::ShiftModifier, KeyState::Up},      {Qt::Key_2, Qt::KeypadModifier, KeyState::Down},
+    };
+    for (const auto& c : cases) {
+        QTest::keyPress(child, c.key, c.modifiers);
+        EXPECT_TRUE(down(c.state)) << int(c.key);
+        EXPECT_EQ(downCount(), 1) << int(c.key);
+        QTest::keyRelease(child, c.key, c.modifiers);
+        EXPECT_EQ(downCount(), 0) << int(c.key);
+    }
+    QTest::keyPress(child, Qt::Key_8);  // the digit row is not the keypad
+    EXPECT_EQ(downCount(), 0);
+    QTest::keyRelease(child, Qt::Key_8);
+}
+
+TEST_F(KeyboardTest, AStateStaysOnWhileAnyOfItsKeysIsHeld) {
+    QTest::keyPress(child, Qt::Key_Left);
+    QTest::keyPress(window.get(), Qt::Key_A);
+    QTest::keyPress(child, Qt::Key_Up);
+    QTest::keyRelease(child, Qt::Key_Left);
+    EXPECT_TRUE(down(KeyState::Left));
+    EXPECT_TRUE(down(KeyState::Up));
+    QTest::keyRelease(window.get(), Qt::Key_A);
+    EXPECT_FALSE(down(KeyState::Left));
+    EXPECT_TRUE(down(KeyState::Up));
+}
+
+TEST_F(KeyboardTest, AutoRepeatIsIgnored) {
+    sendKey(child, QEvent::KeyPress, Qt::Key_Down, true);
+    EXPECT_FALSE(down(KeyState::Down)) << "a repeat is not a press";
+
+    sendKey(child, QEvent::KeyPress, Qt::Key_Down, false);
+    // X11 repeats a held key as release + press pairs, both marked as repeats.
+    for (int i = 0; i < 3; ++i) {
+        sendKey(child, QEvent::KeyRelease, Qt::Key_Down, true);
+        EXPECT_TRUE(down(KeyState::Down));
+        sendKey(child, QEvent::KeyPress, Qt::Key_Down, true);
+    }
+    sendKey(child, QEvent::KeyRelease, Qt::Key_Down, false);
+    EXPECT_FALSE(down(KeyState::Down));
+}
+
+TEST_F(KeyboardTest, ForgetsEverythingWhenTheWindowLosesActivation) {
+    QTest::keyPress(child, Qt::Key_Right);
+    ASSERT_TRUE(down(KeyState::Right));
+
+    QWidget other;
+    other.resize(100, 100);
+    activate(&other);
+    EXPECT_FALSE(keyboard->windowActive());
+    EXPECT_FALSE(down(KeyState::Right));
+
+    // Keys pressed in the other window never count, not even after coming back.
+    QTest::keyPress(&other, Qt::Key_Up);
+    activate(window.get());
+    EXPECT_TRUE(keyboard->windowActive());
+    EXPECT_EQ(downCount(), 0) << "the right key was released unseen; the up key was not ours";
+
+    // An open menu keeps the window active but takes the keys: navigating it moves nothing.
+    QWidget menu(window.get(), Qt::Popup);
+    menu.resize(50, 50);
+    menu.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    QTest::keyPress(&menu, Qt::Key_Down);
+    EXPECT_TRUE(keyboard->windowActive());
+    EXPECT_FALSE(down(KeyState::Down));
+    QTest::keyRelease(&menu, Qt::Key_Down);
+    menu.hide();
+
+    // A release that lands in another window still lets go of the key.
+    QTest::keyPress(child, Qt::Key_Left);
+    ASSERT_TRUE(down(KeyState::Left));
+    QTest::keyRelease(&other, Qt::Key_Left);
+    EXPECT_FALSE(down(KeyState::Left));
+}
+
+}  // namespace
+}  // namespace slidora
