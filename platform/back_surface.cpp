@@ -1,0 +1,160 @@
+#include "platform/back_surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace slidora {
+
+namespace {
+
+// Texts change with every counter step; past this many distinct runs the cache starts afresh.
+constexpr std::size_t kGlyphRunLimit = 512;
+
+// A proportional Japanese Gothic face: the first one installed wins.
+const QStringList& gothicFaces() {
+    static const QStringList faces{
+        QStringLiteral("IPAPGothic"),      QStringLiteral("IPAexGothic"),     QStringLiteral("Noto Sans CJK JP"),
+        QStringLiteral("Noto Sans JP"),    QStringLiteral("TakaoPGothic"),    QStringLiteral("VL PGothic"),
+        QStringLiteral("IPAGothic"),       QStringLiteral("Droid Sans Fallback"),
+    };
+    return faces;
+}
+
+// Source-over of a premultiplied pixel onto an opaque one.
+inline QRgb blend(QRgb dst, QRgb src) {
+    const std::uint32_t a = qAlpha(src);
+    if (a == 255) return src;
+    if (a == 0) return dst;
+    const std::uint32_t inv = 255 - a;
+    auto channel = [inv](std::uint32_t s, std::uint32_t d) {
+        std::uint32_t t = d * inv + 128;
+        return s + ((t + (t >> 8)) >> 8);
+    };
+    return qRgb(static_cast<int>(channel(qRed(src), qRed(dst))), static_cast<int>(channel(qGreen(src), qGreen(dst))),
+                static_cast<int>(channel(qBlue(src), qBlue(dst))));
+}
+
+}  // namespace
+
+BackSurface::BackSurface(PictureList pictures)
+    : pictures_(std::move(pictures)), image_(kWidth, kHeight, QImage::Format_RGB32) {
+    image_.fill(Qt::black);
+    currentColours_ = defaultColours_ = pictures_.colourTable();
+}
+
+int BackSurface::pixelHeight(int points) { return (points * 96 + 36) / 72; }
+
+void BackSurface::fill(Rgb colour) {
+    if (!ready_) return;
+    image_.fill(QColor::fromRgb(0xFF000000u | colour));
+}
+
+void BackSurface::drawPattern(Picture picture, int n, int x, int y) {
+    if (!ready_) return;
+    const Pattern* p = pictures_.pattern(picture, n);
+    if (!p) return;
+    const int w = p->pixels.width(), h = p->pixels.height();
+    const int x0 = std::max(x, 0), x1 = std::min(x + w, kWidth);
+    if (x0 >= x1 || y >= kHeight || y + h <= 0) return;
+    uchar* bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    if (!p->keyed) {
+        for (int row = std::max(0, -y); row < h && y + row < kHeight; ++row) {
+            auto* dst = reinterpret_cast<QRgb*>(bits + (y + row) * stride) + x0;
+            const auto* src = reinterpret_cast<const QRgb*>(p->pixels.constScanLine(row)) + (x0 - x);
+            std::memcpy(dst, src, static_cast<std::size_t>(x1 - x0) * sizeof(QRgb));
+        }
+        return;
+    }
+    for (const Pattern::Run& run : p->runs) {
+        const int sy = y + run.y;
+        if (sy < 0 || sy >= kHeight) continue;
+        const int a = std::max(x + run.x, x0), b = std::min(x + run.x + run.length, x1);
+        if (a >= b) continue;
+        auto* dst = reinterpret_cast<QRgb*>(bits + sy * stride) + a;
+        const auto* src = reinterpret_cast<const QRgb*>(p->pixels.constScanLine(run.y)) + (a - x);
+        std::memcpy(dst, src, static_cast<std::size_t>(b - a) * sizeof(QRgb));
+    }
+}
+
+void BackSurface::setFont(Rgb colour, int points, unsigned style) {
+    fontColour_ = colour;
+    fontPoints_ = points;
+    fontStyle_ = style;
+}
+
+BackSurface::GlyphRun BackSurface::renderGlyphRun(std::string_view utf8) const {
+    QFont font;
+    font.setFamilies(gothicFaces());
+    font.setPixelSize(std::max(1, pixelHeight(fontPoints_)));
+    font.setBold((fontStyle_ & fsBold) != 0);
+    font.setItalic((fontStyle_ & fsItalic) != 0);
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    const QFontMetrics metrics(font);
+    // Room for italic slant and bold overhang beyond the advance.
+    const int pad = metrics.height() / 2 + 2;
+    QImage canvas(metrics.horizontalAdvance(text) + 2 * pad, metrics.height() + 2 * pad,
+                  QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        painter.setFont(font);
+        painter.setPen(QColor::fromRgb(0xFF000000u | fontColour_));
+        painter.drawText(QPointF(pad, pad + metrics.ascent()), text);
+    }
+    // Crop to the glyphs so that drawing touches only the pixels they cover.
+    int left = canvas.width(), right = -1, top = canvas.height(), bottom = -1;
+    for (int y = 0; y < canvas.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width(); ++x)
+            if (qAlpha(line[x]) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    GlyphRun run;
+    if (right < 0) return run;  // nothing visible (blank text)
+    run.pixels = canvas.copy(left, top, right - left + 1, bottom - top + 1);
+    run.dx = left - pad;
+    run.dy = top - pad;
+    return run;
+}
+
+const BackSurface::GlyphRun& BackSurface::glyphRun(std::string_view utf8) {
+    std::string key(utf8);
+    key += '\0';
+    key += std::to_string(fontColour_) + ',' + std::to_string(fontPoints_) + ',' + std::to_string(fontStyle_);
+    auto found = glyphRuns_.find(key);
+    if (found != glyphRuns_.end()) return found->second;
+    if (glyphRuns_.size() >= kGlyphRunLimit) glyphRuns_.clear();
+    return glyphRuns_.emplace(std::move(key), renderGlyphRun(utf8)).first->second;
+}
+
+void BackSurface::textOut(int x, int y, std::string_view utf8) {
+    if (!ready_) return;
+    const GlyphRun& run = glyphRun(utf8);
+    if (run.pixels.isNull()) return;
+    const int left = x + run.dx, top = y + run.dy;
+    const int x0 = std::max(left, 0), x1 = std::min(left + run.pixels.width(), kWidth);
+    const int y0 = std::max(top, 0), y1 = std::min(top + run.pixels.height(), kHeight);
+    if (x0 >= x1 || y0 >= y1) return;
+    uchar* bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    for (int sy = y0; sy < y1; ++sy) {
+        auto* dst = reinterpret_cast<QRgb*>(bits + sy * stride);
+        const auto* src = reinterpret_cast<const QRgb*>(run.pixels.constScanLine(sy - top));
+        for (int sx = x0; sx < x1; ++sx) dst[sx] = blend(dst[sx], src[sx - left]);
+    }
+}
+
+void BackSurface::present() {
+    if (ready_ && presenter_) presenter_(image_);
+}
+
+}  // namespace slidora

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include <QImage>
+
+#include "platform/picture_list.h"
+#include "view/surface.h"
+
+namespace slidora {
+
+// The retained 640 x 481 back surface the screens are composed on. Patterns are block copies
+// of their prepared cells; texts are drawn from a small cache of rendered glyph runs, so a frame
+// costs little more than the copies themselves.
+class BackSurface : public Surface {
+public:
+    explicit BackSurface(PictureList pictures);
+
+    // The surface exists once the window has it: until then (and after) nothing is drawn.
+    void setReady(bool ready) { ready_ = ready; }
+    // Called by present() with the back surface; the window shows it and paces the frames.
+    void setPresenter(std::function<void(const QImage&)> presenter) { presenter_ = std::move(presenter); }
+
+    const QImage& image() const { return image_; }
+
+    // The colour tables: current and default, both the shared table of the pictures. Applying the
+    // current one would matter only on a palettized display, which this platform never drives.
+    const ColourTable& currentColourTable() const { return currentColours_; }
+    const ColourTable& defaultColourTable() const { return defaultColours_; }
+    void applyColourTable() {}
+
+    bool ready() override { return ready_; }
+    void fill(Rgb colour) override;
+    void drawPattern(Picture picture, int n, int x, int y) override;
+    void setFont(Rgb colour, int points, unsigned style) override;
+    void setFontColour(Rgb colour) override { fontColour_ = colour; }
+    void setFontSize(int points) override { fontPoints_ = points; }
+    void textOut(int x, int y, std::string_view utf8) override;
+    void present() override;
+
+    // Point size to pixel height at 96 pixels per inch, whatever the screen's own resolution.
+    static int pixelHeight(int points);
+
+private:
+    struct GlyphRun {
+        QImage pixels;  // premultiplied ARGB, cropped to the glyphs
+        int dx = 0, dy = 0;  // offset of the crop from the text cell's top-left corner
+    };
+    const GlyphRun& glyphRun(std::string_view utf8);
+    GlyphRun renderGlyphRun(std::string_view utf8) const;
+
+    PictureList pictures_;
+    QImage image_;
+    ColourTable currentColours_, defaultColours_;
+    bool ready_ = false;
+    std::function<void(const QImage&)> presenter_;
+
+    Rgb fontColour_ = clBlack;
+    int fontPoints_ = 10;
+    unsigned fontStyle_ = fsRegular;
+    std::unordered_map<std::string, GlyphRun> glyphRuns_;
+};
+
+}  // namespace slidora

@@ -1,0 +1,92 @@
+#include "platform/picture_list.h"
+
+#include <algorithm>
+
+#include "view/pictures.h"
+
+namespace slidora {
+
+namespace {
+
+// The fixed system colours that open every shared colour table.
+constexpr std::array<QRgb, 16> kSystemColours{
+    0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080, 0xFF008080, 0xFFC0C0C0,
+    0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF,
+};
+
+Pattern cutPattern(const QImage& picture, const PictureInfo& info, int n) {
+    Pattern p;
+    p.pixels = picture.copy(n * info.patternWidth, 0, info.patternWidth, info.patternHeight);
+    p.keyed = info.transparent;
+    if (!p.keyed) return p;
+    const QRgb key = 0xFF000000u | info.key;
+    for (int y = 0; y < p.pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(p.pixels.constScanLine(y));
+        int x = 0;
+        while (x < p.pixels.width()) {
+            while (x < p.pixels.width() && (line[x] | 0xFF000000u) == key) ++x;
+            const int start = x;
+            while (x < p.pixels.width() && (line[x] | 0xFF000000u) != key) ++x;
+            if (x > start) p.runs.push_back({y, start, x - start});
+        }
+    }
+    return p;
+}
+
+}  // namespace
+
+ColourTable buildSharedColourTable(const std::vector<QImage>& pictures) {
+    ColourTable table{};
+    std::size_t used = 0;
+    auto add = [&](QRgb colour) {
+        colour |= 0xFF000000u;
+        if (used == table.size() || std::find(table.begin(), table.begin() + used, colour) != table.begin() + used)
+            return;
+        table[used++] = colour;
+    };
+    for (QRgb c : kSystemColours) add(c);
+    // A true-colour picture has no palette and adds nothing.
+    for (const QImage& picture : pictures)
+        for (QRgb c : picture.colorTable()) add(c);
+    return table;
+}
+
+bool PictureList::load(const QString& folder, QString* error) {
+    std::array<std::vector<Pattern>, 4> cut;
+    std::vector<QImage> originals;
+    for (const PictureInfo& info : kPictures) {
+        const QString name = QString::fromUtf8(info.name.data(), static_cast<qsizetype>(info.name.size()));
+        const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+        QImage picture(path);
+        if (picture.isNull()) {
+            if (error) *error = QStringLiteral("The picture \"%1\" cannot be read from %2.").arg(name, path);
+            return false;
+        }
+        if (picture.width() < info.patternWidth * info.patterns || picture.height() < info.patternHeight) {
+            if (error)
+                *error = QStringLiteral("The picture \"%1\" is %2 x %3 pixels, smaller than its %4 patterns of %5 x %6.")
+                             .arg(name)
+                             .arg(picture.width())
+                             .arg(picture.height())
+                             .arg(info.patterns)
+                             .arg(info.patternWidth)
+                             .arg(info.patternHeight);
+            return false;
+        }
+        originals.push_back(picture);
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+        auto& patterns = cut[static_cast<std::size_t>(info.picture)];
+        for (int n = 0; n < info.patterns; ++n) patterns.push_back(cutPattern(rgb, info, n));
+    }
+    patterns_ = std::move(cut);
+    colourTable_ = buildSharedColourTable(originals);
+    return true;
+}
+
+const Pattern* PictureList::pattern(Picture picture, int n) const {
+    const auto& patterns = patterns_[static_cast<std::size_t>(picture)];
+    if (n < 0 || static_cast<std::size_t>(n) >= patterns.size()) return nullptr;
+    return &patterns[static_cast<std::size_t>(n)];
+}
+
+}  // namespace slidora

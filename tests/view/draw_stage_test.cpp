@@ -1,0 +1,317 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/view/view_fixture.h"
+#include "view/draw_stage.h"
+
+namespace slidora::test {
+namespace {
+
+constexpr Rgb menu = clMenu;
+constexpr unsigned bold = fsBold;
+
+Op menuText(std::string t, int x, int y) { return text(std::move(t), x, y, menu, 10, bold); }
+
+struct TextCase {
+    const char* name;
+    std::function<void(GameState&)> setUp;
+    std::vector<Op> expected;  // the texts after the counter and its label, in drawing order
+};
+
+class DrawStageTexts : public ViewFixture, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(DrawStageTexts, DrawsTheRowsWhoseConditionsHold) {
+    s.TotalTiles = 87;
+    GetParam().setUp(s);
+    DrawStage(surface, game);
+
+    const std::vector<Op> texts = surface.texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0], text("87", 450, 10, clBlue, 50, fsBold | fsItalic));
+    EXPECT_EQ(texts[1], text("総移動タイル数", 450, 3, clBlue, 10, bold));
+    EXPECT_EQ(std::vector<Op>(texts.begin() + 2, texts.end()), GetParam().expected);
+}
+
+const Op kFlight[] = {menuText("ははっどこぞのひげオジサン", 460, 285), menuText("になった気分だ!", 460, 300)};
+const Op kBottleLabel = menuText("湯たんぽ", 490, 130);
+const Op kBottleLines[] = {menuText("ふう、いきかえるぅ～", 460, 285), menuText("湯たんぽ最高！", 460, 300)};
+const Op kKeroseneLabel = menuText("灯油", 490, 100);
+const Op kKeroseneLines[] = {menuText("何に使うんだろ？", 460, 285), menuText("灯油って…。", 460, 300)};
+const Op kWarm = menuText("うぃーあったけー", 460, 285);
+const Op kRefuel[] = {menuText("灯油がないみたいだ…", 460, 285), menuText("そうだ、さっき…", 460, 300),
+                      menuText("『トクトクトク…』『カチッ』", 460, 315), menuText("うぃーあったけー", 460, 330)};
+const Op kNoKerosene = menuText("灯油がないみたいだ…", 460, 285);
+
+// The hero at (200, 200) stands in cell (10, 10).
+void heroOn(GameState& s, std::int32_t code, int heroX = 200, int heroY = 200) {
+    s.HeroX = heroX;
+    s.HeroY = heroY;
+    s.Board[heroY / 20][heroX / 20] = code;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DrawStageTexts,
+    ::testing::Values(
+        TextCase{"NothingTaken", [](GameState&) {}, {}},
+        TextCase{"Flight", [](GameState& s) { s.SpringFlight = 1; }, {kFlight[0], kFlight[1]}},
+        TextCase{"BottleTaken",
+                 [](GameState& s) {
+                     s.BottleCount = 2;
+                     s.BottleJustTaken = 1;
+                 },
+                 {kBottleLabel, kBottleLines[0], kBottleLines[1]}},
+        TextCase{"BottleLinesHeldBackInFlight",
+                 [](GameState& s) {
+                     s.BottleCount = 1;
+                     s.BottleJustTaken = 1;
+                     s.SpringFlight = 1;
+                 },
+                 {kFlight[0], kFlight[1], kBottleLabel}},
+        TextCase{"BottleLabelStaysAfterKerosene",
+                 [](GameState& s) {
+                     s.BottleCount = 1;
+                     s.HasKerosene = 1;
+                     s.KeroseneJustTaken = 1;
+                 },
+                 {kBottleLabel, kKeroseneLabel, kKeroseneLines[0], kKeroseneLines[1]}},
+        TextCase{"KeroseneLinesHeldBackInFlight",
+                 [](GameState& s) {
+                     s.HasKerosene = 1;
+                     s.KeroseneJustTaken = 1;
+                     s.SpringFlight = 1;
+                 },
+                 {kFlight[0], kFlight[1], kKeroseneLabel}},
+        TextCase{"LitStoveWithoutKerosene",
+                 [](GameState& s) {
+                     s.GoalReached = 1;
+                     heroOn(s, tcLitStove);
+                 },
+                 {kWarm}},
+        TextCase{"LitStoveWithKeroseneSaysNothing",
+                 [](GameState& s) {
+                     s.GoalReached = 1;
+                     s.HasKerosene = 1;
+                     s.KeroseneJustTaken = 1;
+                     heroOn(s, tcLitStove);
+                 },
+                 {kKeroseneLabel}},
+        TextCase{"UnlitStoveWithKeroseneOnceOnIt",
+                 [](GameState& s) {
+                     s.GoalReached = 1;
+                     s.HasKerosene = 1;
+                     heroOn(s, tcStove);
+                 },
+                 {kKeroseneLabel, kRefuel[0], kRefuel[1], kRefuel[2], kRefuel[3]}},
+        // Moving right, the hero 16 pixels into the stove's cell still counts as the cell before it.
+        TextCase{"UnlitStoveNotYetReachedMovingRight",
+                 [](GameState& s) {
+                     s.GoalReached = 1;
+                     s.HasKerosene = 1;
+                     s.Board[10][11] = tcStove;
+                     s.HeroX = 216;
+                 },
+                 {kKeroseneLabel}},
+        TextCase{"UnlitStoveReachedMovingLeft",
+                 [](GameState& s) {
+                     s.GoalReached = 1;
+                     s.HasKerosene = 1;
+                     s.Board[10][9] = tcStove;
+                     s.HeroX = 196;
+                 },
+                 {kKeroseneLabel, kRefuel[0], kRefuel[1], kRefuel[2], kRefuel[3]}},
+        // Off the board (a slide that never stopped drawing), no cell is the stove.
+        TextCase{"HeroOffTheBoard",
+                 [](GameState& s) {
+                     s.GoalReached = 1;
+                     s.HasKerosene = 1;
+                     s.HeroY = -22;
+                 },
+                 {kKeroseneLabel}},
+        TextCase{"UnlitStoveAheadWithoutKerosene", [](GameState& s) { s.StoveNoKerosene = 1; }, {kNoKerosene}},
+        TextCase{"UnlitStoveRemarkGivesWayToBottle",
+                 [](GameState& s) {
+                     s.StoveNoKerosene = 1;
+                     s.BottleCount = 1;
+                     s.BottleJustTaken = 1;
+                 },
+                 {kBottleLabel, kBottleLines[0], kBottleLines[1]}},
+        // The first goal frame after a bottle: its lines, then the goal line over them; the
+        // remarks are settled before the unlit-stove line is tested.
+        TextCase{"GoalRightAfterBottle",
+                 [](GameState& s) {
+                     s.GoalReached = 1;
+                     s.BottleCount = 1;
+                     s.BottleJustTaken = 1;
+                     s.StoveNoKerosene = 1;
+                     heroOn(s, tcLitStove);
+                 },
+                 {kBottleLabel, kBottleLines[0], kBottleLines[1], kWarm}},
+        TextCase{"FlightAndUnlitStoveOverlap",
+                 [](GameState& s) {
+                     s.SpringFlight = 1;
+                     s.StoveNoKerosene = 1;
+                 },
+                 {kFlight[0], kFlight[1], kNoKerosene}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using DrawStageTest = ViewFixture;
+
+TEST_F(DrawStageTest, GoalSettlesTheRemarksForLaterFrames) {
+    s.GoalReached = 1;
+    s.BottleCount = 1;
+    s.BottleJustTaken = 1;
+    s.StoveNoKerosene = 1;
+    DrawStage(surface, game);
+    EXPECT_EQ(s.BottleJustTaken, 0);
+    EXPECT_EQ(s.StoveNoKerosene, 0);
+}
+
+TEST_F(DrawStageTest, DrawsPanelThenBoardColumnByColumnSkippingCellsThatAreNoTiles) {
+    for (int row = 0; row < kBoardSize; ++row)
+        for (int column = 0; column < kBoardSize; ++column) s.Board[row][column] = (row + 3 * column) % 10;
+    s.Board[4][7] = -1;
+    s.Board[5][7] = 10;
+    DrawStage(surface, game);
+
+    std::vector<Op> expected{pattern(Picture::migi, 0, 440, 0)};
+    for (int column = 0; column < kBoardSize; ++column)
+        for (int row = 0; row < kBoardSize; ++row)
+            if (!(column == 7 && (row == 4 || row == 5)))
+                expected.push_back(pattern(Picture::maptip, (row + 3 * column) % 10, 20 * column, 20 * row));
+    EXPECT_EQ(surface.only(Op::Pattern), expected);
+}
+
+TEST_F(DrawStageTest, DrawsEachIconOnceAGame) {
+    auto icons = [this] {
+        std::vector<Op> out;
+        for (const Op& op : surface.only(Op::Pattern))
+            if (op.x >= 440 && op.picture == Picture::maptip) out.push_back(op);
+        surface.ops.clear();
+        return out;
+    };
+    DrawStage(surface, game);
+    EXPECT_TRUE(icons().empty());
+
+    s.HasKerosene = 1;
+    DrawStage(surface, game);
+    EXPECT_EQ(icons(), std::vector<Op>{pattern(Picture::maptip, tcKerosene, 460, 95)});
+    EXPECT_EQ(s.KeroseneIconShown, 1);
+
+    s.BottleCount = 1;
+    DrawStage(surface, game);
+    EXPECT_EQ(icons(), std::vector<Op>{pattern(Picture::maptip, tcBottle, 460, 125)});
+    EXPECT_EQ(s.BottleIconShown, 1);
+
+    s.BottleCount = 2;
+    DrawStage(surface, game);
+    DrawStage(surface, game);
+    EXPECT_TRUE(icons().empty());
+}
+
+TEST_F(DrawStageTest, BothIconsInOnePassKeroseneFirst) {
+    s.HasKerosene = 1;
+    s.BottleCount = 3;
+    DrawStage(surface, game);
+    const std::vector<Op> patterns = surface.only(Op::Pattern);
+    ASSERT_EQ(patterns.size(), 1u + 484u + 2u);
+    EXPECT_EQ(patterns[485], pattern(Picture::maptip, tcKerosene, 460, 95));
+    EXPECT_EQ(patterns[486], pattern(Picture::maptip, tcBottle, 460, 125));
+}
+
+TEST_F(DrawStageTest, NotReadyDrawsNothingAndDefersTheFailureSettlement) {
+    surface.readyValue = false;
+    s.Crushed = 1;
+    s.HasKerosene = 1;
+    DrawStage(surface, game);
+    EXPECT_TRUE(surface.ops.empty());
+    EXPECT_EQ(s.KeroseneIconShown, 0);
+    EXPECT_TRUE(players.played.empty());
+    EXPECT_EQ(s.EndPhase, 0);
+}
+
+TEST_F(DrawStageTest, PausedDrawsNothingButStillSettlesACrush) {
+    s.Paused = 1;
+    DrawStage(surface, game);
+    EXPECT_TRUE(surface.ops.empty());
+
+    s.Crushed = 1;
+    s.BestScore = 1000;
+    DrawStage(surface, game);
+    EXPECT_EQ(surface.only(Op::Pattern), std::vector<Op>{});
+    EXPECT_EQ(players.played.front(), "sakebi");
+    EXPECT_EQ(s.EndPhase, 1);
+    EXPECT_EQ(endGames, 1);
+}
+
+// The success screen: every goal pass while the goal tile is animated, in the settlement's order.
+TEST_F(DrawStageTest, SuccessScreenAfterTheStageTexts) {
+    s.GoalReached = 1;
+    s.EndPhase = 1;
+    s.TotalTiles = 87;
+    s.BottleCount = 3;
+    s.BestScore = -1;
+    heroOn(s, tcLitStove);
+    DrawStage(surface, game);
+
+    const std::vector<Op> texts = surface.texts();
+    const std::vector<Op> expected{
+        text("成功", 25, 0, clRed, 150, bold),
+        text("得点精算", 50, 220, clBlack, 20, bold),
+        text("クリアボーナス 1000", 50, 250, clBlack, 10, bold),
+        text("移動タイル数", 50, 260, clBlack, 10, bold),
+        text("87", 150, 260, clBlack, 10, bold),
+        text("獲得湯たんぽ数 ", 50, 270, clBlack, 10, bold),
+        text("3", 150, 270, clBlack, 10, bold),
+        text("×200=", 200, 270, clBlack, 10, bold),
+        text("600", 260, 270, clBlack, 10, bold),
+        menuText("Good!BestScore更新！", 140, 460),
+        text("SCORE:", 50, 300, clRed, 20, bold),
+        text("1513", 150, 300, clRed, 20, bold),
+    };
+    ASSERT_GE(texts.size(), expected.size());
+    EXPECT_EQ(std::vector<Op>(texts.end() - static_cast<long>(expected.size()), texts.end()), expected);
+    EXPECT_EQ(texts[texts.size() - expected.size() - 1], kWarm);
+}
+
+TEST_F(DrawStageTest, SuccessScreenOnlyWhileTheGoalTileIsShown) {
+    auto hasSuccess = [this] {
+        for (const Op& op : surface.texts())
+            if (op.text == "成功") return true;
+        return false;
+    };
+    s.GoalReached = 1;
+    s.EndPhase = 0;
+    DrawStage(surface, game);
+    EXPECT_FALSE(hasSuccess());
+    s.EndPhase = 2;
+    DrawStage(surface, game);
+    EXPECT_FALSE(hasSuccess());
+    s.EndPhase = 1;
+    DrawStage(surface, game);
+    EXPECT_TRUE(hasSuccess());
+}
+
+// "Better" is strictly greater than the best score.
+TEST_F(DrawStageTest, BestScoreLineOnlyForABetterSuccessScore) {
+    struct Case {
+        std::int32_t best;
+        bool line;
+    };
+    s.GoalReached = 1;
+    s.EndPhase = 1;
+    s.TotalTiles = 40;  // success score 960
+    for (const Case c : {Case{-1, true}, Case{959, true}, Case{960, false}, Case{2000, false}}) {
+        surface.ops.clear();
+        s.BestScore = c.best;
+        DrawStage(surface, game);
+        bool line = false;
+        for (const Op& op : surface.texts()) line = line || op.text == "Good!BestScore更新！";
+        EXPECT_EQ(line, c.line) << "best score " << c.best;
+    }
+}
+
+}  // namespace
+}  // namespace slidora::test

@@ -1,0 +1,108 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/view/view_fixture.h"
+#include "view/cues.h"
+
+namespace slidora::test {
+namespace {
+
+using Played = std::vector<std::string>;
+
+struct CueCase {
+    Cue cue;
+    Played allOn;          // sound and vibration on, sound device ready
+    Played soundOff;       // SeChoice 1
+    Played noDevice;       // the sound device is not initialised
+    Played vibrationOff;   // VibrationChoice 1
+};
+
+// Which cue plays what, and which settings silence it.
+TEST(CueTable, GatesEachCueByItsSettings) {
+    const CueCase cases[] = {
+        {Cue::Start, {"start"}, {}, {"start"}, {"start"}},
+        {Cue::Kerosene, {"touyu"}, {"touyu"}, {"touyu"}, {"touyu"}},
+        {Cue::Bottle, {"yutanpo"}, {"yutanpo"}, {"yutanpo"}, {"yutanpo"}},
+        {Cue::WallEffect, {"effect:壁に衝突"}, {"effect:壁に衝突"}, {"effect:壁に衝突"}, {}},
+        {Cue::Bump, {"boko"}, {}, {}, {"boko"}},
+        {Cue::SpringThrow, {"bane"}, {}, {}, {"bane"}},
+        {Cue::SpringLand, {"boko"}, {}, {}, {"boko"}},
+        {Cue::Crush, {"sakebi"}, {"sakebi"}, {"sakebi"}, {"sakebi"}},
+        {Cue::GameOverEffect, {"effect:ゲームオーバー"}, {"effect:ゲームオーバー"}, {"effect:ゲームオーバー"}, {}},
+    };
+    for (const CueCase& c : cases) {
+        auto play = [&c](std::uint8_t se, std::uint8_t vibration, bool device) {
+            GameState s;
+            s.SeChoice = se;
+            s.VibrationChoice = vibration;
+            RecordingPlayers players;
+            players.deviceReady = device;
+            playCue(c.cue, s, players, players);
+            return players.played;
+        };
+        const int id = static_cast<int>(c.cue);
+        EXPECT_EQ(play(0, 0, true), c.allOn) << "cue " << id;
+        EXPECT_EQ(play(1, 0, true), c.soundOff) << "cue " << id;
+        EXPECT_EQ(play(0, 0, false), c.noDevice) << "cue " << id;
+        EXPECT_EQ(play(0, 1, true), c.vibrationOff) << "cue " << id;
+    }
+}
+
+TEST(CueTable, NoCuePlaysIdou) {
+    for (int id = 0; id <= static_cast<int>(Cue::GameOverEffect); ++id)
+        EXPECT_NE(cueEntry(static_cast<Cue>(id)).name, "idou");
+}
+
+using ScreenHostTest = ViewFixture;
+
+TEST_F(ScreenHostTest, ComposesTheRequestedFrame) {
+    s.Direction = dirLeft;
+    EXPECT_TRUE(host.compose(Frame::SlideStep));
+    const std::vector<Op> slide = surface.ops;
+    EXPECT_EQ(slide.back(), text("0", 480, 383, clMenu, 10, fsBold));
+
+    surface.ops.clear();
+    EXPECT_TRUE(host.compose(Frame::Flight));
+    EXPECT_EQ(surface.ops.back(), pattern(Picture::pipo, 0, 200, 200));
+
+    surface.readyValue = false;
+    EXPECT_FALSE(host.compose(Frame::SlideStep));
+    EXPECT_FALSE(host.compose(Frame::Flight));
+
+    surface.ops.clear();
+    surface.readyValue = true;
+    host.present();
+    EXPECT_EQ(surface.ops, std::vector<Op>{present()});
+}
+
+TEST_F(ScreenHostTest, ForwardsTheWindowsBusiness) {
+    std::vector<int> pauses;
+    host.onPause = [&](int ms) { pauses.push_back(ms); };
+    host.pause(150);
+    host.endGame();
+    host.reportError("disk full");
+    EXPECT_EQ(pauses, std::vector<int>{150});
+    EXPECT_EQ(endGames, 1);
+    EXPECT_EQ(errors, std::vector<std::string>{"disk full"});
+
+    s.SeChoice = 1;
+    host.cue(Cue::Bump);
+    host.cue(Cue::Bottle);
+    EXPECT_EQ(players.played, Played{"yutanpo"});
+}
+
+TEST(ScreenHostWithoutGame, DrawsAndPlaysNothing) {
+    RecordingSurface surface;
+    RecordingPlayers players;
+    ScreenHost host(surface, players, players);
+    EXPECT_FALSE(host.compose(Frame::SlideStep));
+    host.showFailureScreen();
+    host.cue(Cue::Crush);
+    EXPECT_TRUE(surface.ops.empty());
+    EXPECT_TRUE(players.played.empty());
+}
+
+}  // namespace
+}  // namespace slidora::test

@@ -1,0 +1,83 @@
+#include "tools/slidora_stage/render.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QString>
+
+#include "game/game.h"
+#include "platform/back_surface.h"
+#include "view/frames.h"
+
+namespace slidora::tool {
+
+namespace {
+
+// The start frame plays nothing and settles nothing: the game needs a host, but none of it is used.
+class StillHost : public GameHost {
+public:
+    bool compose(Frame) override { return false; }
+    void present() override {}
+    void showFailureScreen() override {}
+    void cue(Cue) override {}
+    void endGame() override {}
+    void pause(int) override {}
+    void reportError(const std::string&) override {}
+};
+
+// Fonts and painting need a GUI application; without a display the offscreen platform does.
+std::unique_ptr<QGuiApplication> guiApplication() {
+    if (QCoreApplication::instance()) return nullptr;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "slidora-stage";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+}  // namespace
+
+int runRender(const std::vector<std::string>& args) {
+    if (args.size() != 2) {
+        std::cerr << "usage: slidora-stage render STAGE OUT.png\n";
+        return 2;
+    }
+    const auto app = guiApplication();
+
+    StillHost host;
+    Game game(host);
+    std::string error;
+    if (!game.LoadStage(args[0], &error)) {
+        std::cerr << "slidora-stage render: " << error << '\n';
+        return 1;
+    }
+
+    PictureList pictures;
+    QString pictureError;
+    if (!pictures.load(QStringLiteral(":/pictures"), &pictureError)) {
+        std::cerr << "slidora-stage render: " << pictureError.toStdString() << '\n';
+        return 1;
+    }
+    BackSurface surface(std::move(pictures));
+    surface.setReady(true);
+
+    // The game start: black fill, best score, then the board and the hero.
+    drawStartFill(surface);
+    drawBestScore(surface, game.s.BestScore);
+    game.s.StageLoaded = 1;
+    game.s.Direction = dirWaiting;
+    game.s.Paused = 0;
+    drawStartBoard(surface, game);
+
+    const QString out = QString::fromStdString(args[1]);
+    if (!surface.image().save(out, "PNG")) {
+        std::cerr << "slidora-stage render: cannot write " << args[1] << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace slidora::tool
