@@ -1,0 +1,38 @@
+#include <QApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/main_window.h"
+#include "platform/clock.h"
+#include "ui/settings_file.h"
+
+namespace {
+
+// Qt aborts with a long report when there is no display; say it in one line instead.
+bool haveDisplay() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform) return true;
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(var); v && *v) return true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!haveDisplay()) {
+        std::fprintf(stderr, "The Slidora needs a graphical display, and none was found (DISPLAY is not set).\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("slidora"));
+
+    slidora::SteadyClock clock;
+    slidora::TForm1 window(clock, slidora::settingsFilePath());
+    const QStringList args = QApplication::arguments();
+    if (args.size() > 1) window.setStartupStage(args.at(1));
+    window.show();
+    return app.exec();
+}
