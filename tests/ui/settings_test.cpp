@@ -1,0 +1,250 @@
+#include "ui/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "ui/input_switches.h"
+#include "ui/radio_group.h"
+#include "ui/settings_dialog.h"
+
+namespace slidora {
+namespace {
+
+struct RecordingInput : InputSwitches {
+    std::optional<bool> joystick, forceFeedback;
+    int calls = 0;
+    void setJoystickEnabled(bool enabled) override { joystick = enabled, ++calls; }
+    void setForceFeedback(bool enabled) override { forceFeedback = enabled, ++calls; }
+};
+
+QRadioButton* item(RadioGroup* group, int index) { return group->findChildren<QRadioButton*>().at(index); }
+
+// On the round mark: a radio button's own widget is wider than what it reacts to.
+void click(QRadioButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
+
+struct Shown {
+    int se, bgm, joystick, vibration;
+    bool vibrationEnabled;
+};
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        controller.reportError = [this](const QString& text) { errors.push_back(text); };
+    }
+    void writeFile(const char* contents) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(contents);
+    }
+    SettingChoices choices() const {
+        return {state.SeChoice, state.BgmChoice, state.JoystickChoice, state.VibrationChoice};
+    }
+    Shown shown() const {
+        return {dialog.RadioGroup1->itemIndex(), dialog.RadioGroup2->itemIndex(), dialog.RadioGroup3->itemIndex(),
+                dialog.RadioGroup4->itemIndex(), dialog.RadioGroup4->isEnabled()};
+    }
+
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("slidora.ini"));
+    GameState state;
+    TForm2 dialog;
+    RecordingInput input;
+    SettingsController controller{state, dialog, &input, path};
+    std::vector<QString> errors;
+};
+
+#define EXPECT_SHOWN(actual, expected, what)                                   \
+    do {                                                                       \
+        const Shown a = (actual), e = (expected);                              \
+        EXPECT_EQ(a.se, e.se) << what;                                         \
+        EXPECT_EQ(a.bgm, e.bgm) << what;                                       \
+        EXPECT_EQ(a.joystick, e.joystick) << what;                             \
+        EXPECT_EQ(a.vibration, e.vibration) << what;                           \
+        EXPECT_EQ(a.vibrationEnabled, e.vibrationEnabled) << what;             \
+    } while (false)
+
+TEST(SettingsDialog, LooksAsDesigned) {
+    TForm2 dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("設定"));
+    EXPECT_FALSE(dialog.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint |
+                                         Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(dialog.SettingTab->currentIndex(), 0);
+    EXPECT_EQ(dialog.SettingTab->tabText(0), QStringLiteral("音の設定"));
+    EXPECT_EQ(dialog.SettingTab->tabText(1), QStringLiteral("コントローラの設定"));
+    EXPECT_FALSE(dialog.RadioGroup2->isEnabled());
+    EXPECT_FALSE(dialog.RadioGroup4->isEnabled());
+    EXPECT_EQ(dialog.RadioGroup4->itemIndex(), 1);
+    EXPECT_EQ(item(dialog.RadioGroup4, 1)->text(), QStringLiteral("無し "));
+    EXPECT_EQ(item(dialog.RadioGroup3, 0)->text(), QStringLiteral("使用しない"));
+    EXPECT_TRUE(dialog.BitBtn1->isDefault());
+    EXPECT_EQ(dialog.BitBtn2->text(), QStringLiteral("キャンセル"));
+    // An index past the items shows the last one.
+    dialog.RadioGroup1->setItemIndex(200);
+    EXPECT_EQ(dialog.RadioGroup1->itemIndex(), 1);
+}
+
+TEST(SettingsDialog, JoystickChoiceGatesVibration) {
+    TForm2 dialog;
+    dialog.SettingTab->setCurrentIndex(1);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    click(item(dialog.RadioGroup3, 1));
+    EXPECT_TRUE(dialog.RadioGroup4->isEnabled());
+    click(item(dialog.RadioGroup4, 0));
+    EXPECT_EQ(dialog.RadioGroup4->itemIndex(), 0);
+    click(item(dialog.RadioGroup3, 0));
+    EXPECT_FALSE(dialog.RadioGroup4->isEnabled());
+    EXPECT_EQ(dialog.RadioGroup4->itemIndex(), 1);
+    // The keyboard moves the choice as well.
+    item(dialog.RadioGroup3, 0)->setFocus();
+    QTest::keyClick(item(dialog.RadioGroup3, 0), Qt::Key_Right);
+    EXPECT_EQ(dialog.RadioGroup3->itemIndex(), 1);
+    EXPECT_TRUE(dialog.RadioGroup4->isEnabled());
+}
+
+TEST_F(SettingsTest, LoadSetsChoicesDialogAndInput) {
+    const struct {
+        const char* name;
+        const char* file;  // nullptr: no settings file
+        SettingChoices choices;
+        Shown shown;
+        std::optional<bool> joystick, forceFeedback;
+        const char* version;
+    } cases[] = {
+        {"no file", nullptr, {0, 0, 0, 1}, {0, 0, 0, 1, false}, false, false, "3"},
+        {"joystick with vibration", "[Setting]\ndata1=1\ndata3=1\ndata4=0\nversion=3.1\n", {1, 0, 1, 0},
+         {1, 0, 1, 0, true}, true, true, "3.1"},
+        // Vibration stays chosen in memory while the dialog shows "無し ".
+        {"vibration without joystick", "[Setting]\ndata3=0\ndata4=0\n", {0, 0, 0, 0}, {0, 0, 0, 1, false}, false,
+         true, "3"},
+        // Out-of-range values are kept; the input and the vibration group are left alone.
+        {"out of range", "[Setting]\ndata1=5\ndata3=2\ndata4=7\n", {5, 0, 2, 7}, {1, 0, 1, 1, false}, std::nullopt,
+         std::nullopt, "3"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(path);
+        if (c.file) writeFile(c.file);
+        dialog.RadioGroup4->setEnabled(false);
+        input = RecordingInput();
+        EXPECT_EQ(controller.load(), QString::fromUtf8(c.version)) << c.name;
+        EXPECT_EQ(choices(), c.choices) << c.name;
+        EXPECT_SHOWN(shown(), c.shown, c.name);
+        EXPECT_EQ(input.joystick, c.joystick) << c.name;
+        EXPECT_EQ(input.forceFeedback, c.forceFeedback) << c.name;
+        EXPECT_FALSE(QFile::exists(path) && !c.file) << c.name << ": loading must not write";
+    }
+}
+
+TEST_F(SettingsTest, ClosingTheDialogCommitsOrRestoresAndAlwaysWrites) {
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<void(TForm2&)> edit;
+        int result;
+        SettingChoices choices;
+        Shown shown;
+    } cases[] = {
+        {"OK takes the edits", nullptr,
+         [](TForm2& d) {
+             d.RadioGroup1->setItemIndex(1);
+             d.RadioGroup3->setItemIndex(1);
+             d.RadioGroup3Click();
+             d.RadioGroup4->setItemIndex(0);
+         },
+         QDialog::Accepted, {1, 0, 1, 0}, {1, 0, 1, 0, true}},
+        {"cancel restores the choices and still creates the file", nullptr,
+         [](TForm2& d) {
+             d.RadioGroup1->setItemIndex(1);
+             d.RadioGroup3->setItemIndex(1);
+             d.RadioGroup3Click();
+         },
+         QDialog::Rejected, {0, 0, 0, 1}, {0, 0, 0, 1, false}},
+        {"OK brings hidden vibration back to off", "[Setting]\ndata3=0\ndata4=0\n", [](TForm2&) {},
+         QDialog::Accepted, {0, 0, 0, 1}, {0, 0, 0, 1, false}},
+        {"cancel keeps hidden vibration", "[Setting]\ndata3=0\ndata4=0\n", [](TForm2&) {}, QDialog::Rejected,
+         {0, 0, 0, 0}, {0, 0, 0, 1, false}},
+        {"either button brings values into range", "[Setting]\ndata1=9\ndata2=3\ndata3=4\ndata4=200\n",
+         [](TForm2&) {}, QDialog::Rejected, {1, 1, 1, 1}, {1, 1, 1, 1, true}},
+        {"joystick switched off disables vibration", "[Setting]\ndata3=1\ndata4=0\n",
+         [](TForm2& d) {
+             d.RadioGroup3->setItemIndex(0);
+             d.RadioGroup3Click();
+         },
+         QDialog::Accepted, {0, 0, 0, 1}, {0, 0, 0, 1, false}},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(path);
+        if (c.file) writeFile(c.file);
+        controller.load();
+        QFile::remove(path);
+        controller.showDialog = [&] {
+            c.edit(dialog);
+            return c.result;
+        };
+        input = RecordingInput();
+        controller.N3Click();
+        EXPECT_EQ(choices(), c.choices) << c.name;
+        EXPECT_SHOWN(shown(), c.shown, c.name);
+        EXPECT_EQ(readSettingsFile(path).choices, c.choices) << c.name;
+        EXPECT_EQ(input.joystick, c.choices.joystick == 1) << c.name;
+        EXPECT_EQ(input.forceFeedback, c.choices.vibration == 0) << c.name;
+        EXPECT_TRUE(errors.empty()) << c.name;
+    }
+}
+
+// The real modal dialog, driven by the mouse and keyboard while exec() runs.
+TEST_F(SettingsTest, ModalDialogOkAndEscape) {
+    controller.load();
+    QTimer::singleShot(0, &dialog, [this] {
+        dialog.SettingTab->setCurrentIndex(1);
+        click(item(dialog.RadioGroup3, 1));
+        click(item(dialog.RadioGroup4, 0));
+        QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+    });
+    controller.N3Click();
+    EXPECT_EQ(choices(), (SettingChoices{0, 0, 1, 0}));
+    EXPECT_EQ(readSettingsFile(path).choices, (SettingChoices{0, 0, 1, 0}));
+    EXPECT_EQ(dialog.SettingTab->currentIndex(), 1) << "the page is kept between showings";
+
+    QTimer::singleShot(0, &dialog, [this] {
+        click(item(dialog.RadioGroup3, 0));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    controller.N3Click();
+    EXPECT_EQ(choices(), (SettingChoices{0, 0, 1, 0}));
+    EXPECT_SHOWN(shown(), (Shown{0, 0, 1, 0, true}), "after Esc");
+
+    QTimer::singleShot(0, &dialog, [this] { QTest::keyClick(&dialog, Qt::Key_Return); });
+    controller.N3Click();
+    EXPECT_EQ(choices(), (SettingChoices{0, 0, 1, 0}));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SettingsTest, FailedWriteIsReportedWithThePathAndChoicesStayInEffect) {
+    const QString unwritable = dir.filePath(QStringLiteral("missing-folder/slidora.ini"));
+    SettingsController elsewhere(state, dialog, &input, unwritable);
+    elsewhere.reportError = [this](const QString& text) { errors.push_back(text); };
+    elsewhere.showDialog = [this] {
+        dialog.RadioGroup1->setItemIndex(1);
+        return int(QDialog::Accepted);
+    };
+    elsewhere.N3Click();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], QStringLiteral("%1 に書き込めません").arg(unwritable));
+    EXPECT_EQ(state.SeChoice, 1);
+}
+
+}  // namespace
+}  // namespace slidora

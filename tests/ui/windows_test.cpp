@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "ui/about_box.h"
+#include "ui/readme_window.h"
+#include "ui/settings_dialog.h"
+#include "ui/url_label.h"
+
+namespace slidora {
+namespace {
+
+// Every caption is shown whole and every control lies inside its parent.
+void expectNothingCutOff(QWidget& window) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&window) || w->parentWidget() == nullptr) continue;
+        const QString name = w->metaObject()->className() + QStringLiteral(" ") +
+                             (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text() : QString()) +
+                             (qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text() : QString());
+        EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << name.toStdString();
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w)) {
+            EXPECT_GE(w->width(), w->sizeHint().width()) << name.toStdString();
+        }
+        // A push button's size hint has a style minimum; its text and icon are what must fit.
+        if (auto* button = qobject_cast<QPushButton*>(w)) {
+            const int needed = button->fontMetrics().horizontalAdvance(button->text()) +
+                               (button->icon().isNull() ? 0 : button->iconSize().width() + 4) + 8;
+            EXPECT_GE(button->width(), needed) << name.toStdString();
+        }
+    }
+}
+
+// With SLIDORA_SCREENSHOT_DIR set, each window is saved there as a picture to look at.
+void saveScreenshot(QWidget& window, const char* name) {
+    const QString dir = qEnvironmentVariable("SLIDORA_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) window.grab().save(QDir(dir).filePath(QString::fromUtf8(name)));
+}
+
+TEST(SideWindows, ShowEveryCaptionWhole) {
+    TForm2 settings;
+    expectNothingCutOff(settings);
+    saveScreenshot(settings, "settings-sound.png");
+    settings.SettingTab->setCurrentIndex(1);
+    expectNothingCutOff(settings);
+    saveScreenshot(settings, "settings-controller.png");
+
+    TAboutBox about;
+    expectNothingCutOff(about);
+    saveScreenshot(about, "about.png");
+
+    Treadme readme;
+    expectNothingCutOff(readme);
+    saveScreenshot(readme, "readme.png");
+}
+
+TEST(AboutBox, ShowsNameVersionAndTwoOpenableAddresses) {
+    TAboutBox about;
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("バージョン情報"));
+    EXPECT_EQ(about.ProductName->text(), QStringLiteral("The Slidora"));
+    EXPECT_EQ(about.Version->text(), QStringLiteral("Version 3.1"));
+    EXPECT_TRUE(about.Copyright->text().startsWith(QStringLiteral("Copyright ©")));
+    for (TURLLabel* link : {about.URLLabel1, about.URLLabel2}) {
+        EXPECT_TRUE(link->Executable());
+        EXPECT_EQ(link->fontColor(), QColor(0, 0, 255));
+        EXPECT_TRUE(QUrl(link->text()).isValid()) << link->text().toStdString();
+    }
+    EXPECT_TRUE(about.URLLabel2->text().startsWith(QStringLiteral("mailto:")));
+    // The picture comes from the assets; without them the place stays empty.
+    const QPixmap picture = about.ProgramIcon->pixmap();
+    if (!picture.isNull()) {
+        EXPECT_EQ(about.ProgramIcon->size(), QSize(150, 100));
+    }
+    EXPECT_TRUE(about.OKButton->isDefault());
+
+    QTimer::singleShot(0, &about, [&] { QTest::mouseClick(about.OKButton, Qt::LeftButton); });
+    EXPECT_EQ(about.exec(), QDialog::Accepted);
+    EXPECT_FALSE(about.isVisible());
+}
+
+TEST(ReadmeWindow, HoldsTheManualAndKeepsTheReadingPosition) {
+    Treadme readme;
+    EXPECT_EQ(readme.windowTitle(), QStringLiteral("かならずお読みください"));
+    EXPECT_TRUE(readme.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(readme.Memo1->isReadOnly());
+    EXPECT_EQ(readme.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    const QString text = readme.Memo1->toPlainText();
+    for (const char* part : {"■ 遊び方", "■ 得点の精算", "■ 更新履歴", "Ver.3.1", "Ver.3.0", "slidora-stage"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+
+    readme.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&readme));
+    QScrollBar* bar = readme.Memo1->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 20);
+    bar->setValue(20);
+    readme.hide();
+    readme.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&readme));
+    EXPECT_EQ(bar->value(), 20);
+}
+
+}  // namespace
+}  // namespace slidora
