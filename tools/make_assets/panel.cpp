@@ -25,6 +25,7 @@ struct Box {
     bool filled;      // black inside
     QRect legend;     // lettering over the top edge, or empty
     QString caption;
+    bool bold;        // a short caption is drawn lighter so its letters stay apart
 };
 
 QImage coverage(const QPainterPath& path) {
@@ -59,13 +60,19 @@ void drawBox(IndexedPicture& picture, const Box& box) {
     if (box.legend.isEmpty()) return;
 
     // The lettering breaks the top edge, with a small gap either side.
-    for (int y = box.top; y < box.top + kFrame + 1; ++y)
-        for (int x = box.legend.left() - 2; x <= box.legend.right() + 2; ++x)
-            if (picture.at(x, y) != inkKey && y < box.top + kFrame) picture.at(x, y) = inkKey;
+    for (int y = box.top; y < box.top + kFrame; ++y)
+        for (int x = box.legend.left() - 2; x <= box.legend.right() + 2; ++x) picture.at(x, y) = inkKey;
 
-    const double outline = 1.1;
+    const double outline = 1.0;
     const QRectF glyphs = QRectF(box.legend).adjusted(outline, outline, 1 - outline, 1 - outline);
-    const QPainterPath text = fittedText(box.caption, sansFont(true, false), glyphs, true);
+    QFont font = sansFont(box.bold, false);
+    if (!box.bold) font.setLetterSpacing(QFont::PercentageSpacing, 115);
+    QPainterPath text = fittedText(box.caption, font, glyphs, true);
+    if (!box.bold) {
+        QPainterPathStroker thicken;
+        thicken.setWidth(0.5);
+        text = text.united(thicken.createStroke(text));
+    }
     QPainterPathStroker stroker;
     stroker.setWidth(2 * outline);
     stroker.setJoinStyle(Qt::RoundJoin);
@@ -95,9 +102,9 @@ IndexedPicture makeMigi() {
     // The counter band: opaque black behind the move counter.
     for (int y = 0; y <= 79; ++y)
         for (int x = 0; x < 200; ++x) picture.at(x, y) = inkBlack;
-    drawBox(picture, {85, 270, false, QRect(QPoint(39, 81), QPoint(69, 94)), QStringLiteral("Item")});
-    drawBox(picture, {276, 354, true, QRect(), QString()});
-    drawBox(picture, {367, 409, false, QRect(QPoint(41, 364), QPoint(114, 375)), QStringLiteral("BestScore")});
+    drawBox(picture, {85, 270, false, QRect(QPoint(39, 81), QPoint(69, 94)), QStringLiteral("Item"), false});
+    drawBox(picture, {276, 354, true, QRect(), QString(), false});
+    drawBox(picture, {367, 409, false, QRect(QPoint(41, 364), QPoint(114, 375)), QStringLiteral("BestScore"), true});
     return picture;
 }
 

@@ -147,9 +147,9 @@ Sound sakebi() {
         const double t = static_cast<double>(i) / s.rate;
         // "Waaah...": a quick rise, a held wail with a shake, then a long fall.
         double pitch;
-        if (t < 0.18) pitch = 380 + 220 * (t / 0.18);
-        else if (t < 0.7) pitch = 600 - 40 * (t - 0.18);
-        else pitch = 580 - 300 * std::pow((t - 0.7) / (length - 0.7), 1.3);
+        if (t < 0.16) pitch = 460 + 280 * (t / 0.16);
+        else if (t < 0.7) pitch = 740 - 60 * (t - 0.16);
+        else pitch = 708 - 360 * std::pow((t - 0.7) / (length - 0.7), 1.3);
         pitch *= 1 + 0.035 * std::sin(kTwoPi * 6.5 * t) * std::min(1.0, t / 0.3);
         const double phase = voice.phaseAfter(pitch);
         const double source = saw(phase, pitch, s.rate) * 0.6 + random.between(-1, 1) * 0.12;

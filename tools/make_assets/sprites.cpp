@@ -139,7 +139,7 @@ QImage makePipo() {
 }
 
 QImage makeIcon() {
-    return renderSupersampled(64, 64, 4, [](QPainter& p) { drawHero(p, QRectF(-1, -2, 66, 66)); });
+    return renderSupersampled(64, 64, 4, [](QPainter& p) { drawHero(p, QRectF(-1.5, -3, 68, 68), false); });
 }
 
 }  // namespace make_assets

@@ -54,6 +54,7 @@ void drawIce(QPainter& p) {
 // A Roman numeral three built from slabs: three columns between a top and a bottom beam.
 void drawNumeral(QPainter& p) {
     QPainterPath numeral;
+    numeral.setFillRule(Qt::WindingFill);  // the slabs overlap where they join
     const double left = 318, right = 612, top = 18, bottom = 268, beam = 26;
     numeral.addRect(QRectF(left, top, right - left, beam));
     numeral.addRect(QRectF(left, bottom - beam, right - left, beam));
@@ -72,10 +73,22 @@ void drawNumeral(QPainter& p) {
     p.setBrush(red);
     p.setPen(QPen(QColor(70, 0, 0), 3));
     p.drawPath(numeral);
-    // A lit edge along the top of every slab.
-    p.setPen(QPen(QColor(255, 170, 150, 200), 2));
-    p.drawLine(QPointF(left + 2, top + 2.5), QPointF(right - 2, top + 2.5));
-    p.drawLine(QPointF(left + 2, bottom - beam + 2.5), QPointF(right - 2, bottom - beam + 2.5));
+    // Each column is rounded by light from the left.
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 3; ++i) {
+        const QRectF col(left + 20 + i * (column + gap), top + beam, column, bottom - top - 2 * beam);
+        QLinearGradient round(col.topLeft(), col.topRight());
+        round.setColorAt(0, QColor(255, 200, 190, 120));
+        round.setColorAt(0.3, QColor(255, 255, 255, 0));
+        round.setColorAt(0.75, QColor(0, 0, 0, 0));
+        round.setColorAt(1, QColor(40, 0, 0, 140));
+        p.setBrush(round);
+        p.drawRect(col.adjusted(1.5, 0, -1.5, 0));
+    }
+    // A lit edge along the top of both beams.
+    p.setPen(QPen(QColor(255, 180, 160, 200), 2));
+    p.drawLine(QPointF(left + 3, top + 3), QPointF(right - 3, top + 3));
+    p.drawLine(QPointF(left + 3, bottom - beam + 3), QPointF(right - 3, bottom - beam + 3));
 }
 
 void drawLettering(QPainter& p, const QString& text, const QRectF& box) {
