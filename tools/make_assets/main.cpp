@@ -1,11 +1,13 @@
 // Writes every picture and sound of the game into one folder. The output is the same on
 // every run, so the committed assets can be checked against a fresh run.
 
+#include "tools/make_assets/paint.h"
 #include "tools/make_assets/pictures.h"
 #include "tools/make_assets/png.h"
 #include "tools/make_assets/sounds.h"
 
 #include <QDir>
+#include <QFontInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -31,6 +33,13 @@ int main(int argc, char** argv) {
     if (args.size() != 2) {
         std::fprintf(stderr, "usage: make-assets <output folder>\n");
         return 2;
+    }
+    // A substituted face would silently change every lettered picture.
+    for (const QFont& font : {sansFont(), gothicFont()}) {
+        if (QFontInfo(font).family() != font.family()) {
+            std::fprintf(stderr, "make-assets: the font \"%s\" is not installed\n", qPrintable(font.family()));
+            return 1;
+        }
     }
     const QDir out(args[1]);
     for (const char* sub : {"pictures", "cursors", "sounds"}) {
