@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "tests/game/board_fixture.h"
+#include "tests/tools/run_tool.h"
+
+namespace slidora::testing {
+namespace {
+
+// Right: the kerosene; down: onto the stove and on unseen, taking a bottle. One cell is not a digit.
+const std::vector<std::string> kStage = {"", "#@k.#?", "###.#", "###s#", "###.#", "###b#", "###.#"};
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, ExitTwoWithOneLineAndNoOutput) {
+    TempDir dir;
+    std::vector<std::string> args = GetParam().args;
+    for (auto& a : args)
+        if (a == "STAGE") a = dir.write("s.ST2", stageFileText(kStage));
+    const ToolRun run = runTool(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_FALSE(run.err.empty());
+    if (!args.empty()) {
+        EXPECT_EQ(run.errLines().size(), 1u) << run.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsageErrors,
+    ::testing::Values(UsageCase{"NoCommand", {}}, UsageCase{"UnknownCommand", {"solvee"}},
+                      UsageCase{"CheckWithoutFiles", {"check"}}, UsageCase{"PlayWithoutMoves", {"play", "STAGE"}},
+                      UsageCase{"PlayWithTooManyWords", {"play", "STAGE", "R", "D"}},
+                      UsageCase{"LowerCaseMove", {"play", "STAGE", "Rd"}},
+                      UsageCase{"OtherCharacterInMoves", {"play", "STAGE", "R D"}}),
+    [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+TEST(SlidoraStage, HelpListsTheCommands) {
+    const ToolRun run = runTool({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("check FILE..."), std::string::npos);
+    EXPECT_NE(run.out.find("play STAGE MOVES"), std::string::npos);
+}
+
+std::string jsonBoard(const std::vector<std::string>& rows) {
+    std::string text = boardText(rows), out;
+    for (int row = 0; row < kBoardSize; ++row) {
+        std::string line = text.substr(row * kBoardSize, kBoardSize);
+        for (char& c : line)
+            if (c < '0' || c > '9') c = '?';
+        out += (row ? ", \"" : "\"") + line + "\"";
+    }
+    return "[" + out + "]";
+}
+
+TEST(Play, PrintsTheOutcomeAsOneJsonObjectAndNeverWritesTheStage) {
+    TempDir dir;
+    const std::string path = dir.write("s.ST2", stageFileText(kStage));
+    const ToolRun run = runTool({"play", path, "RDLL"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.err.empty()) << run.err;
+    std::vector<std::string> after = kStage;
+    after[1][2] = '.';  // the kerosene and the bottle were taken
+    after[5][3] = '.';
+    EXPECT_EQ(run.out, "{\"result\": \"success\", \"moves_used\": 2, \"total_tiles\": 7, \"bottles\": 1, "
+                       "\"has_kerosene\": 1, \"hero\": [60, 120], \"score\": 997, \"best_score\": -1, "
+                       "\"new_best\": true, \"board\": " +
+                           jsonBoard(after) + "}\n");
+    EXPECT_EQ(readFile(path), stageFileText(kStage));
+}
+
+struct OutcomeCase {
+    const char* name;
+    std::vector<std::string> rows;
+    const char* score;  // the stage's best score field
+    const char* moves;
+    const char* expected;  // the JSON up to "board"
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayOutcomes : public ::testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(PlayOutcomes, ReportResultScoreAndBest) {
+    const OutcomeCase& c = GetParam();
+    TempDir dir;
+    const ToolRun run = runTool({"play", dir.write("s.ST2", stageFileText(c.rows, c.score)), c.moves});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find(", \"board\"")), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayOutcomes,
+    ::testing::Values(
+        OutcomeCase{"Playing", kStage, "", "R",
+                    "{\"result\": \"playing\", \"moves_used\": 1, \"total_tiles\": 2, \"bottles\": 0, \"has_kerosene\": 1, "
+                    "\"hero\": [60, 20], \"score\": null, \"best_score\": -1, \"new_best\": false"},
+        OutcomeCase{"NoMovesAtAll", kStage, "350", "",
+                    "{\"result\": \"playing\", \"moves_used\": 0, \"total_tiles\": 0, \"bottles\": 0, \"has_kerosene\": 0, "
+                    "\"hero\": [20, 20], \"score\": null, \"best_score\": 350, \"new_best\": false"},
+        OutcomeCase{"SuccessBelowTheBest", kStage, "1200", "RD",
+                    "{\"result\": \"success\", \"moves_used\": 2, \"total_tiles\": 7, \"bottles\": 1, \"has_kerosene\": 1, "
+                    "\"hero\": [60, 120], \"score\": 997, \"best_score\": 1200, \"new_best\": false"},
+        OutcomeCase{"FailureNotBetter", {"", "#@" + std::string(15, '.') + "#"}, "", "RL",
+                    "{\"result\": \"failure\", \"moves_used\": 1, \"total_tiles\": 15, \"bottles\": 0, \"has_kerosene\": 0, "
+                    "\"hero\": [320, 20], \"score\": -15, \"best_score\": -1, \"new_best\": false"},
+        OutcomeCase{"FailureBetter", {"", "#@b" + std::string(14, '.') + "#"}, "", "R",
+                    "{\"result\": \"failure\", \"moves_used\": 1, \"total_tiles\": 15, \"bottles\": 1, \"has_kerosene\": 0, "
+                    "\"hero\": [320, 20], \"score\": 185, \"best_score\": -1, \"new_best\": true"}),
+    [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+
+TEST(Play, AStageTheGameRefusesExitsOneWithOneLine) {
+    TempDir dir;
+    for (const std::string& path : {dir.write("short.ST2", "99999\r\n"), (dir.path() / "none.ST2").string()}) {
+        const ToolRun run = runTool({"play", path, "R"});
+        EXPECT_EQ(run.status, 1) << path;
+        EXPECT_TRUE(run.out.empty());
+        ASSERT_EQ(run.errLines().size(), 1u) << run.err;
+        EXPECT_NE(run.err.find(path), std::string::npos);
+    }
+}
+
+struct CheckCase {
+    const char* name;
+    std::vector<std::string> rows;
+    const char* score;
+    std::vector<std::string> said;  // lines (or parts of lines) the report holds
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
+class Check : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(Check, ReportsWhatTheGameReads) {
+    const CheckCase& c = GetParam();
+    TempDir dir;
+    const ToolRun run = runTool({"check", dir.write("s.ST2", stageFileText(c.rows, c.score))});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const std::string& line : c.said) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+}
+
+const std::vector<std::string> kClosed = {"######", "#@.S.#", "#.jx.#", "######"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Check,
+    ::testing::Values(
+        CheckCase{"PlainStage", kClosed, "",
+                  {"  best score: -1 (never finished)\n", "  start: (row 1, column 1), pixel (20, 20)\n",
+                   "  landing: (row 2, column 3), pixel (60, 40)\n",
+                   "  tiles: 0 start 1, 1 stove 0, 2 lit stove 1, 3 floor 4, 4 snowman 0, 5 kerosene 0, 6 spring 1, "
+                   "7 bottle 0, 8 landing 1, 9 pillar 476\n"}},
+        CheckCase{"StoredScore", kClosed, "-120", {"  best score: -120\n"}},
+        CheckCase{"ScoreNotANumber", kClosed, "12a", {"  best score: -1 (the score field \"12a\" is not a number)\n"}},
+        CheckCase{"TwoStarts", {"######", "#@.S.#", "#@...#"}, "",
+                  {"warning: 2 start cells (row 1, column 1), (row 2, column 1): the hero starts on (row 2, column 1)"}},
+        CheckCase{"NoStart", {"######", "#..S.#"}, "", {"start: none", "warning: no start cell"}},
+        CheckCase{"SpringWithoutMarker", {"######", "#@jS.#"}, "",
+                  {"landing: none", "warning: springs (row 1, column 2) but no landing marker: the springs act as floor"}},
+        CheckCase{"MarkerInTheTopRow", {"##x###", "#@jS.#"}, "",
+                  {"warning: the landing marker is in the top row", "warning: the border is not all pillars: (row 0, column 2)"}},
+        CheckCase{"NoStove", {"######", "#@...#"}, "", {"warning: no stove: the stage cannot be won"}},
+        CheckCase{"NotDigits", {"######", "#@?S?#"}, "",
+                  {"warning: 2 cells are not digits and act as floor: (row 1, column 2) \"z\", (row 1, column 4) \"z\""}},
+        CheckCase{"OpenBorder", {"......", "#@.S.#"}, "",
+                  {"warning: the border is not all pillars: (row 0, column 0), (row 0, column 1), (row 0, column 2), "
+                   "(row 0, column 3), (row 0, column 4), (row 0, column 5) (beyond the board counts as pillar)\n"}},
+        CheckCase{"LongOpenBorder", {"........", "#@.S.#"}, "", {"(row 0, column 5) and 2 more"}}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
+TEST(CheckTool, ACleanStageHasNoWarnings) {
+    TempDir dir;
+    const ToolRun run = runTool({"check", dir.write("s.ST2", stageFileText(kClosed))});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
+}
+
+TEST(CheckTool, ExitsOneWhenAnyFileIsRefusedAndStillReportsTheOthers) {
+    TempDir dir;
+    const std::string good = dir.write("good.ST2", stageFileText(kClosed));
+    const std::string shortFile = dir.write("short.ST2", "123\r\n");
+    const ToolRun run = runTool({"check", shortFile, good, (dir.path() / "none.ST2").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find(good + "\n"), std::string::npos);
+    const auto lines = run.errLines();
+    ASSERT_EQ(lines.size(), 2u) << run.err;
+    EXPECT_NE(lines[0].find("short.ST2"), std::string::npos);
+    EXPECT_NE(lines[0].find("not a stage"), std::string::npos);
+    EXPECT_NE(lines[1].find("none.ST2"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace slidora::testing
