@@ -1,10 +1,12 @@
 #include "platform/back_surface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace slidora {
@@ -13,6 +15,9 @@ namespace {
 
 // Texts change with every counter step; past this many distinct runs the cache starts afresh.
 constexpr std::size_t kGlyphRunLimit = 512;
+
+// The width of a board tile and of the hero's patterns.
+constexpr int kTileWidth = 20;
 
 // A proportional Japanese Gothic face: the first one installed wins.
 const QStringList& gothicFaces() {
@@ -25,7 +30,7 @@ const QStringList& gothicFaces() {
 }
 
 // Source-over of a premultiplied pixel onto an opaque one.
-inline QRgb blend(QRgb dst, QRgb src) {
+inline QRgb over(QRgb dst, QRgb src) {
     const std::uint32_t a = qAlpha(src);
     if (a == 255) return src;
     if (a == 0) return dst;
@@ -50,6 +55,7 @@ int BackSurface::pixelHeight(int points) { return (points * 96 + 36) / 72; }
 
 void BackSurface::fill(Rgb colour) {
     if (!ready_) return;
+    last_ = {};
     image_.fill(QColor::fromRgb(0xFF000000u | colour));
 }
 
@@ -57,17 +63,24 @@ void BackSurface::drawPattern(Picture picture, int n, int x, int y) {
     if (!ready_) return;
     const Pattern* p = pictures_.pattern(picture, n);
     if (!p) return;
-    const int w = p->pixels.width(), h = p->pixels.height();
+    if (last_.pattern == p && last_.x == x && last_.y == y) return;
+    last_ = {p, x, y};
+    const int w = p->width, h = p->height;
     const int x0 = std::max(x, 0), x1 = std::min(x + w, kWidth);
     if (x0 >= x1 || y >= kHeight || y + h <= 0) return;
-    uchar* bits = image_.bits();
-    const qsizetype stride = image_.bytesPerLine();
+    auto* bits = reinterpret_cast<QRgb*>(image_.bits());
+    const QRgb* src = p->rows.data();
     if (!p->keyed) {
-        for (int row = std::max(0, -y); row < h && y + row < kHeight; ++row) {
-            auto* dst = reinterpret_cast<QRgb*>(bits + (y + row) * stride) + x0;
-            const auto* src = reinterpret_cast<const QRgb*>(p->pixels.constScanLine(row)) + (x0 - x);
-            std::memcpy(dst, src, static_cast<std::size_t>(x1 - x0) * sizeof(QRgb));
+        const int top = std::max(0, -y), bottom = std::min(h, kHeight - y);
+        if (x0 == x && x1 - x0 == kTileWidth) {
+            // A whole board tile: fixed-size row copies the compiler turns into a few moves.
+            for (int row = top; row < bottom; ++row)
+                std::memcpy(bits + (y + row) * kWidth + x, src + row * w, kTileWidth * sizeof(QRgb));
+            return;
         }
+        for (int row = top; row < bottom; ++row)
+            std::memcpy(bits + (y + row) * kWidth + x0, src + row * w + (x0 - x),
+                        static_cast<std::size_t>(x1 - x0) * sizeof(QRgb));
         return;
     }
     for (const Pattern::Run& run : p->runs) {
@@ -75,9 +88,7 @@ void BackSurface::drawPattern(Picture picture, int n, int x, int y) {
         if (sy < 0 || sy >= kHeight) continue;
         const int a = std::max(x + run.x, x0), b = std::min(x + run.x + run.length, x1);
         if (a >= b) continue;
-        auto* dst = reinterpret_cast<QRgb*>(bits + sy * stride) + a;
-        const auto* src = reinterpret_cast<const QRgb*>(p->pixels.constScanLine(run.y)) + (a - x);
-        std::memcpy(dst, src, static_cast<std::size_t>(b - a) * sizeof(QRgb));
+        std::memcpy(bits + sy * kWidth + a, src + run.y * w + (a - x), static_cast<std::size_t>(b - a) * sizeof(QRgb));
     }
 }
 
@@ -119,6 +130,7 @@ BackSurface::GlyphRun BackSurface::renderGlyphRun(std::string_view utf8) const {
             }
     }
     GlyphRun run;
+    run.advance = QFontMetricsF(font).horizontalAdvance(text);
     if (right < 0) return run;  // nothing visible (blank text)
     run.pixels = canvas.copy(left, top, right - left + 1, bottom - top + 1);
     run.dx = left - pad;
@@ -138,18 +150,32 @@ const BackSurface::GlyphRun& BackSurface::glyphRun(std::string_view utf8) {
 
 void BackSurface::textOut(int x, int y, std::string_view utf8) {
     if (!ready_) return;
-    const GlyphRun& run = glyphRun(utf8);
+    last_ = {};
+    // Counters change every tile: built from cached digits they never need a fresh rendering.
+    const bool number = !utf8.empty() && utf8.find_first_not_of("-0123456789") == std::string_view::npos;
+    if (!number) {
+        blend(glyphRun(utf8), x, y);
+        return;
+    }
+    double pen = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const GlyphRun& digit = glyphRun(utf8.substr(i, 1));
+        blend(digit, x + static_cast<int>(std::lround(pen)), y);
+        pen += digit.advance;
+    }
+}
+
+void BackSurface::blend(const GlyphRun& run, int x, int y) {
     if (run.pixels.isNull()) return;
     const int left = x + run.dx, top = y + run.dy;
     const int x0 = std::max(left, 0), x1 = std::min(left + run.pixels.width(), kWidth);
     const int y0 = std::max(top, 0), y1 = std::min(top + run.pixels.height(), kHeight);
     if (x0 >= x1 || y0 >= y1) return;
-    uchar* bits = image_.bits();
-    const qsizetype stride = image_.bytesPerLine();
+    auto* bits = reinterpret_cast<QRgb*>(image_.bits());
     for (int sy = y0; sy < y1; ++sy) {
-        auto* dst = reinterpret_cast<QRgb*>(bits + sy * stride);
+        QRgb* dst = bits + sy * kWidth;
         const auto* src = reinterpret_cast<const QRgb*>(run.pixels.constScanLine(sy - top));
-        for (int sx = x0; sx < x1; ++sx) dst[sx] = blend(dst[sx], src[sx - left]);
+        for (int sx = x0; sx < x1; ++sx) dst[sx] = over(dst[sx], src[sx - left]);
     }
 }
 

@@ -47,9 +47,18 @@ private:
     struct GlyphRun {
         QImage pixels;  // premultiplied ARGB, cropped to the glyphs
         int dx = 0, dy = 0;  // offset of the crop from the text cell's top-left corner
+        double advance = 0;  // where the next text would start
     };
     const GlyphRun& glyphRun(std::string_view utf8);
     GlyphRun renderGlyphRun(std::string_view utf8) const;
+    void blend(const GlyphRun& run, int x, int y);
+
+    // The last pattern drawn, while nothing else has been drawn since: drawing it again at the
+    // same place changes no pixel (every frame draws the panel twice).
+    struct LastPattern {
+        const Pattern* pattern = nullptr;
+        int x = 0, y = 0;
+    } last_;
 
     PictureList pictures_;
     QImage image_;

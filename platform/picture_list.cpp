@@ -17,6 +17,13 @@ constexpr std::array<QRgb, 16> kSystemColours{
 Pattern cutPattern(const QImage& picture, const PictureInfo& info, int n) {
     Pattern p;
     p.pixels = picture.copy(n * info.patternWidth, 0, info.patternWidth, info.patternHeight);
+    p.width = info.patternWidth;
+    p.height = info.patternHeight;
+    p.rows.reserve(static_cast<std::size_t>(p.width * p.height));
+    for (int y = 0; y < p.height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(p.pixels.constScanLine(y));
+        p.rows.insert(p.rows.end(), line, line + p.width);
+    }
     p.keyed = info.transparent;
     if (!p.keyed) return p;
     const QRgb key = 0xFF000000u | info.key;

@@ -14,6 +14,8 @@ namespace slidora {
 // One pattern of a picture, prepared once so that drawing it is a plain block copy.
 struct Pattern {
     QImage pixels;  // opaque RGB32, pattern-sized
+    int width = 0, height = 0;
+    std::vector<QRgb> rows;  // the same pixels, row after row, for the block copies
     // For colour-keyed pictures: the runs of drawn pixels, row by row; empty rows draw nothing.
     struct Run {
         int y, x, length;

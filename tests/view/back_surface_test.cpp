@@ -266,6 +266,33 @@ TEST_F(BackSurfaceTest, TextTakesTheFontColourAndMixesWithWhatIsUnder) {
     EXPECT_TRUE(redLeft);  // anti-aliased red edges show through the blue ones
 }
 
+// Numbers are put together from cached digits; they must look like the number drawn whole.
+TEST_F(BackSurfaceTest, NumbersLookLikeTextDrawnWhole) {
+    struct Case {
+        int points;
+        unsigned style;
+        const char* number;
+    };
+    for (const Case c : {Case{50, fsBold | fsItalic, "1513"}, Case{10, fsBold, "-40"}, Case{20, fsBold, "1234567890"}}) {
+        auto render = [&](std::string t) {
+            surface.fill(clBlack);
+            surface.setFont(clWhite, c.points, c.style);
+            surface.textOut(10, 10, t);
+            return surface.image().copy(0, 0, 640, 120);
+        };
+        // Whole texts may place glyphs between pixels; the digits stand on whole pixels.
+        const QImage digits = render(c.number), whole = render(std::string(c.number) + " ");
+        const QRect a = inkBounds(digits, clBlack), b = inkBounds(whole, clBlack);
+        EXPECT_LE(std::abs(a.left() - b.left()), 1) << c.number;
+        EXPECT_LE(std::abs(a.right() - b.right()), 1) << c.number;
+        EXPECT_EQ(a.top(), b.top()) << c.number;
+        EXPECT_EQ(a.bottom(), b.bottom()) << c.number;
+        const int inkDigits = inkIn(digits, digits.rect(), clBlack), inkWhole = inkIn(whole, whole.rect(), clBlack);
+        EXPECT_GT(inkWhole, 10) << c.number;
+        EXPECT_LE(std::abs(inkDigits - inkWhole), inkWhole / 10) << c.number;
+    }
+}
+
 TEST_F(BackSurfaceTest, FontKeepsStyleAndSizeBetweenUses) {
     auto render = [this](auto setUp) {
         surface.fill(clBlack);

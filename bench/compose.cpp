@@ -1,0 +1,118 @@
+// How much a play frame costs next to one plain copy of the whole 640 x 481 back surface.
+// The aim: a frame costs less than four copies ("ratio_to_copy" < 4).
+#include <chrono>
+#include <cstring>
+#include <iostream>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include "game/game.h"
+#include "platform/back_surface.h"
+#include "view/frames.h"
+
+namespace slidora {
+namespace {
+
+class QuietHost : public GameHost {
+public:
+    bool compose(Frame) override { return true; }
+    void present() override {}
+    void showFailureScreen() override {}
+    void cue(Cue) override {}
+    void endGame() override {}
+    void pause(int) override {}
+    void reportError(const std::string&) override {}
+};
+
+PictureList gamePictures() {
+    PictureList pictures;
+    QString error;
+    if (!pictures.load(QStringLiteral(":/pictures"), &error)) {
+        std::cerr << error.toStdString() << '\n';
+        std::exit(1);
+    }
+    return pictures;
+}
+
+void copyOnce(const QImage& from, QImage& to) {
+    std::memcpy(to.bits(), from.constBits(), static_cast<std::size_t>(from.sizeInBytes()));
+    benchmark::DoNotOptimize(to.constBits());
+}
+
+// Nanoseconds of one plain copy of the whole surface, the best of many.
+double copyNanoseconds(const QImage& from) {
+    QImage to(from.size(), from.format());
+    double best = 1e18;
+    for (int round = 0; round < 200; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 20; ++i) copyOnce(from, to);
+        const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count() / 20);
+    }
+    return best;
+}
+
+void BM_CopyWholeSurface(benchmark::State& state) {
+    BackSurface surface(gamePictures());
+    QImage to(surface.image().size(), surface.image().format());
+    for (auto _ : state) copyOnce(surface.image(), to);
+}
+BENCHMARK(BM_CopyWholeSurface);
+
+// One animation step of a slide with as many text rows showing as one state allows: counter,
+// label, flight lines, both item labels, the four goal lines, slide counter and best score.
+void BM_ComposeSlideStep(benchmark::State& state) {
+    BackSurface surface(gamePictures());
+    surface.setReady(true);
+    QuietHost host;
+    Game game(host);
+    GameState& s = game.s;
+    for (int i = 0; i < kBoardSize; ++i) s.Board[0][i] = s.Board[21][i] = s.Board[i][0] = s.Board[i][21] = tcPillar;
+    s.Board[10][15] = tcStove;
+    s.Paused = 0;
+    s.StageLoaded = 1;
+    s.HeroX = 300;
+    s.HeroY = 200;
+    s.Direction = dirRight;
+    s.SpringFlight = 1;
+    s.BottleCount = 2;
+    s.HasKerosene = 1;
+    s.GoalReached = 1;
+    s.BestScore = 1234;
+    drawStartFill(surface);
+
+    const double copy = copyNanoseconds(surface.image());
+    const bool moving = state.range(0) != 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        // The counters move on with every tile, as in a slide.
+        if (moving && frames % 5 == 0) {
+            ++s.TotalTiles;
+            s.SlideTiles = (s.SlideTiles + 1) % 30;
+        }
+        ++frames;
+        composeSlideStep(surface, game);
+        benchmark::DoNotOptimize(surface.image().constBits());
+    }
+    state.counters["copy_ns"] = copy;
+    // (seconds per frame) / (seconds per copy): an inverted per-iteration rate of the copy's seconds.
+    state.counters["ratio_to_copy"] = benchmark::Counter(
+        copy / 1e9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+// Argument 1: the counters move on every fifth frame, as in a slide; 0: they stand still.
+BENCHMARK(BM_ComposeSlideStep)->Arg(1)->Arg(0);
+
+}  // namespace
+}  // namespace slidora
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,118 @@
+// Writes the screens as the game composes them, for a person to look at:
+//   view_shots FOLDER   ->  title.png play.png slide_step.png flight.png success.png failure.png
+#include <iostream>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include "game/game.h"
+#include "platform/back_surface.h"
+#include "tests/view/recording_surface.h"
+#include "view/frames.h"
+#include "view/screen_host.h"
+
+using namespace slidora;
+
+namespace {
+
+void startGame(BackSurface& surface, Game& game) {
+    GameState& s = game.s;
+    s = GameState{};
+    for (int i = 0; i < kBoardSize; ++i) s.Board[0][i] = s.Board[21][i] = s.Board[i][0] = s.Board[i][21] = tcPillar;
+    s.Board[3][5] = tcStove;
+    s.Board[8][16] = tcLitStove;
+    s.Board[12][4] = tcSnowman;
+    s.Board[15][9] = tcKerosene;
+    s.Board[6][12] = tcSpring;
+    s.Board[18][12] = tcBottle;
+    s.Board[2][14] = tcLanding;
+    s.Board[10][10] = tcStart;
+    for (int i = 5; i < 9; ++i) s.Board[14][i] = tcPillar;
+    s.HeroX = s.HeroY = 200;
+    s.BestScore = 1234;
+    drawStartFill(surface);
+    drawBestScore(surface, s.BestScore);
+    s.StageLoaded = 1;
+    s.Direction = dirWaiting;
+    s.Paused = 0;
+    drawStartBoard(surface, game);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::cerr << "usage: view_shots FOLDER\n";
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    PictureList pictures;
+    QString error;
+    if (!pictures.load(":/pictures", &error)) {
+        std::cerr << error.toStdString() << '\n';
+        return 1;
+    }
+    BackSurface surface(std::move(pictures));
+    surface.setReady(true);
+    test::RecordingPlayers players;
+    ScreenHost host(surface, players, players);
+    Game game(host);
+    host.attach(game);
+    game.stageWrites = false;
+    GameState& s = game.s;
+    auto save = [&](const char* name) { surface.image().save(folder + "/" + name); };
+
+    drawTitle(surface, "3");
+    save("title.png");
+
+    startGame(surface, game);
+    drawGameStartText(surface);
+    save("start.png");
+
+    composeTickFrame(surface, game);
+    save("play.png");
+
+    s.HasKerosene = s.KeroseneJustTaken = 1;
+    s.Direction = dirRight;
+    s.SlideTiles = 6;
+    s.TotalTiles = 23;
+    s.HeroX = 244;
+    composeSlideStep(surface, game);
+    save("slide_step.png");
+
+    s.SpringFlight = 1;
+    s.HeroX = 240;
+    s.HeroY = 65;
+    composeFlightFrame(surface, game);
+    save("flight.png");
+
+    s.SpringFlight = 0;
+    s.BottleCount = 3;
+    s.BottleJustTaken = 1;
+    s.KeroseneJustTaken = 0;
+    s.GoalReached = 1;
+    s.EndPhase = 1;
+    s.TotalTiles = 87;
+    s.BestScore = -1;
+    s.HeroX = 100;
+    s.HeroY = 60;
+    s.Board[3][5] = tcStove;
+    s.Direction = dirLeft;
+    s.SlideTiles = 0;
+    composeSlideStep(surface, game);
+    save("success.png");
+
+    startGame(surface, game);
+    composeTickFrame(surface, game);
+    s.BottleCount = 1;
+    s.BottleJustTaken = 1;
+    s.TotalTiles = 40;
+    s.BestScore = 100;
+    s.Crushed = 1;
+    s.HeroX = 380;
+    composeTickFrame(surface, game);
+    save("failure.png");
+    return 0;
+}
