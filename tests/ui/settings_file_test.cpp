@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 namespace slidora {
@@ -162,6 +163,10 @@ TEST(SettingsFileWrite, ReadOnlyPlaceFailsWithThePathAndLeavesTheFileAlone) {
         QString outcome;
         if (root) {
             QProcess child;
+            // The leak checker cannot run under a changed user in every container.
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+            child.setProcessEnvironment(environment);
             child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                                                     QStringLiteral("--clear-groups"), program,
                                                     QStringLiteral("--write-settings"), path});
