@@ -2,30 +2,27 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "assets/assets.h"
+
 namespace slidora {
 namespace {
 
-// The force-feedback pulses. Both push the stick toward the player (a force coming
-// from the far side) at 80 % strength with the full gain of 10000 (of 10000).
-struct Pulse {
-    const char* name;
-    int milliseconds;
-    int gain;          // 0 .. 10000
-    std::int16_t force;  // constant-force level before the gain, 1 .. 32767
-};
-constexpr Pulse kPulses[] = {
-    {"壁に衝突", 100, 10000, 26214},
-    {"ゲームオーバー", 300, 10000, 26214},
-};
-
-const Pulse* findPulse(std::string_view name) {
-    for (const Pulse& p : kPulses)
-        if (name == p.name) return &p;
-    return nullptr;
+// The pulse's constant-force level: its strength scaled by its gain.
+std::int16_t pulseLevel(const ForceEffect& e) {
+    const double level = std::clamp(e.level, 0.0, 1.0) * std::clamp(e.gain, 0, 10000) / 10000.0;
+    return static_cast<std::int16_t>(std::lround(level * 32767));
 }
 
-std::int16_t pulseLevel(const Pulse& p) {
-    return static_cast<std::int16_t>(static_cast<long>(p.force) * p.gain / 10000);
+// SDL names the side a force comes from; the table names the way it pushes.
+SDL_HapticDirection pulseDirection(const ForceEffect& e) {
+    SDL_HapticDirection d{};
+    d.type = SDL_HAPTIC_CARTESIAN;
+    d.dir[0] = static_cast<Sint32>(std::lround(-e.directionX * 10000));
+    d.dir[1] = static_cast<Sint32>(std::lround(-e.directionY * 10000));
+    return d;
 }
 
 constexpr int kHalfTravel = 32767;
@@ -96,18 +93,18 @@ void Joystick::update() {
 
 void Joystick::start(std::string_view name) {
     if (!joystick_ || !forceFeedback_) return;
-    const Pulse* pulse = findPulse(name);
+    const ForceEffect* pulse = findForceEffect(name);
     if (!pulse) return;
     if (haptic_) {
         if (const auto it = effects_.find(name); it != effects_.end())
             SDL_HapticRunEffect(haptic_, it->second, 1);
         else if (rumble_)
-            SDL_HapticRumblePlay(haptic_, pulseLevel(*pulse) / 32767.0f, static_cast<Uint32>(pulse->milliseconds));
+            SDL_HapticRumblePlay(haptic_, pulseLevel(*pulse) / 32767.0f, static_cast<Uint32>(pulse->durationMs));
         return;
     }
     // No haptic device: many pads still rumble through the joystick itself (unsupported: ignored).
     const auto strength = static_cast<Uint16>(pulseLevel(*pulse) * 2);
-    SDL_JoystickRumble(joystick_, strength, strength, static_cast<Uint32>(pulse->milliseconds));
+    SDL_JoystickRumble(joystick_, strength, strength, static_cast<Uint32>(pulse->durationMs));
 }
 
 void Joystick::open() {
@@ -135,15 +132,14 @@ void Joystick::openHaptic() {
     const unsigned int features = SDL_HapticQuery(haptic_);
     if (features & SDL_HAPTIC_GAIN) SDL_HapticSetGain(haptic_, 100);
     if (features & SDL_HAPTIC_CONSTANT) {
-        for (const Pulse& p : kPulses) {
+        for (const ForceEffect& e : kForceEffects) {
             SDL_HapticEffect effect{};
             effect.type = SDL_HAPTIC_CONSTANT;
-            effect.constant.direction.type = SDL_HAPTIC_CARTESIAN;
-            effect.constant.direction.dir[1] = -1;  // from the far side, toward the player
-            effect.constant.length = static_cast<Uint32>(p.milliseconds);
-            effect.constant.level = pulseLevel(p);
+            effect.constant.direction = pulseDirection(e);
+            effect.constant.length = static_cast<Uint32>(e.durationMs);
+            effect.constant.level = pulseLevel(e);
             const int id = SDL_HapticNewEffect(haptic_, &effect);
-            if (id >= 0) effects_.emplace(p.name, id);
+            if (id >= 0) effects_.emplace(e.name, id);
         }
     }
     if (effects_.empty() && SDL_HapticRumbleSupported(haptic_) == 1) rumble_ = SDL_HapticRumbleInit(haptic_) == 0;
