@@ -2,6 +2,7 @@
 
 // A GameHost that writes down everything the rules ask of it, for tests.
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
 
     bool compose(Frame frame) override {
         const int index = composeCalls++;
+        // No move on a 22 x 22 board comes near this: a move that does is running round a loop.
+        if (composeCalls > kRunawayFrames) throw std::runtime_error("runaway move: it never stops");
         if (index == failComposeAt) {
             events.push_back("compose failed");
             return false;
@@ -77,6 +80,7 @@ public:
     }
 
 private:
+    static constexpr int kRunawayFrames = 100000;
     int composeCalls = 0;
 };
 
