@@ -293,6 +293,22 @@ TEST_F(BackSurfaceTest, NumbersLookLikeTextDrawnWhole) {
     }
 }
 
+// Many distinct texts (a long game's counters and scores) fill the cache; drawing goes on the same.
+TEST_F(BackSurfaceTest, TextLooksTheSameAfterTheCacheFilledUp) {
+    auto render = [this](const std::string& t) {
+        surface.fill(clBlack);
+        surface.setFont(clMenu, 10, fsBold);
+        surface.textOut(460, 285, t);
+        return surface.image().copy();
+    };
+    const QImage first = render("灯油がないみたいだ…");
+    for (int i = 0; i < 1500; ++i) {
+        surface.setFont(0x010101 * static_cast<Rgb>(i % 200), 10 + i % 3, fsBold);
+        surface.textOut(0, 0, "S" + std::to_string(i));
+    }
+    EXPECT_EQ(render("灯油がないみたいだ…"), first);
+}
+
 TEST_F(BackSurfaceTest, FontKeepsStyleAndSizeBetweenUses) {
     auto render = [this](auto setUp) {
         surface.fill(clBlack);
