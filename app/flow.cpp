@@ -65,12 +65,12 @@ void TForm1::N6Click() {
         showMessage(this, kChooseStage);
         return;
     }
-    OpenDialog1FileName = file;
     StartStage(file);
 }
 
 void TForm1::StartStage(const QString& path) {
     GameState& s = game_.s;
+    OpenDialog1FileName = path;  // the dialog keeps the chosen file: ReTry and the settlements use it
     std::string error;
     if (!game_.LoadStage(path.toStdString(), &error)) {
         // The one message of GameStart, with the reason underneath for the stage's author.

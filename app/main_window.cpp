@@ -160,10 +160,7 @@ void TForm1::DXTimer1Activate() {
     }
     if (!startupStage_.isEmpty()) {
         const QString path = std::exchange(startupStage_, QString());
-        QTimer::singleShot(0, this, [this, path] {
-            OpenDialog1FileName = path;
-            StartStage(path);
-        });
+        QTimer::singleShot(0, this, [this, path] { StartStage(path); });
     }
 }
 
