@@ -11,6 +11,7 @@ namespace {
 
 using slidora::tool::runCheck;
 using slidora::tool::runPlay;
+using slidora::tool::runRender;
 
 struct Command {
     std::string_view name;
@@ -23,6 +24,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"check", "FILE...", "show what the game reads from stage files; fails if the game refuses one", runCheck},
     {"play", "STAGE MOVES", "play moves (letters U D L R) headless and print the outcome as JSON", runPlay},
+    {"render", "STAGE OUT.png", "write the play screen at the start of a game as a PNG", runRender},
 };
 
 void printUsage(std::ostream& out) {
