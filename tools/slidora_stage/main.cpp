@@ -12,6 +12,7 @@ namespace {
 using slidora::tool::runCheck;
 using slidora::tool::runPlay;
 using slidora::tool::runRender;
+using slidora::tool::runSolve;
 
 struct Command {
     std::string_view name;
@@ -25,6 +26,8 @@ constexpr Command kCommands[] = {
     {"check", "FILE...", "show what the game reads from stage files; fails if the game refuses one", runCheck},
     {"play", "STAGE MOVES", "play moves (letters U D L R) headless and print the outcome as JSON", runPlay},
     {"render", "STAGE OUT.png", "write the play screen at the start of a game as a PNG", runRender},
+    {"solve", "STAGE [--max-states N]", "search every game on the stage for its best score and print it as JSON",
+     runSolve},
 };
 
 void printUsage(std::ostream& out) {
