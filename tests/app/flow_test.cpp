@@ -214,6 +214,9 @@ TEST_F(FlowTest, UnreadableStageShowsTheMessageAndKeepsTheGame) {
 }
 
 int main(int argc, char** argv) {
+    // The window tests never need a real display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
