@@ -1,0 +1,182 @@
+// Plays the real game in a real window: starts it on a stage, presses keys with xdotool, and reads
+// the screen back. Needs DISPLAY (see with-x-server), SLIDORA_GAME and SLIDORA_STAGES.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+QString env(const char* name) { return qEnvironmentVariable(name); }
+
+QString xdotool(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    p.waitForFinished(10000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+std::map<QString, QString> solutions() {
+    std::map<QString, QString> result;
+    QFile file(env("SLIDORA_STAGES") + "/solutions.txt");
+    if (!file.open(QIODevice::ReadOnly)) return result;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QStringList words = in.readLine().split(' ', Qt::SkipEmptyParts);
+        if (words.size() >= 2 && !words[0].startsWith('#')) result[words[0]] = words[1];
+    }
+    return result;
+}
+
+// A closed board with the hero at (1, 1) and nothing else: a slide down crushes it.
+QByteArray crushStage() {
+    QByteArray board;
+    for (int r = 0; r < 22; ++r)
+        for (int c = 0; c < 22; ++c) board += (r == 0 || r == 21 || c == 0 || c == 21) ? '9' : '3';
+    board[23] = '0';
+    return board + "\r\n";
+}
+
+class Game {
+public:
+    explicit Game(const QString& stage) {
+        process_.start(env("SLIDORA_GAME"), {stage});
+        QElapsedTimer t;
+        t.start();
+        while (window_.isEmpty() && t.elapsed() < 15000) {
+            window_ = xdotool({"search", "--name", "^The Slidora ver.3.1$"}).section('\n', 0, 0);
+            if (window_.isEmpty()) QThread::msleep(100);
+        }
+        if (!window_.isEmpty()) xdotool({"windowactivate", "--sync", window_});
+    }
+    ~Game() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    bool up() const { return !window_.isEmpty(); }
+
+    // The client area (below the menu bar) as the screen shows it.
+    QImage client() const {
+        const QImage whole = QGuiApplication::primaryScreen()->grabWindow(window_.toULongLong()).toImage();
+        return whole.copy(0, whole.height() - 481, 640, 481).convertToFormat(QImage::Format_RGB32);
+    }
+    // Waits until the picture stops changing (a slide is over), or until a condition holds.
+    QImage settle(const std::function<bool(const QImage&)>& until = {}, int timeoutMs = 15000) const {
+        QElapsedTimer t;
+        t.start();
+        QImage last = client();
+        int still = 0;
+        while (t.elapsed() < timeoutMs) {
+            QThread::msleep(60);
+            const QImage now = client();
+            if (until && until(now)) return now;
+            still = (now == last) ? still + 1 : 0;
+            if (!until && still >= 6) return now;
+            last = now;
+        }
+        return last;
+    }
+    // A key held long enough for the input timer to see it, then released.
+    void press(QChar move) const {
+        static const std::map<QChar, QString> keys{{'U', "Up"}, {'D', "Down"}, {'L', "Left"}, {'R', "Right"}};
+        xdotool({"keydown", "--window", window_, keys.at(move)});
+        QThread::msleep(120);
+        xdotool({"keyup", "--window", window_, keys.at(move)});
+    }
+
+private:
+    QProcess process_;
+    QString window_;
+};
+
+// How many pixels in a rectangle are close to a colour.
+int count(const QImage& image, QRect area, QRgb colour, int tolerance = 40) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
+                    std::abs(qBlue(p) - qBlue(colour)) <= tolerance)
+                ++n;
+        }
+    return n;
+}
+
+const QRect kStartText(150, 200, 260, 45);     // "GAME START!", red 30 points
+const QRect kResultWord(25, 0, 400, 200);      // "成功" red / "失敗" blue, 150 points
+bool showsStartText(const QImage& i) { return count(i, kStartText, qRgb(255, 0, 0)) > 300; }
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        for (const QString& name : QDir(env("SLIDORA_STAGES")).entryList({"*.ST2"}))
+            QFile::copy(env("SLIDORA_STAGES") + "/" + name, dir.filePath(name));  // the game writes best scores
+    }
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(EndToEnd, StartFrameThenAMoveThenSuccess) {
+    const auto all = solutions();
+    ASSERT_FALSE(all.empty());
+    const auto& [name, moves] = *all.begin();
+    Game game(dir.filePath(name));
+    ASSERT_TRUE(game.up());
+
+    const QImage start = game.settle(showsStartText, 5000);
+    EXPECT_TRUE(showsStartText(start)) << "no GAME START! on the start frame";
+    start.save(dir.filePath("start.png"));
+
+    const QImage ready = game.settle([](const QImage& i) { return !showsStartText(i); }, 5000);
+    EXPECT_FALSE(showsStartText(ready)) << "GAME START! stayed after the start delay";
+    game.press(moves[0]);
+    const QImage moved = game.settle();
+    EXPECT_NE(moved.copy(0, 0, 440, 440), ready.copy(0, 0, 440, 440)) << "the hero did not move";
+    EXPECT_NE(moved.copy(440, 0, 200, 80), ready.copy(440, 0, 200, 80)) << "the tile counter did not change";
+
+    for (int i = 1; i < moves.size(); ++i) {
+        game.press(moves[i]);
+        game.settle();
+    }
+    const QImage end = game.settle();
+    end.save(qEnvironmentVariable("SLIDORA_E2E_SHOTS", dir.path()) + "/success.png");
+    EXPECT_GT(count(end, kResultWord, qRgb(255, 0, 0)), 5000) << "no success screen";
+}
+
+TEST_F(EndToEnd, CrushShowsTheFailureScreen) {
+    QFile stage(dir.filePath("crush.ST2"));
+    ASSERT_TRUE(stage.open(QIODevice::WriteOnly));
+    stage.write(crushStage());
+    stage.close();
+    Game game(stage.fileName());
+    ASSERT_TRUE(game.up());
+    game.settle([](const QImage& i) { return !showsStartText(i) && count(i, QRect(0, 0, 440, 440), qRgb(255, 0, 0)) < 50; }, 5000);
+    game.press('D');
+    const QImage end = game.settle();
+    end.save(qEnvironmentVariable("SLIDORA_E2E_SHOTS", dir.path()) + "/failure.png");
+    EXPECT_GT(count(end, kResultWord, qRgb(0, 0, 255)), 5000) << "no failure screen";
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "needs an X display (run through with-x-server)\n");
+        return 1;
+    }
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
