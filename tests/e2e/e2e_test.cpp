@@ -130,7 +130,7 @@ protected:
 
 }  // namespace
 
-TEST_F(EndToEnd, StartFrameThenAMoveThenSuccess) {
+TEST_F(EndToEnd, StartFrameThenAMove) {
     const auto all = solutions();
     ASSERT_FALSE(all.empty());
     const auto& [name, moves] = *all.begin();
@@ -139,7 +139,6 @@ TEST_F(EndToEnd, StartFrameThenAMoveThenSuccess) {
 
     const QImage start = game.settle(showsStartText, 5000);
     EXPECT_TRUE(showsStartText(start)) << "no GAME START! on the start frame";
-    start.save(dir.filePath("start.png"));
 
     const QImage ready = game.settle([](const QImage& i) { return !showsStartText(i); }, 5000);
     EXPECT_FALSE(showsStartText(ready)) << "GAME START! stayed after the start delay";
@@ -147,14 +146,22 @@ TEST_F(EndToEnd, StartFrameThenAMoveThenSuccess) {
     const QImage moved = game.settle();
     EXPECT_NE(moved.copy(0, 0, 440, 440), ready.copy(0, 0, 440, 440)) << "the hero did not move";
     EXPECT_NE(moved.copy(440, 0, 200, 80), ready.copy(440, 0, 200, 80)) << "the tile counter did not change";
+}
 
-    for (int i = 1; i < moves.size(); ++i) {
-        game.press(moves[i]);
-        game.settle();
+// Every shipped stage, played through by keyboard to its success screen.
+TEST_F(EndToEnd, ShippedStagesPlayThrough) {
+    for (const auto& [name, moves] : solutions()) {
+        Game game(dir.filePath(name));
+        ASSERT_TRUE(game.up()) << name.toStdString();
+        game.settle([](const QImage& i) { return !showsStartText(i); }, 5000);
+        for (QChar move : moves) {
+            game.press(move);
+            game.settle();
+        }
+        const QImage end = game.settle();
+        end.save(qEnvironmentVariable("SLIDORA_E2E_SHOTS", dir.path()) + "/" + name + ".png");
+        EXPECT_GT(count(end, kResultWord, qRgb(255, 0, 0)), 5000) << "no success screen on " << name.toStdString();
     }
-    const QImage end = game.settle();
-    end.save(qEnvironmentVariable("SLIDORA_E2E_SHOTS", dir.path()) + "/success.png");
-    EXPECT_GT(count(end, kResultWord, qRgb(255, 0, 0)), 5000) << "no success screen";
 }
 
 TEST_F(EndToEnd, CrushShowsTheFailureScreen) {
