@@ -7,6 +7,7 @@
 
 #include "game/game.h"
 #include "game/null_host.h"
+#include "game/solver.h"
 #include "tools/slidora_stage/commands.h"
 
 namespace slidora::tool {
@@ -16,6 +17,7 @@ namespace {
 using Cell = std::pair<int, int>;  // row, column
 
 constexpr std::size_t kCellsListed = 6;  // longer cell lists end in "and N more"
+constexpr std::uint64_t kCheckStates = 250000;  // a quick look; "solve" searches further
 
 constexpr std::array<const char*, 10> kTileNames = {"start", "stove", "lit stove", "floor",   "snowman",
                                                     "kerosene", "spring", "bottle", "landing", "pillar"};
@@ -92,6 +94,17 @@ bool checkOne(const std::string& path) {
     out << '\n';
 
     std::vector<std::string> warnings;
+    const SolveReport solved = solveStage(s, kCheckStates);
+    const std::string stopped = "the search stopped at " + std::to_string(solved.states) + " positions";
+    if (solved.bestSuccess)
+        out << "  clear: yes, best success score " << solved.bestSuccess->score
+            << (solved.provenOptimal ? " (proven)" : " found before " + stopped + "; a better one may exist") << '\n';
+    else if (solved.provenOptimal)
+        out << "  clear: no\n";
+    else
+        out << "  clear: not found before " << stopped << '\n';
+    if (!solved.bestSuccess && solved.provenOptimal && !stoves.empty())
+        warnings.push_back("the goal cannot be reached: no game on this stage can be cleared");
     if (starts.empty()) warnings.push_back("no start cell: the hero starts where the previous game left it");
     if (starts.size() > 1)
         warnings.push_back(std::to_string(starts.size()) + " start cells " + cellList(starts) + ": the hero starts on " +

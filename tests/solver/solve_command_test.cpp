@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/solver.h"
+#include "tests/game/board_fixture.h"
+#include "tests/tools/run_tool.h"
+
+namespace slidora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Down for the bottle and back, then right to the stove; the runway right alone crushes.
+const std::vector<std::string> kStage = {"", "#@...S", "#.####", "#b####"};
+
+TEST(SolveCommand, PrintsOneJsonObject) {
+    TempDir dir;
+    const std::string path = dir.write("s.ST2", stageFileText(kStage));
+    const ToolRun run = runTool({"solve", path});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.err.empty()) << run.err;
+    EXPECT_EQ(run.out, "{\"solvable\": true, \"best_score\": 1193, \"result\": \"success\", \"moves\": \"DUR\", "
+                       "\"total_tiles\": 7, \"bottles\": 1, \"best_success_score\": 1193, \"success_moves\": \"DUR\", "
+                       "\"states\": 3, \"proven_optimal\": true}\n");
+    EXPECT_EQ(readFile(path), stageFileText(kStage));  // solving plays nothing into the file
+}
+
+struct JsonCase {
+    const char* name;
+    std::vector<std::string> rows;
+    std::vector<std::string> args;  // after the stage
+    std::vector<std::string> said;  // parts of the object
+};
+
+void PrintTo(const JsonCase& c, std::ostream* os) { *os << c.name; }
+
+class SolveJson : public ::testing::TestWithParam<JsonCase> {};
+
+TEST_P(SolveJson, SaysWhatTheSearchFound) {
+    const JsonCase& c = GetParam();
+    TempDir dir;
+    std::vector<std::string> args = {"solve", dir.write("s.ST2", stageFileText(c.rows))};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ToolRun run = runTool(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const std::string& part : c.said) EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SolveJson,
+    ::testing::Values(
+        JsonCase{"NothingEnds",
+                 {"", "#@..s.#"},
+                 {},
+                 {"{\"solvable\": false, \"best_score\": null, \"result\": null, \"moves\": \"\", \"total_tiles\": null, "
+                  "\"bottles\": null, \"best_success_score\": null, \"success_moves\": \"\", \"states\": 2, "
+                  "\"proven_optimal\": true}\n"}},
+        JsonCase{"AFailureIsTheBest",
+                 {"", "#@bbbbbb.........#", "#.###", "#S###"},
+                 {},
+                 {"\"best_score\": 1185, \"result\": \"failure\", \"moves\": \"R\", \"total_tiles\": 15, \"bottles\": 6, "
+                  "\"best_success_score\": 999, \"success_moves\": \"D\""}},
+        JsonCase{"BoundHit", kStage, {"--max-states", "1"}, {"\"states\": 1, \"proven_optimal\": false}"}},
+        JsonCase{"BoundFirst", kStage, {}, {"\"proven_optimal\": true"}}),
+    [](const ::testing::TestParamInfo<JsonCase>& info) { return std::string(info.param.name); });
+
+TEST(SolveCommand, TakesTheBoundBeforeTheStageToo) {
+    TempDir dir;
+    const ToolRun run = runTool({"solve", "--max-states", "1", dir.write("s.ST2", stageFileText(kStage))});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"proven_optimal\": false"), std::string::npos) << run.out;
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;  // STAGE stands for a good stage file
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
+class SolveUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(SolveUsage, ExitsTwoWithAMessageAndNoOutput) {
+    TempDir dir;
+    std::vector<std::string> args = {"solve"};
+    for (const std::string& a : GetParam().args) args.push_back(a == "STAGE" ? dir.write("s.ST2", stageFileText(kStage)) : a);
+    const ToolRun run = runTool(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_NE(run.err.find("usage: slidora-stage solve STAGE [--max-states N]"), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SolveUsage,
+    ::testing::Values(UsageCase{"NoStage", {}}, UsageCase{"BoundWithoutNumber", {"STAGE", "--max-states"}},
+                      UsageCase{"BoundZero", {"STAGE", "--max-states", "0"}},
+                      UsageCase{"BoundNegative", {"STAGE", "--max-states", "-5"}},
+                      UsageCase{"BoundNotANumber", {"STAGE", "--max-states", "12k"}},
+                      UsageCase{"TwoStages", {"STAGE", "STAGE"}}, UsageCase{"UnknownOption", {"STAGE", "--fast"}}),
+    [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+TEST(SolveCommand, ARefusedStageExitsOneWithOneLine) {
+    TempDir dir;
+    for (const std::string& path : {dir.write("short.ST2", "99999\r\n"), (dir.path() / "none.ST2").string()}) {
+        const ToolRun run = runTool({"solve", path});
+        EXPECT_EQ(run.status, 1) << path;
+        EXPECT_TRUE(run.out.empty());
+        ASSERT_EQ(run.errLines().size(), 1u) << run.err;
+        EXPECT_NE(run.err.find(path), std::string::npos);
+    }
+}
+
+struct CheckCase {
+    const char* name;
+    std::vector<std::string> rows;
+    std::string said;
+    bool warns;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
+class CheckClear : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckClear, SaysWhetherTheStageCanBeCleared) {
+    const CheckCase& c = GetParam();
+    TempDir dir;
+    const ToolRun run = runTool({"check", dir.write("s.ST2", stageFileText(c.rows))});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("warning: the goal cannot be reached") != std::string::npos, c.warns) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckClear,
+    ::testing::Values(CheckCase{"Clearable", kStage, "  clear: yes, best success score 1193 (proven)\n", false},
+                      CheckCase{"KeroseneWalledIn", {"", "#@..s.#", "#######", "#k#"}, "  clear: no\n", true},
+                      // "no stove" already says it; no second warning.
+                      CheckCase{"NoStove", {"", "#@...#"}, "  clear: no\n", false}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
+// The best score of each shipped stage, proven by the search; README lists the same.
+struct ShippedCase {
+    const char* file;
+    std::int32_t best;
+};
+
+void PrintTo(const ShippedCase& c, std::ostream* os) { *os << c.file; }
+
+class ShippedOptimum : public ::testing::TestWithParam<ShippedCase> {};
+
+std::int32_t recordedScore(const std::string& file) {
+    std::ifstream in(fs::path(SLIDORA_STAGES_DIR) / "solutions.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string name, moves;
+        std::int32_t score = 0;
+        if (words >> name >> moves >> score && name == file) return score;
+    }
+    ADD_FAILURE() << file << " has no recorded solution";
+    return 0;
+}
+
+TEST_P(ShippedOptimum, IsProvenReplaysAndIsNoWorseThanTheRecordedSolution) {
+    const ShippedCase& c = GetParam();
+    const std::string path = (fs::path(SLIDORA_STAGES_DIR) / c.file).string();
+    std::string error;
+    const auto report = solveStageFile(path, 0, &error);
+    ASSERT_TRUE(report) << error;
+    EXPECT_TRUE(report->provenOptimal);
+    ASSERT_TRUE(report->best);
+    ASSERT_TRUE(report->bestSuccess);
+    EXPECT_EQ(report->best->score, c.best);
+    EXPECT_EQ(report->bestSuccess->score, c.best);
+    EXPECT_GE(c.best, recordedScore(c.file));
+
+    const auto played = playMoves(path, report->best->moves, false, &error);
+    ASSERT_TRUE(played) << error;
+    EXPECT_EQ(played->result, PlayResult::Success);
+    EXPECT_EQ(played->score, c.best);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, ShippedOptimum,
+                         ::testing::Values(ShippedCase{"01-first-steps.ST2", 1333},
+                                           ShippedCase{"02-kerosene-run.ST2", 1306},
+                                           ShippedCase{"03-snowman-shove.ST2", 1271},
+                                           ShippedCase{"04-spring-leap.ST2", 1327}),
+                         [](const ::testing::TestParamInfo<ShippedCase>& info) {
+                             return std::string("Stage").append(info.param.file, 2);
+                         });
+
+}  // namespace
+}  // namespace slidora::testing

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <queue>
+#include <random>
+
+#include "game/game.h"
+#include "game/null_host.h"
+#include "game/solver.h"
+#include "tests/game/board_fixture.h"
+
+namespace slidora::testing {
+namespace {
+
+struct Solved {
+    TempDir dir;
+    std::string path;
+    std::optional<SolveReport> report;
+    std::string error;
+
+    explicit Solved(const std::vector<std::string>& rows, std::uint64_t maxStates = 0) {
+        path = dir.write("stage.ST2", stageFileText(rows));
+        report = solveStageFile(path, maxStates, &error);
+    }
+};
+
+// The moves of an end play, through the same headless play as the play command, to its result and score.
+void expectReplays(const std::string& path, const SolvedEnd& end) {
+    std::string error;
+    const auto played = playMoves(path, end.moves, false, &error);
+    ASSERT_TRUE(played) << error;
+    EXPECT_EQ(played->result, end.result) << end.moves;
+    EXPECT_EQ(played->movesUsed, static_cast<int>(end.moves.size())) << "the game ended early: " << end.moves;
+    EXPECT_EQ(played->score, end.score) << end.moves;
+}
+
+struct OptimumCase {
+    const char* name;
+    std::vector<std::string> rows;
+    std::optional<std::int32_t> best;         // the best score of any end
+    PlayResult result;                        // the end that scores it
+    std::int32_t tiles, bottles;              // as its result screen shows them
+    std::optional<std::int32_t> bestSuccess;  // none: the goal cannot be reached
+    const char* moves;                        // the one best game, where only one exists
+};
+
+void PrintTo(const OptimumCase& c, std::ostream* os) { *os << c.name; }
+
+// A long dead-end corridor from the start to a bottle: going there and back costs 300 tiles.
+const std::vector<std::string> kFarBottle = {
+    "######################", "#..............@..S###", "#.####################", "#..............#######",
+    "##############.#######", "#..............#######", "#.####################", "#..............#######",
+    "##############.#######", "#..............#######", "#.####################", "#..............#######",
+    "##############.#######", "#..............#######", "#.####################", "#..............#######",
+    "##############.#######", "#..............#######", "#.####################", "#.............b#######",
+};
+
+class Optimum : public ::testing::TestWithParam<OptimumCase> {};
+
+TEST_P(Optimum, IsFoundProvenAndReplays) {
+    const OptimumCase& c = GetParam();
+    Solved s(c.rows);
+    ASSERT_TRUE(s.report) << s.error;
+    const SolveReport& r = *s.report;
+    EXPECT_TRUE(r.provenOptimal);
+    EXPECT_GE(r.states, 1u);
+
+    ASSERT_EQ(r.best.has_value(), c.best.has_value());
+    if (c.best) {
+        EXPECT_EQ(r.best->score, *c.best);
+        EXPECT_EQ(r.best->result, c.result);
+        EXPECT_EQ(r.best->totalTiles, c.tiles);
+        EXPECT_EQ(r.best->bottles, c.bottles);
+        const std::int32_t bonus = c.result == PlayResult::Success ? 1000 : 0;
+        EXPECT_EQ(r.best->score, bonus + 200 * r.best->bottles - r.best->totalTiles);
+        if (*c.moves) {
+            EXPECT_EQ(r.best->moves, c.moves);
+        }
+        expectReplays(s.path, *r.best);
+    } else {
+        EXPECT_FALSE(r.bestSuccess);
+    }
+
+    ASSERT_EQ(r.bestSuccess.has_value(), c.bestSuccess.has_value());
+    if (c.bestSuccess) {
+        EXPECT_EQ(r.bestSuccess->score, *c.bestSuccess);
+        EXPECT_EQ(r.bestSuccess->result, PlayResult::Success);
+        expectReplays(s.path, *r.bestSuccess);
+    }
+}
+
+using R = PlayResult;
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, Optimum,
+    ::testing::Values(
+        // Right, down, left: the only way to the stove; eight tiles before it.
+        OptimumCase{"ForcedRoute", {"", "#@...", "####.", "####.", "#S...", "#####"}, 992, R::Success, 8, 0, 992, "RDL"},
+        // Down for the bottle and back up costs four tiles and earns 200.
+        OptimumCase{"BottleWorthTheDetour", {"", "#@...S", "#.####", "#b####"}, 1193, R::Success, 7, 1, 1193, "DUR"},
+        OptimumCase{"BottleNotWorthTheDetour", kFarBottle, 998, R::Success, 2, 0, 998, "R"},
+        // Ten tiles push the snowman one cell on; the hero then stands above the way down.
+        OptimumCase{"PushNeededToPass",
+                    {"", "#@..........m.#", "############.##", "############S##"}, 988, R::Success, 12, 0, 988, "RD"},
+        // The spring throws the hero to the marker two tiles from the stove; the way round costs nine.
+        OptimumCase{"SpringShortcut",
+                    {"", "#@j####", "#.#####", "#.#####", "#.#####", "#....x.S", "#######"}, 998, R::Success, 2, 0,
+                    998, "R"},
+        OptimumCase{"KeroseneLightsTheStove", {"", "#@k.s#"}, 998, R::Success, 2, 0, 998, "R"},
+        // The success score is taken at the goal: the hidden rest of the slide takes bottles for nothing.
+        OptimumCase{"BottlesPastTheGoalDoNotCount", {"", "#@.Sbb.#"}, 999, R::Success, 1, 0, 999, "R"},
+        // The kerosene is walled in and nothing is long enough to crush: no game ever ends.
+        OptimumCase{"NoEndAtAll", {"", "#@..s.#", "#######", "#k#"}, std::nullopt, R::Success, 0, 0, std::nullopt, ""},
+        OptimumCase{"OnlyACrush", {"", "#@...............#", "##s##", "##k##"}, -15, R::Failure, 15, 0, std::nullopt,
+                    "R"},
+        // Six bottles lie only on the runway that crushes the hero; the stove is one tile away.
+        OptimumCase{"FailureOutscoresEverySuccess", {"", "#@bbbbbb.........#", "#.###", "#S###"}, 1185, R::Failure,
+                    15, 6, 999, "R"}),
+    [](const ::testing::TestParamInfo<OptimumCase>& info) { return std::string(info.param.name); });
+
+TEST(Solver, ABoundedSearchSaysItIsNotProvenAndItsBestStillReplays) {
+    for (std::uint64_t bound : {1u, 3u, 8u}) {
+        Solved s(kFarBottle, bound);
+        ASSERT_TRUE(s.report) << s.error;
+        EXPECT_FALSE(s.report->provenOptimal) << bound;
+        EXPECT_LE(s.report->states, bound);
+        ASSERT_TRUE(s.report->best) << bound;  // the start's own move right ends at the stove
+        expectReplays(s.path, *s.report->best);
+    }
+}
+
+TEST(Solver, ARefusedStageComesBackWithTheReason) {
+    TempDir dir;
+    std::string error;
+    EXPECT_FALSE(solveStageFile(dir.write("short.ST2", "123\r\n"), 0, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+// An independent search over whole game states, without packing, for small random stages: the
+// packed positions must lose nothing that decides the future.
+struct PlainBest {
+    std::optional<std::int32_t> best, bestSuccess;
+};
+
+PlainBest plainSearch(const GameState& start) {
+    NullHost host;
+    Game game(host);
+    game.stageWrites = false;
+    const auto keyOf = [](const GameState& s) {
+        std::string key(reinterpret_cast<const char*>(&s.Board), sizeof s.Board);
+        for (std::int32_t v : {s.HeroX, s.HeroY, s.HasKerosene, s.BottleCount})
+            key.append(reinterpret_cast<const char*>(&v), sizeof v);
+        return key;
+    };
+    std::map<std::string, std::int32_t> tiles;
+    using Entry = std::pair<std::int32_t, GameState>;
+    const auto later = [](const Entry& a, const Entry& b) { return a.first > b.first; };
+    std::priority_queue<Entry, std::vector<Entry>, decltype(later)> queue(later);
+    queue.push({0, start});
+    tiles[keyOf(start)] = 0;
+    PlainBest out;
+    while (!queue.empty()) {
+        const auto [t, here] = queue.top();
+        queue.pop();
+        if (tiles[keyOf(here)] != t) continue;
+        for (std::int32_t d : {dirUp, dirDown, dirLeft, dirRight}) {
+            game.s = here;
+            game.settlement = {};
+            game.s.Direction = d;
+            game.MoveHero();
+            settleAfterMove(game);
+            if (game.s.GoalReached == 1 || game.s.Crushed == 1) {
+                const std::int32_t score = game.settlement.score;
+                out.best = std::max(out.best.value_or(score), score);
+                if (game.s.GoalReached == 1) out.bestSuccess = std::max(out.bestSuccess.value_or(score), score);
+                continue;
+            }
+            const std::string key = keyOf(game.s);
+            const auto found = tiles.find(key);
+            if (found != tiles.end() && found->second <= game.s.TotalTiles) continue;
+            tiles[key] = game.s.TotalTiles;
+            queue.push({game.s.TotalTiles, game.s});
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> randomStage(std::mt19937& random) {
+    // An open 20 x 20 field, so slides are long enough to push snowmen and crush the hero.
+    std::vector<std::string> rows(kBoardSize, std::string(kBoardSize, '#'));
+    std::uniform_int_distribution<int> inside(1, kBoardSize - 2), percent(0, 99);
+    for (int row = 1; row < kBoardSize - 1; ++row)
+        for (int column = 1; column < kBoardSize - 1; ++column) rows[row][column] = percent(random) < 12 ? '#' : '.';
+    const auto place = [&](char c, int count) {
+        for (int i = 0; i < count; ++i) rows[inside(random)][inside(random)] = c;
+    };
+    place('b', 3);
+    place('m', 3);
+    place('k', 1);
+    place(percent(random) < 50 ? 's' : 'S', 1);
+    if (percent(random) < 50) {
+        place('j', 1);
+        place('x', 1);
+    }
+    place('@', 1);
+    return rows;
+}
+
+TEST(Solver, AgreesWithAPlainSearchOverWholeGameStates) {
+    std::mt19937 random(20240611);
+    int ends = 0, successes = 0;
+    for (int stage = 0; stage < 30; ++stage) {
+        const std::vector<std::string> rows = randomStage(random);
+        Solved s(rows);
+        ASSERT_TRUE(s.report) << s.error;
+        NullHost host;
+        Game game(host);
+        std::string error;
+        ASSERT_TRUE(game.LoadStage(s.path, &error)) << error;
+        const PlainBest plain = plainSearch(game.s);
+
+        std::string picture;
+        for (const auto& row : rows) picture += row + "\n";
+        EXPECT_TRUE(s.report->provenOptimal) << picture;
+        EXPECT_EQ(s.report->best ? std::optional(s.report->best->score) : std::nullopt, plain.best) << picture;
+        EXPECT_EQ(s.report->bestSuccess ? std::optional(s.report->bestSuccess->score) : std::nullopt,
+                  plain.bestSuccess)
+            << picture;
+        if (s.report->best) expectReplays(s.path, *s.report->best);
+        if (s.report->bestSuccess) expectReplays(s.path, *s.report->bestSuccess);
+        ends += plain.best.has_value();
+        successes += plain.bestSuccess.has_value();
+    }
+    // The random stages must exercise the search, not only stages where nothing can end.
+    EXPECT_GT(ends, 10);
+    EXPECT_GT(successes, 10);
+}
+
+}  // namespace
+}  // namespace slidora::testing
