@@ -28,7 +28,6 @@ std::int32_t& at(BoardArray& board, int cell) { return board[cell / kBoardSize][
 struct Layout {
     std::vector<int> items;      // kerosene and bottle cells of the stage as loaded
     std::vector<int> homes;      // snowman cells of the stage as loaded
-    std::vector<int> snowCells;  // every cell a snowman can ever stand on
     int words = 1;               // 64-bit words of one packed position
 
     explicit Layout(const BoardArray& board) {
@@ -36,8 +35,6 @@ struct Layout {
             const std::int32_t v = at(board, cell);
             if (v == tcKerosene || v == tcBottle) items.push_back(cell);
             if (v == tcSnowman) homes.push_back(cell);
-            // A snowman is only ever pushed onto floor, and taken items leave floor behind.
-            if (v == tcSnowman || v == tcFloor || v == tcKerosene || v == tcBottle) snowCells.push_back(cell);
         }
         const std::size_t bits = kCellBits + items.size() + kCellBits * homes.size();
         words = static_cast<int>((bits + 63) / 64);
@@ -47,9 +44,12 @@ struct Layout {
 class BitWriter {
 public:
     explicit BitWriter(std::uint64_t* words) : words_(words) {}
+    // value must fit in bits (at most 63).
     void put(std::uint64_t value, int bits) {
-        for (int i = 0; i < bits; ++i, ++at_)
-            if (value >> i & 1) words_[at_ / 64] |= std::uint64_t{1} << (at_ % 64);
+        const std::size_t word = at_ / 64, shift = at_ % 64;
+        words_[word] |= value << shift;
+        if (shift + bits > 64) words_[word + 1] |= value >> (64 - shift);
+        at_ += bits;
     }
 
 private:
@@ -61,9 +61,11 @@ class BitReader {
 public:
     explicit BitReader(const std::uint64_t* words) : words_(words) {}
     std::uint64_t get(int bits) {
-        std::uint64_t value = 0;
-        for (int i = 0; i < bits; ++i, ++at_) value |= (words_[at_ / 64] >> (at_ % 64) & 1) << i;
-        return value;
+        const std::size_t word = at_ / 64, shift = at_ % 64;
+        std::uint64_t value = words_[word] >> shift;
+        if (shift + bits > 64) value |= words_[word + 1] << (64 - shift);
+        at_ += bits;
+        return value & ((std::uint64_t{1} << bits) - 1);
     }
 
 private:
@@ -177,8 +179,10 @@ private:
         w.put(static_cast<std::uint64_t>(heroRow(s) * kBoardSize + heroColumn(s)), kCellBits);
         // An item's cell never shows its item again once taken: snowmen are only pushed onto floor.
         for (int cell : layout_.items) w.put(at(s.Board, cell) != at(start_.Board, cell), 1);
-        for (int cell : layout_.snowCells)
-            if (at(s.Board, cell) == tcSnowman) w.put(static_cast<std::uint64_t>(cell), kCellBits);
+        // Snowmen in board order, so the same places always pack the same way.
+        for (int row = 0; row < kBoardSize; ++row)
+            for (int column = 0; column < kBoardSize; ++column)
+                if (s.Board[row][column] == tcSnowman) w.put(static_cast<std::uint64_t>(row * kBoardSize + column), kCellBits);
     }
 
     // Rebuilds the live game from a packed position, ready for the next move.
@@ -287,7 +291,7 @@ private:
 std::uint64_t defaultMaxStates(const GameState& start) {
     // Per position: its key, tiles, parent and move, the hash table at no more than half full
     // (up to 16 bytes), and up to four queue entries; vectors may double when they grow.
-    constexpr std::uint64_t kBudget = std::uint64_t{640} << 20;
+    constexpr std::uint64_t kBudget = std::uint64_t{1} << 30;  // measured peaks stay near two thirds of it
     const std::uint64_t perState = 8u * Layout(start.Board).words + 4 + 4 + 1 + 16 + 32;
     return kBudget / perState;
 }
