@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "platform/back_surface.h"
 #include "platform/message_box.h"
+#include "platform/surface_widget.h"
 #include "view/cues.h"
 #include "view/draw_stage.h"
 #include "view/frames.h"
@@ -91,6 +92,9 @@ void TForm1::StartStage(const QString& path) {
     DXTimer1.setEnabled(true);
     if (!drawGameStartText(*surface_)) return;
     host_->cue(Cue::Start);
+    // The start frame is never presented; the window's repaint during the delay shows it,
+    // also when no dialog covered the window (a stage given on the command line).
+    DXDraw1->update();
     Delay(500);
 }
 
@@ -109,6 +113,7 @@ void TForm1::ReTryR1Click() {
     if (!drawStartBoard(*surface_, game_)) return;
     if (!drawGameStartText(*surface_)) return;
     host_->cue(Cue::Start);
+    DXDraw1->update();
     Delay(500);
     ReTryR1->setEnabled(false);
     DXTimer1.setEnabled(true);

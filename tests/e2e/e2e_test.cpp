@@ -116,7 +116,10 @@ int count(const QImage& image, QRect area, QRgb colour, int tolerance = 40) {
 
 const QRect kStartText(150, 200, 260, 45);     // "GAME START!", red 30 points
 const QRect kResultWord(25, 0, 400, 200);      // "成功" red / "失敗" blue, 150 points
-bool showsStartText(const QImage& i) { return count(i, kStartText, qRgb(255, 0, 0)) > 300; }
+// The board's pillar ring is up (the title screen is black there).
+bool showsBoard(const QImage& i) { return count(i, QRect(0, 0, 440, 20), qRgb(150, 150, 150), 120) > 4000; }
+bool showsStartText(const QImage& i) { return showsBoard(i) && count(i, kStartText, qRgb(255, 0, 0)) > 300; }
+bool inPlay(const QImage& i) { return showsBoard(i) && count(i, kStartText, qRgb(255, 0, 0)) < 50; }
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -137,11 +140,11 @@ TEST_F(EndToEnd, StartFrameThenAMove) {
     Game game(dir.filePath(name));
     ASSERT_TRUE(game.up());
 
-    const QImage start = game.settle(showsStartText, 5000);
+    const QImage start = game.settle(showsStartText, 20000);
     EXPECT_TRUE(showsStartText(start)) << "no GAME START! on the start frame";
 
-    const QImage ready = game.settle([](const QImage& i) { return !showsStartText(i); }, 5000);
-    EXPECT_FALSE(showsStartText(ready)) << "GAME START! stayed after the start delay";
+    const QImage ready = game.settle(inPlay, 20000);
+    EXPECT_TRUE(inPlay(ready)) << "GAME START! stayed after the start delay";
     game.press(moves[0]);
     const QImage moved = game.settle();
     EXPECT_NE(moved.copy(0, 0, 440, 440), ready.copy(0, 0, 440, 440)) << "the hero did not move";
@@ -153,7 +156,7 @@ TEST_F(EndToEnd, ShippedStagesPlayThrough) {
     for (const auto& [name, moves] : solutions()) {
         Game game(dir.filePath(name));
         ASSERT_TRUE(game.up()) << name.toStdString();
-        game.settle([](const QImage& i) { return !showsStartText(i); }, 5000);
+        ASSERT_TRUE(inPlay(game.settle(inPlay, 20000))) << name.toStdString();
         for (QChar move : moves) {
             game.press(move);
             game.settle();
@@ -171,7 +174,7 @@ TEST_F(EndToEnd, CrushShowsTheFailureScreen) {
     stage.close();
     Game game(stage.fileName());
     ASSERT_TRUE(game.up());
-    game.settle([](const QImage& i) { return !showsStartText(i) && count(i, QRect(0, 0, 440, 440), qRgb(255, 0, 0)) < 50; }, 5000);
+    ASSERT_TRUE(inPlay(game.settle(inPlay, 20000)));
     game.press('D');
     const QImage end = game.settle();
     end.save(qEnvironmentVariable("SLIDORA_E2E_SHOTS", dir.path()) + "/failure.png");

@@ -21,6 +21,9 @@ struct TextCase {
     std::vector<Op> expected;  // the texts after the counter and its label, in drawing order
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
+
 class DrawStageTexts : public ViewFixture, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(DrawStageTexts, DrawsTheRowsWhoseConditionsHold) {
