@@ -69,8 +69,19 @@ void TForm1::N6Click() {
     StartStage(file);
 }
 
-void TForm1::StartStage(const QString& path) {
+// The start of GameStart and ReTry once the stage is loaded: a black surface with the best score,
+// and the game marked started, only when both could be drawn.
+bool TForm1::beginGame() {
     GameState& s = game_.s;
+    if (!drawStartFill(*surface_)) return false;
+    if (!drawBestScore(*surface_, s.BestScore)) return false;
+    s.StageLoaded = 1;
+    s.Direction = dirWaiting;
+    s.Paused = 0;
+    return true;
+}
+
+void TForm1::StartStage(const QString& path) {
     OpenDialog1FileName = path;  // the dialog keeps the chosen file: ReTry and the settlements use it
     std::string error;
     if (!game_.LoadStage(path.toStdString(), &error)) {
@@ -80,11 +91,7 @@ void TForm1::StartStage(const QString& path) {
         box.exec();
         return;
     }
-    if (!drawStartFill(*surface_)) return;
-    if (!drawBestScore(*surface_, s.BestScore)) return;
-    s.StageLoaded = 1;
-    s.Direction = dirWaiting;
-    s.Paused = 0;
+    if (!beginGame()) return;
     N4->setEnabled(true);
     N6->setEnabled(false);
     ReTryR1->setEnabled(false);
@@ -99,17 +106,12 @@ void TForm1::StartStage(const QString& path) {
 }
 
 void TForm1::ReTryR1Click() {
-    GameState& s = game_.s;
     std::string error;
     if (!game_.LoadStage(OpenDialog1FileName.toStdString(), &error)) {
         showError(this, QString::fromStdString(error));
         return;
     }
-    if (!drawStartFill(*surface_)) return;
-    if (!drawBestScore(*surface_, s.BestScore)) return;
-    s.StageLoaded = 1;
-    s.Direction = dirWaiting;
-    s.Paused = 0;
+    if (!beginGame()) return;
     if (!drawStartBoard(*surface_, game_)) return;
     if (!drawGameStartText(*surface_)) return;
     host_->cue(Cue::Start);

@@ -77,6 +77,7 @@ private:
     void DXDraw1Initialize();
     void DXDraw1Finalize();
     void Delay(int milliseconds);
+    bool beginGame();
     void endGame();
     void showEvent(QShowEvent* event) override;
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/null_host.h"
 
 namespace fs = std::filesystem;
 using namespace slidora;
@@ -33,18 +34,6 @@ std::string setCell(std::string board, int row, int column, char code) {
     board[kBoardSize * row + column] = code;
     return board;
 }
-
-class RecordingErrors : public GameHost {
-public:
-    bool compose(Frame) override { return true; }
-    void present() override {}
-    void showFailureScreen() override {}
-    void cue(Cue) override {}
-    void endGame() override {}
-    void pause(int) override {}
-    void reportError(const std::string& message) override { errors.push_back(message); }
-    std::vector<std::string> errors;
-};
 
 class StageFileTest : public ::testing::Test {
 protected:
@@ -68,7 +57,7 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     fs::path dir;
-    RecordingErrors host;
+    NullHost host;
 };
 
 struct ScoreCase {
@@ -259,7 +248,7 @@ TEST_F(StageFileTest, FailedWriteLeavesTheOldFileWholeAndIsReported) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
-            RecordingErrors errors;
+            NullHost errors;
             Game game(errors);
             if (!game.LoadStage(readOnlyFile, nullptr)) std::_Exit(4);
             game.LoadStage(path, nullptr);  // sets the current stage file, even where it cannot be read
