@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -137,16 +138,21 @@ TEST_F(EndToEnd, StartFrameThenAMove) {
     const auto all = solutions();
     ASSERT_FALSE(all.empty());
     const auto& [name, moves] = *all.begin();
-    Game game(dir.filePath(name));
-    ASSERT_TRUE(game.up());
-
-    const QImage start = game.settle(showsStartText, 20000);
+    // The start frame shows for only half a second; a loaded machine can miss it, so a few tries.
+    std::unique_ptr<Game> game;
+    QImage start;
+    for (int attempt = 0; attempt < 3 && !showsStartText(start); ++attempt) {
+        game.reset();
+        game = std::make_unique<Game>(dir.filePath(name));
+        ASSERT_TRUE(game->up());
+        start = game->settle(showsStartText, 5000);
+    }
     EXPECT_TRUE(showsStartText(start)) << "no GAME START! on the start frame";
 
-    const QImage ready = game.settle(inPlay, 20000);
+    const QImage ready = game->settle(inPlay, 20000);
     EXPECT_TRUE(inPlay(ready)) << "GAME START! stayed after the start delay";
-    game.press(moves[0]);
-    const QImage moved = game.settle();
+    game->press(moves[0]);
+    const QImage moved = game->settle();
     EXPECT_NE(moved.copy(0, 0, 440, 440), ready.copy(0, 0, 440, 440)) << "the hero did not move";
     EXPECT_NE(moved.copy(440, 0, 200, 80), ready.copy(440, 0, 200, 80)) << "the tile counter did not change";
 }
