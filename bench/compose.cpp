@@ -10,22 +10,12 @@
 #include <benchmark/benchmark.h>
 
 #include "game/game.h"
+#include "game/null_host.h"
 #include "platform/back_surface.h"
 #include "view/frames.h"
 
 namespace slidora {
 namespace {
-
-class QuietHost : public GameHost {
-public:
-    bool compose(Frame) override { return true; }
-    void present() override {}
-    void showFailureScreen() override {}
-    void cue(Cue) override {}
-    void endGame() override {}
-    void pause(int) override {}
-    void reportError(const std::string&) override {}
-};
 
 PictureList gamePictures() {
     PictureList pictures;
@@ -67,7 +57,7 @@ BENCHMARK(BM_CopyWholeSurface);
 void BM_ComposeSlideStep(benchmark::State& state) {
     BackSurface surface(gamePictures());
     surface.setReady(true);
-    QuietHost host;
+    NullHost host;
     Game game(host);
     GameState& s = game.s;
     for (int i = 0; i < kBoardSize; ++i) s.Board[0][i] = s.Board[21][i] = s.Board[i][0] = s.Board[i][21] = tcPillar;

@@ -9,24 +9,13 @@
 #include <QString>
 
 #include "game/game.h"
+#include "game/null_host.h"
 #include "platform/back_surface.h"
 #include "view/frames.h"
 
 namespace slidora::tool {
 
 namespace {
-
-// The start frame plays nothing and settles nothing: the game needs a host, but none of it is used.
-class StillHost : public GameHost {
-public:
-    bool compose(Frame) override { return false; }
-    void present() override {}
-    void showFailureScreen() override {}
-    void cue(Cue) override {}
-    void endGame() override {}
-    void pause(int) override {}
-    void reportError(const std::string&) override {}
-};
 
 // Fonts and painting need a GUI application; without a display the offscreen platform does.
 std::unique_ptr<QGuiApplication> guiApplication() {
@@ -47,7 +36,7 @@ int runRender(const std::vector<std::string>& args) {
     }
     const auto app = guiApplication();
 
-    StillHost host;
+    NullHost host;
     Game game(host);
     std::string error;
     if (!game.LoadStage(args[0], &error)) {
