@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFileDialog>
 #include <QApplication>
+#include <QDir>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
@@ -198,6 +200,26 @@ TEST_F(FlowTest, SuccessWritesTheBestAndOpensTheMenuAgain) {
     window->DXTimer1Timer();
     EXPECT_EQ(window->surface().image(), before);
     EXPECT_TRUE(window->DXTimer1.Enabled());
+}
+
+TEST_F(FlowTest, CancelledDialogShowsTheMessageAndChangesNothing) {
+    QString folder, filters;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            folder = dialog->directory().absolutePath();
+            filters = dialog->nameFilters().join(';');
+            answerNextMessageBox();  // the message that follows the cancel
+            dialog->reject();
+        }
+    });
+    window->N6Click();
+    EXPECT_EQ(folder, TForm1::stagesFolder());  // the first time, on the shipped stages
+    EXPECT_TRUE(QDir(folder).exists(QStringLiteral("01-first-steps.ST2")));
+    EXPECT_EQ(filters.toStdString(), "Slidoraステージ定義ファイル2 (*.[Ss][Tt]2)");
+    EXPECT_EQ(lastMessage.toStdString(), "プレイしたいＳＴＧファイルを選択してください");
+    EXPECT_EQ(window->state().StageLoaded, 0);
+    EXPECT_EQ(window->state().Paused, 1);
+    EXPECT_TRUE(menus(true, false, false, false));
 }
 
 TEST_F(FlowTest, UnreadableStageShowsTheMessageAndKeepsTheGame) {
