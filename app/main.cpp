@@ -19,6 +19,15 @@ bool haveDisplay() {
     return false;
 }
 
+// While Qt connects to the display, its complaints become one line and a clean exit.
+void startupMessages(QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type != QtFatalMsg) return;
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    if (!display || !*display) display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "The Slidora could not open the display \"%s\".\n", display ? display : "");
+    std::_Exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -26,7 +35,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "The Slidora needs a graphical display, and none was found (DISPLAY is not set).\n");
         return 1;
     }
+    const QtMessageHandler previous = qInstallMessageHandler(startupMessages);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
     QApplication::setApplicationName(QStringLiteral("slidora"));
 
     slidora::SteadyClock clock;
