@@ -102,17 +102,6 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"TwoStages", {"STAGE", "STAGE"}}, UsageCase{"UnknownOption", {"STAGE", "--fast"}}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
-TEST(SolveCommand, ARefusedStageExitsOneWithOneLine) {
-    TempDir dir;
-    for (const std::string& path : {dir.write("short.ST2", "99999\r\n"), (dir.path() / "none.ST2").string()}) {
-        const ToolRun run = runTool({"solve", path});
-        EXPECT_EQ(run.status, 1) << path;
-        EXPECT_TRUE(run.out.empty());
-        ASSERT_EQ(run.errLines().size(), 1u) << run.err;
-        EXPECT_NE(run.err.find(path), std::string::npos);
-    }
-}
-
 struct CheckCase {
     const char* name;
     std::vector<std::string> rows;

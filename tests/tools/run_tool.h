@@ -38,8 +38,12 @@ inline ToolRun runTool(const std::vector<std::string>& args) {
     TempDir scratch;
     const std::string errPath = (scratch.path() / "stderr").string();
     std::string command = shellQuote(SLIDORA_STAGE_TOOL);
-    for (const auto& a : args) command += " " + shellQuote(a);
-    command += " 2>" + shellQuote(errPath);
+    for (const auto& a : args) {
+        command += ' ';
+        command += shellQuote(a);
+    }
+    command += " 2>";
+    command += shellQuote(errPath);
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;

@@ -115,15 +115,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "\"hero\": [320, 20], \"score\": 185, \"best_score\": -1, \"new_best\": true"}),
     [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
 
-TEST(Play, AStageTheGameRefusesExitsOneWithOneLine) {
+// Every command that plays a stage refuses a stage the game refuses the same way.
+TEST(PlayAndSolve, AStageTheGameRefusesExitsOneWithOneLine) {
     TempDir dir;
-    for (const std::string& path : {dir.write("short.ST2", "99999\r\n"), (dir.path() / "none.ST2").string()}) {
-        const ToolRun run = runTool({"play", path, "R"});
-        EXPECT_EQ(run.status, 1) << path;
-        EXPECT_TRUE(run.out.empty());
-        ASSERT_EQ(run.errLines().size(), 1u) << run.err;
-        EXPECT_NE(run.err.find(path), std::string::npos);
-    }
+    for (const std::string& path : {dir.write("short.ST2", "99999\r\n"), (dir.path() / "none.ST2").string()})
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"play", path, "R"},
+                                                      std::vector<std::string>{"solve", path}}) {
+            const ToolRun run = runTool(args);
+            EXPECT_EQ(run.status, 1) << args[0] << ' ' << path;
+            EXPECT_TRUE(run.out.empty()) << args[0];
+            ASSERT_EQ(run.errLines().size(), 1u) << args[0] << ": " << run.err;
+            EXPECT_NE(run.err.find(path), std::string::npos) << args[0];
+        }
 }
 
 struct CheckCase {
