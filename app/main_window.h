@@ -37,10 +37,8 @@ public:
     // A stage to start once the window is up, as if chosen in the open-file dialog.
     void setStartupStage(const QString& path) { startupStage_ = path; }
 
-    Game& game() { return game_; }
     GameState& state() { return game_.s; }
     BackSurface& surface() { return *surface_; }
-    const QString& currentStageFile() const { return OpenDialog1FileName; }
 
     // Menu items, by their designer names.
     QAction *N6 = nullptr, *ReTryR1 = nullptr, *N4 = nullptr, *Con1 = nullptr, *X1 = nullptr;
@@ -70,7 +68,6 @@ public:
     // Where the open-file dialog first looks: the shipped stages.
     static QString stagesFolder();
 
-    TForm2& settingsDialog() { return *Form2; }
 
 private:
     void buildMenu();
