@@ -34,8 +34,8 @@ void TForm1::DXTimer1Timer() {
         DXTimer2.setEnabled(true);
     }
     if (s.EndPhase >= 2) return;
-    composeTickFrame(*surface_, game_);
-    if (s.EndPhase < 2) surface_->present();
+    composeTickFrame(*canvas_, game_);
+    if (s.EndPhase < 2) canvas_->present();
 }
 
 void TForm1::DXTimer2Timer() {
@@ -45,7 +45,7 @@ void TForm1::DXTimer2Timer() {
     if (s.Direction == dirWaiting) return;
     DXTimer2.setEnabled(false);
     DXTimer1.setEnabled(true);
-    composeHandOver(*surface_, game_);
+    composeHandOver(*canvas_, game_);
     game_.MoveHero();
     // A success leaves the menu open for the next stage, as a failure does.
     if (s.GoalReached == 1) {
@@ -73,8 +73,8 @@ void TForm1::N6Click() {
 // and the game marked started, only when both could be drawn.
 bool TForm1::beginGame() {
     GameState& s = game_.s;
-    if (!drawStartFill(*surface_)) return false;
-    if (!drawBestScore(*surface_, s.BestScore)) return false;
+    if (!drawStartFill(*canvas_)) return false;
+    if (!drawBestScore(*canvas_, s.BestScore)) return false;
     s.StageLoaded = 1;
     s.Direction = dirWaiting;
     s.Paused = 0;
@@ -95,9 +95,9 @@ void TForm1::StartStage(const QString& path) {
     N4->setEnabled(true);
     N6->setEnabled(false);
     ReTryR1->setEnabled(false);
-    if (!drawStartBoard(*surface_, game_)) return;
+    if (!drawStartBoard(*canvas_, game_)) return;
     DXTimer1.setEnabled(true);
-    if (!drawGameStartText(*surface_)) return;
+    if (!drawGameStartText(*canvas_)) return;
     host_->cue(Cue::Start);
     // The start frame is never presented; the window's repaint during the delay shows it,
     // also when no dialog covered the window (a stage given on the command line).
@@ -112,8 +112,8 @@ void TForm1::ReTryR1Click() {
         return;
     }
     if (!beginGame()) return;
-    if (!drawStartBoard(*surface_, game_)) return;
-    if (!drawGameStartText(*surface_)) return;
+    if (!drawStartBoard(*canvas_, game_)) return;
+    if (!drawGameStartText(*canvas_)) return;
     host_->cue(Cue::Start);
     DXDraw1->update();
     Delay(500);

@@ -64,6 +64,7 @@ TForm1::TForm1(Clock& clock, const QString& settingsPath, QWidget* parent)
       switches_(std::make_unique<JoystickSwitches>(*joystick_)),
       host_(std::make_unique<ScreenHost>(*surface_, *DXWaveList1, *joystick_)),
       game_(*host_) {
+    canvas_ = surface_.get();
     setWindowTitle(QStringLiteral("The Slidora ver.3.1"));
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     // Fixed size: a minimise button and the system menu, no maximise.
@@ -104,6 +105,13 @@ TForm1::TForm1(Clock& clock, const QString& settingsPath, QWidget* parent)
 }
 
 TForm1::~TForm1() { DXDraw1Finalize(); }
+
+void TForm1::drawThrough(Surface& canvas) {
+    canvas_ = &canvas;
+    host_->drawOn(canvas);
+}
+
+void TForm1::playCuesThrough(SoundPlayer& sounds, EffectPlayer& effects) { host_->playThrough(sounds, effects); }
 
 void TForm1::buildMenu() {
     auto item = [this](QMenu* menu, const QString& caption, void (TForm1::*handler)(), bool enabled) {
@@ -150,13 +158,13 @@ void TForm1::DXTimer1Activate() {
     GameState& s = game_.s;
     if (s.StageLoaded == 0) {
         version_ = settings_->load();
-        if (!surface_->ready()) return;
-        drawTitle(*surface_, version_.toStdString());
-        surface_->present();
+        if (!canvas_->ready()) return;
+        drawTitle(*canvas_, version_.toStdString());
+        canvas_->present();
     }
-    if (s.Paused == 0 && s.GoalReached != 1 && s.Crushed != 1 && surface_->ready()) {
-        composeActivationRedraw(*surface_, game_);
-        if (s.EndPhase < 2) surface_->present();
+    if (s.Paused == 0 && s.GoalReached != 1 && s.Crushed != 1 && canvas_->ready()) {
+        composeActivationRedraw(*canvas_, game_);
+        if (s.EndPhase < 2) canvas_->present();
     }
     if (!startupStage_.isEmpty()) {
         const QString path = std::exchange(startupStage_, QString());

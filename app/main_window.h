@@ -17,6 +17,9 @@ class BackSurface;
 class SurfaceWidget;
 class ScreenHost;
 class WaveList;
+class Surface;
+class SoundPlayer;
+class EffectPlayer;
 class Joystick;
 class Keyboard;
 class TForm2;
@@ -38,6 +41,10 @@ public:
     void setStartupStage(const QString& path) { startupStage_ = path; }
 
     GameState& state() { return game_.s; }
+    // Every drawing of the screens goes through this surface, which draws on the back surface in
+    // turn; and every cue through these players (tests listen in here).
+    void drawThrough(Surface& canvas);
+    void playCuesThrough(SoundPlayer& sounds, EffectPlayer& effects);
     BackSurface& surface() { return *surface_; }
 
     // Menu items, by their designer names.
@@ -88,6 +95,7 @@ private:
     bool centred_ = false;
 
     std::unique_ptr<BackSurface> surface_;
+    Surface* canvas_ = nullptr;
     std::unique_ptr<WaveList> DXWaveList1;
     std::unique_ptr<Joystick> joystick_;
     std::unique_ptr<JoystickSwitches> switches_;

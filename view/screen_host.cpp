@@ -13,20 +13,20 @@ namespace slidora {
 bool ScreenHost::compose(Frame frame) {
     if (!game_) return false;
     switch (frame) {
-    case Frame::SlideStep: return composeSlideStep(surface_, *game_);
-    case Frame::Flight: return composeFlightFrame(surface_, *game_);
+    case Frame::SlideStep: return composeSlideStep(*surface_, *game_);
+    case Frame::Flight: return composeFlightFrame(*surface_, *game_);
     }
     return false;
 }
 
-void ScreenHost::present() { surface_.present(); }
+void ScreenHost::present() { surface_->present(); }
 
 void ScreenHost::showFailureScreen() {
-    if (game_) slidora::showFailureScreen(surface_, *game_);
+    if (game_) slidora::showFailureScreen(*surface_, *game_);
 }
 
 void ScreenHost::cue(Cue cue) {
-    if (game_) playCue(cue, game_->s, sounds_, effects_);
+    if (game_) playCue(cue, game_->s, *sounds_, *effects_);
 }
 
 void ScreenHost::endGame() {

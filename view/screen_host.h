@@ -15,10 +15,16 @@ namespace slidora {
 class ScreenHost : public GameHost {
 public:
     ScreenHost(Surface& surface, SoundPlayer& sounds, EffectPlayer& effects)
-        : surface_(surface), sounds_(sounds), effects_(effects) {}
+        : surface_(&surface), sounds_(&sounds), effects_(&effects) {}
 
     // The game whose state the frames show; the Game is built on this host, so it comes later.
     void attach(Game& game) { game_ = &game; }
+    // Where frames are drawn and cues are heard from now on.
+    void drawOn(Surface& surface) { surface_ = &surface; }
+    void playThrough(SoundPlayer& sounds, EffectPlayer& effects) {
+        sounds_ = &sounds;
+        effects_ = &effects;
+    }
 
     std::function<void()> onEndGame;                      // both timers off, GameStart and ReTry on
     std::function<void(int)> onPause;                     // a wait of so many milliseconds
@@ -33,9 +39,9 @@ public:
     void reportError(const std::string& message) override;
 
 private:
-    Surface& surface_;
-    SoundPlayer& sounds_;
-    EffectPlayer& effects_;
+    Surface* surface_;
+    SoundPlayer* sounds_;
+    EffectPlayer* effects_;
     Game* game_ = nullptr;
 };
 
