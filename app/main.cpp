@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("slidora"));
 
     slidora::SteadyClock clock;
-    slidora::TForm1 window(clock, slidora::settingsFilePath());
+    slidora::MainWindow window(clock, slidora::settingsFilePath());
     const QStringList args = QApplication::arguments();
     if (args.size() > 1) window.setStartupStage(args.at(1));
     window.show();

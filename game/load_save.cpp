@@ -3,20 +3,20 @@
 namespace slidora {
 
 bool Game::LoadStage(const std::string& path, std::string* error) {
+    auto stage = readStageFile(path, error);
+    if (!stage) return false;
     stagePath_ = path;
+    stage_ = std::move(*stage);
 
-    // The reset happens first, so a stage that cannot be read leaves an empty, all-floor game.
+    GameState& s = s_;
     GameState::fillBoard(s.Board, tcFloor);
     GameState::fillBoard(s.StageBoard, tcFloor);
     s.SpringFlight = s.StageLoaded = s.Direction = s.SlideTiles = s.TotalTiles = 0;
     s.Crushed = s.GoalReached = s.Blocked = s.HasKerosene = s.StoveNoKerosene = 0;
     s.LandingX = s.LandingY = s.BottleCount = s.BottleJustTaken = 0;
-    s.KeroseneIconShown = s.BottleIconShown = s.BestScore = s.EndPhase = 0;
-
-    auto stage = readStageFile(path, error);
-    if (!stage) return false;
-    stage_ = std::move(*stage);
+    s.KeroseneIconShown = s.BottleIconShown = s.EndPhase = 0;
     s.BestScore = stage_.bestScore;
+    settlement_ = {};
 
     // Column-outer scan: with several start (or landing) cells the last one met wins.
     for (int column = 0; column < kBoardSize; ++column)
@@ -36,13 +36,26 @@ bool Game::LoadStage(const std::string& path, std::string* error) {
     return true;
 }
 
-bool Game::SaveStage(std::int32_t bestScore) {
+bool Game::SaveStage(std::int32_t bestScore, std::string* error) {
     StageData out = stage_;
-    out.cells = s.StageBoard;
-    std::string error;
-    if (writeStageFile(stagePath_, formatStage(out, bestScore), &error)) return true;
-    host_.reportError(error);
-    return false;
+    out.cells = s_.StageBoard;
+    return writeStageFile(stagePath_, formatStage(out, bestScore), error);
+}
+
+void Game::StartPlay() {
+    s_.StageLoaded = 1;
+    s_.Direction = dirWaiting;
+    s_.Paused = 0;
+}
+
+void Game::Pause() { s_.Paused = 1; }
+void Game::Continue() { s_.Paused = 0; }
+
+void Game::SetChoices(std::uint8_t se, std::uint8_t bgm, std::uint8_t joystick, std::uint8_t vibration) {
+    s_.SeChoice = se;
+    s_.BgmChoice = bgm;
+    s_.JoystickChoice = joystick;
+    s_.VibrationChoice = vibration;
 }
 
 }  // namespace slidora

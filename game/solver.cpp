@@ -7,7 +7,6 @@
 
 #include "game/cells.h"
 #include "game/game.h"
-#include "game/null_host.h"
 
 namespace slidora {
 
@@ -73,23 +72,6 @@ private:
     std::size_t at_ = 0;
 };
 
-// Headless play that also notes what the success screen shows: it is composed with the goal's
-// tile, before that tile counts and before the hidden rest of the slide takes anything more.
-class ResultScreenHost : public NullHost {
-public:
-    bool compose(Frame) override {
-        if (!shown && s->GoalReached == 1 && s->EndPhase == 1) {
-            shown = true;
-            tiles = s->TotalTiles;
-            bottles = s->BottleCount;
-        }
-        return true;
-    }
-    const GameState* s = nullptr;
-    bool shown = false;
-    std::int32_t tiles = 0, bottles = 0;
-};
-
 struct EndFound {
     PlayResult result = PlayResult::Playing;
     std::int32_t score = 0, tiles = 0, bottles = 0;
@@ -100,9 +82,7 @@ struct EndFound {
 class Search {
 public:
     Search(const GameState& start, std::uint64_t maxStates)
-        : start_(start), layout_(start.Board), maxStates_(maxStates), game_(host_) {
-        host_.s = &game_.s;
-        game_.s = start;
+        : start_(start), layout_(start.Board), maxStates_(maxStates), work_(start) {
         game_.stageWrites = false;
         table_.assign(1024, 0);
     }
@@ -134,19 +114,16 @@ public:
 private:
     void expand(std::uint32_t index, const std::uint64_t* here, std::int32_t tiles, int d, std::uint64_t* next) {
         decode(here, tiles);
-        host_.shown = false;
-        game_.s.Direction = kDirections[d];
-        game_.MoveHero();
-        game_.s.Direction = dirWaiting;
-        settleAfterMove(game_);
+        game_.MoveHero(kDirections[d]);
 
-        const GameState& s = game_.s;
+        const GameState& s = game_.state();
+        const Game::Settlement& end = game_.settlement();
         if (s.GoalReached == 1) {
-            record({PlayResult::Success, game_.settlement.score, host_.tiles, host_.bottles, index, d});
+            record({PlayResult::Success, end.score, end.tiles, end.bottles, index, d});
             return;
         }
         if (s.Crushed == 1) {
-            record({PlayResult::Failure, game_.settlement.score, s.TotalTiles, s.BottleCount, index, d});
+            record({PlayResult::Failure, end.score, end.tiles, end.bottles, index, d});
             return;
         }
         std::fill_n(next, layout_.words, 0);
@@ -187,7 +164,7 @@ private:
 
     // Rebuilds the live game from a packed position, ready for the next move.
     void decode(const std::uint64_t* key, std::int32_t tiles) {
-        GameState& s = game_.s;
+        GameState& s = work_;
         s.Board = start_.Board;
         BitReader r(key);
         const auto hero = static_cast<int>(r.get(kCellBits));
@@ -208,7 +185,7 @@ private:
         }
         s.TotalTiles = tiles;
         s.SlideTiles = s.Crushed = s.GoalReached = s.Blocked = s.SpringFlight = s.EndPhase = 0;
-        game_.settlement = {};
+        game_.restore(s);
     }
 
     void relax(const std::uint64_t* key, std::int32_t tiles, std::uint32_t from, int d) {
@@ -272,7 +249,7 @@ private:
     const GameState& start_;
     Layout layout_;
     std::uint64_t maxStates_;
-    ResultScreenHost host_;
+    GameState work_;  // the position being decoded
     Game game_;
 
     std::vector<std::uint64_t> keys_;  // packed positions, layout_.words each
@@ -303,11 +280,10 @@ SolveReport solveStage(const GameState& start, std::uint64_t maxStates) {
 }
 
 std::optional<SolveReport> solveStageFile(const std::string& path, std::uint64_t maxStates, std::string* error) {
-    NullHost host;
-    Game game(host);
+    Game game;
     game.stageWrites = false;
     if (!game.LoadStage(path, error)) return std::nullopt;
-    return solveStage(game.s, maxStates);
+    return solveStage(game.state(), maxStates);
 }
 
 }  // namespace slidora

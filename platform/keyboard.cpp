@@ -70,8 +70,10 @@ bool Keyboard::eventFilter(QObject* watched, QEvent* event) {
         if (key->isAutoRepeat() || !windowActive()) break;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != window_) break;  // a dialog or another window
-        if (auto state = keyStateOf(key->key(), key->modifiers().testFlag(Qt::KeypadModifier)))
+        if (auto state = keyStateOf(key->key(), key->modifiers().testFlag(Qt::KeypadModifier))) {
             held_[identityOf(*key)] = *state;
+            if (onDirectionPressed) onDirectionPressed();
+        }
         break;
     }
     case QEvent::KeyRelease: {

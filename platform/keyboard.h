@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -30,6 +31,9 @@ public:
 
     bool isDown(KeyState state) const;
     bool windowActive() const;
+
+    // Called when a direction key goes down for the main window: input comes as events, nobody polls.
+    std::function<void()> onDirectionPressed;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

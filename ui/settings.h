@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "game/state.h"
+#include "game/game.h"
 #include "ui/settings_file.h"
 
 namespace slidora {
@@ -21,7 +21,7 @@ void applyChoicesToInput(const GameState& state, InputSwitches* input);
 // the input switches and the settings file.
 class SettingsController {
 public:
-    SettingsController(GameState& state, TForm2& dialog, InputSwitches* input, QString settingsPath);
+    SettingsController(Game& game, TForm2& dialog, InputSwitches* input, QString settingsPath);
 
     // Reads the settings file into the choices, the dialog and the input;
     // returns the version text for the title screen.
@@ -40,8 +40,9 @@ public:
 
 private:
     SettingChoices choices() const;
+    void apply(const SettingChoices& choices);
 
-    GameState& state_;
+    Game& game_;
     TForm2& dialog_;
     InputSwitches* input_;
     QString settingsPath_;

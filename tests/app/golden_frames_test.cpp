@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTest>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "app/main_window.h"
 #include "platform/back_surface.h"
+#include "tests/app/driven_time.h"
 #include "tests/app/frame_log.h"
 #include "tests/game/board_fixture.h"
 
@@ -21,13 +23,6 @@ using namespace slidora;
 using namespace slidora::test;
 
 namespace {
-
-class DrivenClock : public Clock {
-public:
-    Duration now() override { return t; }
-    void sleepFor(Duration d) override { t += d; }
-    Duration t{std::chrono::seconds(1000)};
-};
 
 struct Scenario {
     const char* name;
@@ -59,12 +54,17 @@ const Scenario kScenarios[] = {
      {"#", "#", "#", "#@xj#"}, "R"},
 };
 
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+
 fs::path goldenFile(const Scenario& s) { return fs::path(SLIDORA_GOLDEN_DIR) / (std::string(s.name) + ".frames"); }
 
 class GoldenFrames : public ::testing::TestWithParam<Scenario> {
 protected:
     void SetUp() override {
-        window = std::make_unique<TForm1>(clock, QString::fromStdString((dir.path() / "slidora.ini").string()));
+        auto timer = std::make_unique<DrivenRefresh>(clock, 60.0);
+        refresh = timer.get();
+        window = std::make_unique<MainWindow>(clock, QString::fromStdString((dir.path() / "slidora.ini").string()),
+                                              std::move(timer));
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -73,29 +73,27 @@ protected:
         window->playCuesThrough(*logger, *logger);
     }
 
-    void shown() { log.push_back({LogEntry::Shown, 0, 0, 0, 0, 0, 0, 0, {}}); }
-
-    // Plays a scenario the way the player would: start the stage, then each action.
+    // Plays a scenario the way the player would, on a 60 Hz display: start the stage, then each
+    // action, each time until nothing moves on screen any more.
     void play(const Scenario& s) {
-        window->StartStage(QString::fromStdString(dir.write("stage.ST2", slidora::testing::stageFileText(s.stage))));
-        shown();  // the start frame reaches the screen through the repaint during the start delay
+        window->startStage(QString::fromStdString(dir.write("stage.ST2", slidora::testing::stageFileText(s.stage))));
+        refresh->untilStill();
         for (const char* a = s.actions; *a; ++a) {
-            if (window->DXTimer1.Enabled()) window->DXTimer1Timer();
             if (*a == 'A') {
-                window->DXTimer1Activate();
+                window->applicationActivated();
                 continue;
             }
             const Qt::Key key = *a == 'U' ? Qt::Key_Up : *a == 'D' ? Qt::Key_Down : *a == 'L' ? Qt::Key_Left : Qt::Key_Right;
             QTest::keyPress(window.get(), key);
-            window->DXTimer2Timer();
             QTest::keyRelease(window.get(), key);
+            refresh->untilStill();
         }
-        if (window->DXTimer1.Enabled()) window->DXTimer1Timer();
     }
 
     DrivenClock clock;
+    DrivenRefresh* refresh = nullptr;
     slidora::testing::TempDir dir;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
     FrameLog log;
     std::unique_ptr<LoggingSurface> logger;
 };
@@ -121,14 +119,33 @@ TEST_P(GoldenFrames, LookAndSoundAsRecorded) {
     const Seen expected = replay(parseLog(text.str()));
     const Seen actual = replay(log);
 
-    ASSERT_EQ(actual.events, expected.events) << "frames and cues come in a different order";
+    if (actual.events != expected.events) {
+        std::size_t i = 0;
+        while (i < actual.events.size() && i < expected.events.size() && actual.events[i] == expected.events[i]) ++i;
+        auto around = [i](const std::vector<std::string>& events) {
+            std::string text;
+            for (std::size_t k = i < 3 ? 0 : i - 3; k < std::min(events.size(), i + 4); ++k)
+                text += (k == i ? "[" : "") + events[k] + (k == i ? "] " : " ");
+            return text;
+        };
+        FAIL() << "frames and cues differ from event " << i << " on (of " << expected.events.size()
+               << " recorded, " << actual.events.size() << " now)\n  recorded: " << around(expected.events)
+               << "\n  now:      " << around(actual.events);
+    }
     ASSERT_EQ(actual.frames.size(), expected.frames.size());
     for (std::size_t i = 0; i < expected.frames.size(); ++i) {
         if (actual.frames[i] == expected.frames[i]) continue;
-        const QString where = QString::fromStdString((dir.path() / (std::string(s.name) + "-")).string());
+        // Kept after the test for a look: both pictures of the first frame that differs.
+        const QString where = QDir::tempPath() + "/slidora-golden-" + s.name + "-";
         expected.frames[i].save(where + QString::number(i) + "-expected.png");
         actual.frames[i].save(where + QString::number(i) + "-actual.png");
-        ADD_FAILURE() << "frame " << i << " differs from the recording";
+        QRect changed;
+        for (int y = 0; y < expected.frames[i].height(); ++y)
+            for (int x = 0; x < expected.frames[i].width(); ++x)
+                if (expected.frames[i].pixel(x, y) != actual.frames[i].pixel(x, y)) changed |= QRect(x, y, 1, 1);
+        ADD_FAILURE() << "frame " << i << " differs from the recording at (" << changed.x() << ", " << changed.y()
+                      << ") " << changed.width() << " x " << changed.height() << "; see " << where.toStdString() << i
+                      << "-*.png";
         break;
     }
 }

@@ -9,7 +9,6 @@
 #include <QString>
 
 #include "game/game.h"
-#include "game/null_host.h"
 #include "platform/back_surface.h"
 #include "view/frames.h"
 
@@ -36,8 +35,7 @@ int runRender(const std::vector<std::string>& args) {
     }
     const auto app = guiApplication();
 
-    NullHost host;
-    Game game(host);
+    Game game;
     std::string error;
     if (!game.LoadStage(args[0], &error)) {
         std::cerr << "slidora-stage render: " << error << '\n';
@@ -55,11 +53,9 @@ int runRender(const std::vector<std::string>& args) {
 
     // The game start: black fill, best score, then the board and the hero.
     drawStartFill(surface);
-    drawBestScore(surface, game.s.BestScore);
-    game.s.StageLoaded = 1;
-    game.s.Direction = dirWaiting;
-    game.s.Paused = 0;
-    drawStartBoard(surface, game);
+    drawBestScore(surface, game.state().BestScore);
+    game.StartPlay();
+    drawStartBoard(surface, game.state());
 
     const QString out = QString::fromStdString(args[1]);
     if (!surface.image().save(out, "PNG")) {
