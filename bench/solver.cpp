@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include "game/game.h"
-#include "game/null_host.h"
 #include "game/solver.h"
 
 namespace slidora {
@@ -37,14 +36,13 @@ void solveAndCount(benchmark::State& state, const GameState& start) {
 }
 
 GameState loadShipped(const std::string& file) {
-    NullHost host;
-    Game game(host);
+    Game game;
     std::string error;
     if (!game.LoadStage((std::filesystem::path(SLIDORA_STAGES_DIR) / file).string(), &error)) {
         std::cerr << error << '\n';
         std::exit(1);
     }
-    return game.s;
+    return game.state();
 }
 
 // An open field with scattered pillars, the given numbers of bottles and snowmen, one kerosene

@@ -61,6 +61,8 @@ fs::path goldenFile(const Scenario& s) { return fs::path(SLIDORA_GOLDEN_DIR) / (
 class GoldenFrames : public ::testing::TestWithParam<Scenario> {
 protected:
     void SetUp() override {
+        // Every sound and pulse on, whatever earlier windows of this run have read.
+        std::ofstream((dir.path() / "slidora.ini").string()) << "[Setting]\ndata1=0\ndata2=0\ndata3=0\ndata4=0\n";
         auto timer = std::make_unique<DrivenRefresh>(clock, 60.0);
         refresh = timer.get();
         window = std::make_unique<MainWindow>(clock, QString::fromStdString((dir.path() / "slidora.ini").string()),
@@ -68,6 +70,7 @@ protected:
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->applicationActivated();  // reads the settings
         logger = std::make_unique<LoggingSurface>(window->surface(), log);
         window->drawThrough(*logger);
         window->playCuesThrough(*logger, *logger);

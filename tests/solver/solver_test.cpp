@@ -6,7 +6,7 @@
 #include <random>
 
 #include "game/game.h"
-#include "game/null_host.h"
+#include "game/game.h"
 #include "game/solver.h"
 #include "tests/game/board_fixture.h"
 
@@ -144,8 +144,7 @@ struct PlainBest {
 };
 
 PlainBest plainSearch(const GameState& start) {
-    NullHost host;
-    Game game(host);
+    Game game;
     game.stageWrites = false;
     const auto keyOf = [](const GameState& s) {
         std::string key(reinterpret_cast<const char*>(&s.Board), sizeof s.Board);
@@ -165,22 +164,20 @@ PlainBest plainSearch(const GameState& start) {
         queue.pop();
         if (tiles[keyOf(here)] != t) continue;
         for (std::int32_t d : {dirUp, dirDown, dirLeft, dirRight}) {
-            game.s = here;
-            game.settlement = {};
-            game.s.Direction = d;
-            game.MoveHero();
-            settleAfterMove(game);
-            if (game.s.GoalReached == 1 || game.s.Crushed == 1) {
-                const std::int32_t score = game.settlement.score;
+            game.restore(here);
+            game.MoveHero(d);
+            const GameState& s = game.state();
+            if (s.GoalReached == 1 || s.Crushed == 1) {
+                const std::int32_t score = game.settlement().score;
                 out.best = std::max(out.best.value_or(score), score);
-                if (game.s.GoalReached == 1) out.bestSuccess = std::max(out.bestSuccess.value_or(score), score);
+                if (s.GoalReached == 1) out.bestSuccess = std::max(out.bestSuccess.value_or(score), score);
                 continue;
             }
-            const std::string key = keyOf(game.s);
+            const std::string key = keyOf(s);
             const auto found = tiles.find(key);
-            if (found != tiles.end() && found->second <= game.s.TotalTiles) continue;
-            tiles[key] = game.s.TotalTiles;
-            queue.push({game.s.TotalTiles, game.s});
+            if (found != tiles.end() && found->second <= s.TotalTiles) continue;
+            tiles[key] = s.TotalTiles;
+            queue.push({s.TotalTiles, s});
         }
     }
     return out;
@@ -214,11 +211,11 @@ TEST(Solver, AgreesWithAPlainSearchOverWholeGameStates) {
         const std::vector<std::string> rows = randomStage(random);
         Solved s(rows);
         ASSERT_TRUE(s.report) << s.error;
-        NullHost host;
-        Game game(host);
+
+        Game game;
         std::string error;
         ASSERT_TRUE(game.LoadStage(s.path, &error)) << error;
-        const PlainBest plain = plainSearch(game.s);
+        const PlainBest plain = plainSearch(game.state());
 
         std::string picture;
         for (const auto& row : rows) picture += row + "\n";

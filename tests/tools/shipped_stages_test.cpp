@@ -9,7 +9,7 @@
 #include "game/game.h"
 #include "game/headless.h"
 #include "tests/game/board_fixture.h"
-#include "tests/game/recording_host.h"
+#include "game/game.h"
 #include "tests/tools/run_tool.h"
 
 namespace slidora::testing {
@@ -101,22 +101,22 @@ TEST(ShippedStages, TogetherUseEveryTileAndTheSolutionsPushASnowmanAndRideASprin
         const std::string text = readFile(stagePath(s));
         codes.insert(text.begin(), text.begin() + 484);
 
-        RecordingHost host;
-        Game game(host);
+        Game game;
         game.stageWrites = false;
         std::string error;
         ASSERT_TRUE(game.LoadStage(stagePath(s), &error)) << error;
         std::set<int> snowmen;
         for (int cell = 0; cell < kBoardSize * kBoardSize; ++cell)
-            if (game.s.Board[cell / kBoardSize][cell % kBoardSize] == tcSnowman) snowmen.insert(cell);
+            if (game.state().Board[cell / kBoardSize][cell % kBoardSize] == tcSnowman) snowmen.insert(cell);
+        game.StartPlay();
         for (char letter : s.moves) {
-            game.s.Direction = *directionOfLetter(letter);
-            game.MoveHero();
-            settleAfterMove(game);
+            Timeline timeline;
+            game.MoveHero(*directionOfLetter(letter), &timeline);
+            for (const Timeline::Entry& e : timeline.entries)
+                throws += e.kind == Timeline::Entry::Kind::Cue && e.cue == Cue::SpringThrow;
         }
-        EXPECT_EQ(game.s.GoalReached, 1) << s.file;
-        for (int cell : snowmen) pushes += game.s.Board[cell / kBoardSize][cell % kBoardSize] != tcSnowman;
-        throws += host.count("SpringThrow");
+        EXPECT_EQ(game.state().GoalReached, 1) << s.file;
+        for (int cell : snowmen) pushes += game.state().Board[cell / kBoardSize][cell % kBoardSize] != tcSnowman;
     }
     EXPECT_EQ(codes.size(), 10u);
     EXPECT_GT(pushes, 0);

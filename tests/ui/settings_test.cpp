@@ -49,7 +49,8 @@ protected:
         file.write(contents);
     }
     SettingChoices choices() const {
-        return {state.SeChoice, state.BgmChoice, state.JoystickChoice, state.VibrationChoice};
+        const GameState& s = game.state();
+        return {s.SeChoice, s.BgmChoice, s.JoystickChoice, s.VibrationChoice};
     }
     Shown shown() const {
         return {dialog.RadioGroup1->itemIndex(), dialog.RadioGroup2->itemIndex(), dialog.RadioGroup3->itemIndex(),
@@ -58,10 +59,10 @@ protected:
 
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("slidora.ini"));
-    GameState state;
+    Game game;
     TForm2 dialog;
     RecordingInput input;
-    SettingsController controller{state, dialog, &input, path};
+    SettingsController controller{game, dialog, &input, path};
     std::vector<QString> errors;
 };
 
@@ -234,7 +235,7 @@ TEST_F(SettingsTest, ModalDialogOkAndEscape) {
 
 TEST_F(SettingsTest, FailedWriteIsReportedWithThePathAndChoicesStayInEffect) {
     const QString unwritable = dir.filePath(QStringLiteral("missing-folder/slidora.ini"));
-    SettingsController elsewhere(state, dialog, &input, unwritable);
+    SettingsController elsewhere(game, dialog, &input, unwritable);
     elsewhere.reportError = [this](const QString& text) { errors.push_back(text); };
     elsewhere.showDialog = [this] {
         dialog.RadioGroup1->setItemIndex(1);
@@ -243,7 +244,7 @@ TEST_F(SettingsTest, FailedWriteIsReportedWithThePathAndChoicesStayInEffect) {
     elsewhere.N3Click();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], QStringLiteral("%1 に書き込めません").arg(unwritable));
-    EXPECT_EQ(state.SeChoice, 1);
+    EXPECT_EQ(game.state().SeChoice, 1);
 }
 
 }  // namespace
