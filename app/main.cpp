@@ -6,6 +6,7 @@
 
 #include "app/main_window.h"
 #include "platform/clock.h"
+#include "platform/quit_signals.h"
 #include "ui/settings_file.h"
 
 namespace {
@@ -31,6 +32,7 @@ void startupMessages(QtMsgType type, const QMessageLogContext&, const QString&) 
 }  // namespace
 
 int main(int argc, char** argv) {
+    slidora::catchTerminationSignals();
     if (!haveDisplay()) {
         std::fprintf(stderr, "The Slidora needs a graphical display, and none was found (DISPLAY is not set).\n");
         return 1;
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
     QApplication::setApplicationName(QStringLiteral("slidora"));
+    slidora::quitLoopOnTerminationSignals();
 
     slidora::SteadyClock clock;
     slidora::MainWindow window(clock, slidora::settingsFilePath());

@@ -54,6 +54,8 @@ Mix_Chunk* loadChunk(const QString& path) {
 
 WaveList::WaveList(const QString& directory) {
     silenceAlsa();
+    // SIGINT and SIGTERM are the program's to handle; SDL would swallow them into its own queue.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     subsystem_ = true;
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return;

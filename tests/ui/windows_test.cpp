@@ -98,6 +98,8 @@ TEST(ReadmeWindow, HoldsTheManualAndKeepsTheReadingPosition) {
     const QString text = readme.Memo1->toPlainText();
     for (const char* part : {"■ 遊び方", "■ 得点の精算", "■ 更新履歴", "Ver.3.1", "Ver.3.0", "slidora-stage"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+    // Nothing about the graphics technology of other systems: it tells a player here nothing.
+    EXPECT_FALSE(text.contains(QStringLiteral("DirectX")));
 
     readme.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&readme));
