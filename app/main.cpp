@@ -48,5 +48,10 @@ int main(int argc, char** argv) {
     const QStringList args = QApplication::arguments();
     if (args.size() > 1) window.setStartupStage(args.at(1));
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    // Nothing is left to save when the loop ends: every file is written when it changes. Taking the
+    // sound device and the toolkit down piece by piece would keep a closed window's program alive
+    // for a tenth of a second more; the system frees all of it at once.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

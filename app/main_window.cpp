@@ -21,6 +21,7 @@
 #include "ui/settings.h"
 #include "ui/settings_dialog.h"
 #include "view/frames.h"
+#include "view/result_screens.h"
 
 namespace slidora {
 
@@ -148,7 +149,17 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 // The drawing surface exists from the window's first showing until the window goes.
-void MainWindow::surfaceReady(bool ready) { surface_->setReady(ready); }
+void MainWindow::surfaceReady(bool ready) {
+    surface_->setReady(ready);
+    if (!ready) return;
+    // The large lettering of the start frame and the result screens takes milliseconds to render the
+    // first time: render it now, unseen (the title goes over it), so no frame of a game waits for it.
+    GameState sample;
+    drawGameStartText(*surface_);
+    drawSuccessScreen(*surface_, sample);
+    drawFailureScreen(*surface_, sample);
+    drawStartFill(*surface_);
+}
 
 void MainWindow::applicationActivated() {
     const GameState& s = game_.state();
