@@ -73,7 +73,7 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     surface_->setPresenter([this](const QImage& frame) { screen_->present(frame); });
-    screen_->OnFirstShow = [this] { surfaceReady(true); };
+    screen_->onFirstShown = [this] { surfaceReady(true); };
 
     frameTimer_->onRefresh = [this] { onRefresh(); };
     listener_.cue = [this](Cue cue) { playCue(cue); };
@@ -95,9 +95,9 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
 
     // The side windows are made once and only ever shown modally.
     surface_->applyColourTable();
-    settingsDialog_ = new TForm2(this);
-    aboutBox_ = new TAboutBox(this);
-    readmeWindow_ = new Treadme(this);
+    settingsDialog_ = new SettingsDialog(this);
+    aboutBox_ = new AboutBox(this);
+    readmeWindow_ = new ReadmeWindow(this);
     settings_ = std::make_unique<SettingsController>(game_, *settingsDialog_, switches_.get(), settingsPath);
     dialogFile_ = stagesFolder();
     updateMenus();
@@ -183,7 +183,7 @@ void MainWindow::exitGame() {
 }
 
 void MainWindow::openSettings() {
-    settings_->N3Click();
+    settings_->open();
     updateJoystickReading();
 }
 void MainWindow::showReadme() { readmeWindow_->exec(); }

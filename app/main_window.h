@@ -23,9 +23,9 @@ class SurfaceWidget;
 class WaveList;
 class Joystick;
 class Keyboard;
-class TForm2;
-class TAboutBox;
-class Treadme;
+class SettingsDialog;
+class AboutBox;
+class ReadmeWindow;
 class SettingsController;
 class JoystickSwitches;
 
@@ -128,9 +128,9 @@ private:
     Game game_;
     SurfaceWidget* screen_ = nullptr;
     Keyboard* keyboard_ = nullptr;
-    TForm2* settingsDialog_ = nullptr;
-    TAboutBox* aboutBox_ = nullptr;
-    Treadme* readmeWindow_ = nullptr;
+    SettingsDialog* settingsDialog_ = nullptr;
+    AboutBox* aboutBox_ = nullptr;
+    ReadmeWindow* readmeWindow_ = nullptr;
     std::unique_ptr<SettingsController> settings_;
 };
 

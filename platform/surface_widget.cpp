@@ -30,7 +30,7 @@ void SurfaceWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (firstShown_) return;
     firstShown_ = true;
-    if (OnFirstShow) OnFirstShow();
+    if (onFirstShown) onFirstShown();
 }
 
 }  // namespace slidora

@@ -18,7 +18,7 @@ public:
     void present(const QImage& frame);
     const QImage& shown() const { return shown_; }
     // Called once, when the widget is first shown: the surface comes to life.
-    std::function<void()> OnFirstShow;
+    std::function<void()> onFirstShown;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -11,12 +11,12 @@
 
 namespace slidora {
 
-void applyJoystickChoiceToDialog(std::uint8_t joystickChoice, TForm2& dialog) {
+void applyJoystickChoiceToDialog(std::uint8_t joystickChoice, SettingsDialog& dialog) {
     if (joystickChoice == 0) {
-        dialog.RadioGroup4->setEnabled(false);
-        dialog.RadioGroup4->setItemIndex(1);
+        dialog.vibration->setEnabled(false);
+        dialog.vibration->setItemIndex(1);
     } else if (joystickChoice == 1) {
-        dialog.RadioGroup4->setEnabled(true);
+        dialog.vibration->setEnabled(true);
     }
 }
 
@@ -28,7 +28,7 @@ void applyChoicesToInput(const GameState& state, InputSwitches* input) {
     if (state.VibrationChoice == 1) input->setForceFeedback(false);
 }
 
-SettingsController::SettingsController(Game& game, TForm2& dialog, InputSwitches* input, QString settingsPath)
+SettingsController::SettingsController(Game& game, SettingsDialog& dialog, InputSwitches* input, QString settingsPath)
     : game_(game), dialog_(dialog), input_(input), settingsPath_(std::move(settingsPath)) {
     showDialog = [this] { return dialog_.exec(); };
     reportError = [this](const QString& text) { showError(dialog_.parentWidget(), text); };
@@ -46,10 +46,10 @@ QString SettingsController::load() {
     apply(file.choices);
     const GameState& s = game_.state();
 
-    dialog_.RadioGroup1->setItemIndex(s.SeChoice);
-    dialog_.RadioGroup2->setItemIndex(s.BgmChoice);
-    dialog_.RadioGroup3->setItemIndex(s.JoystickChoice);
-    dialog_.RadioGroup4->setItemIndex(s.VibrationChoice);
+    dialog_.soundEffects->setItemIndex(s.SeChoice);
+    dialog_.music->setItemIndex(s.BgmChoice);
+    dialog_.joystick->setItemIndex(s.JoystickChoice);
+    dialog_.vibration->setItemIndex(s.VibrationChoice);
 
     // The vibration choice keeps the value read, even where the dialog shows "無し ".
     applyJoystickChoiceToDialog(s.JoystickChoice, dialog_);
@@ -57,20 +57,20 @@ QString SettingsController::load() {
     return file.version;
 }
 
-void SettingsController::N3Click() { commitDialog(showDialog()); }
+void SettingsController::open() { commitDialog(showDialog()); }
 
 void SettingsController::commitDialog(int result) {
     const GameState& s = game_.state();
     if (result == QDialog::Rejected) {
-        dialog_.RadioGroup1->setItemIndex(s.SeChoice);
-        dialog_.RadioGroup2->setItemIndex(s.BgmChoice);
-        dialog_.RadioGroup3->setItemIndex(s.JoystickChoice);
-        dialog_.RadioGroup4->setItemIndex(s.VibrationChoice);
+        dialog_.soundEffects->setItemIndex(s.SeChoice);
+        dialog_.music->setItemIndex(s.BgmChoice);
+        dialog_.joystick->setItemIndex(s.JoystickChoice);
+        dialog_.vibration->setItemIndex(s.VibrationChoice);
     }
-    apply({static_cast<std::uint8_t>(dialog_.RadioGroup1->itemIndex()),
-           static_cast<std::uint8_t>(dialog_.RadioGroup2->itemIndex()),
-           static_cast<std::uint8_t>(dialog_.RadioGroup3->itemIndex()),
-           static_cast<std::uint8_t>(dialog_.RadioGroup4->itemIndex())});
+    apply({static_cast<std::uint8_t>(dialog_.soundEffects->itemIndex()),
+           static_cast<std::uint8_t>(dialog_.music->itemIndex()),
+           static_cast<std::uint8_t>(dialog_.joystick->itemIndex()),
+           static_cast<std::uint8_t>(dialog_.vibration->itemIndex())});
 
     applyJoystickChoiceToDialog(s.JoystickChoice, dialog_);
     applyChoicesToInput(s, input_);

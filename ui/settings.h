@@ -10,10 +10,10 @@
 namespace slidora {
 
 class InputSwitches;
-class TForm2;
+class SettingsDialog;
 
 // Joystick not used: vibration cannot be chosen, and shows "無し ".
-void applyJoystickChoiceToDialog(std::uint8_t joystickChoice, TForm2& dialog);
+void applyJoystickChoiceToDialog(std::uint8_t joystickChoice, SettingsDialog& dialog);
 // Only 0 and 1 switch anything; other stored values leave the input as it is.
 void applyChoicesToInput(const GameState& state, InputSwitches* input);
 
@@ -21,14 +21,14 @@ void applyChoicesToInput(const GameState& state, InputSwitches* input);
 // the input switches and the settings file.
 class SettingsController {
 public:
-    SettingsController(Game& game, TForm2& dialog, InputSwitches* input, QString settingsPath);
+    SettingsController(Game& game, SettingsDialog& dialog, InputSwitches* input, QString settingsPath);
 
     // Reads the settings file into the choices, the dialog and the input;
     // returns the version text for the title screen.
     QString load();
 
     // The menu command: shows the dialog modally and commits its result.
-    void N3Click();
+    void open();
     // What follows the dialog's closing with the given result.
     void commitDialog(int result);
 
@@ -43,7 +43,7 @@ private:
     void apply(const SettingChoices& choices);
 
     Game& game_;
-    TForm2& dialog_;
+    SettingsDialog& dialog_;
     InputSwitches* input_;
     QString settingsPath_;
 };
