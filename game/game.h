@@ -20,8 +20,9 @@ public:
     // Resets the state and loads a stage file; on failure the reset stays done and
     // the reason comes back in error.
     bool LoadStage(const std::string& path, std::string* error);
-    // Writes the current stage file anew with the loaded board and the given best score.
-    // A failure is reported through the host; the game goes on.
+    // Writes the current stage file anew with the loaded board and the given best score, when
+    // the file is still the game's own and holds a lower score (see saveBestScore). A failure, or a
+    // file left alone, is reported through the host; the game goes on. True when written.
     bool SaveStage(std::int32_t bestScore);
 
     void MoveHero();      // one whole slide in s.Direction
@@ -54,6 +55,7 @@ private:
     GameHost& host_;
     std::string stagePath_;  // the current stage file: ReTry reads it, the settlements write it
     StageData stage_;        // the file as loaded, for writing back
+    std::string leftAloneTold_;  // the stage file the player was told keeps no best score
 };
 
 }  // namespace slidora

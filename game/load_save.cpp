@@ -39,9 +39,18 @@ bool Game::LoadStage(const std::string& path, std::string* error) {
 bool Game::SaveStage(std::int32_t bestScore) {
     StageData out = stage_;
     out.cells = s.StageBoard;
-    std::string error;
-    if (writeStageFile(stagePath_, formatStage(out, bestScore), &error)) return true;
-    host_.reportError(error);
+    const StageSaveResult saved = saveBestScore(stagePath_, out, bestScore);
+    switch (saved.outcome) {
+    case StageSave::Written: return true;
+    case StageSave::KeptBetter: return false;
+    case StageSave::LeftAlone:
+        // Said once per file: every later game on it would only repeat it.
+        if (leftAloneTold_ != stagePath_) host_.reportError(saved.message);
+        leftAloneTold_ = stagePath_;
+        return false;
+    case StageSave::Failed: break;
+    }
+    host_.reportError(saved.message);
     return false;
 }
 

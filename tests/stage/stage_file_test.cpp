@@ -199,8 +199,8 @@ TEST_F(StageFileTest, SaveWritesTheLoadedBoardAndTheScore) {
     game.s.Board[6][7] = tcSnowman;
     ASSERT_TRUE(game.SaveStage(1513));
     EXPECT_EQ(read(path), board + "1513\r\n");
-    ASSERT_TRUE(game.SaveStage(-40));  // a second save: still one board and the latest score
-    EXPECT_EQ(read(path), board + "-40\r\n");
+    ASSERT_TRUE(game.SaveStage(1600));  // a second, better save: still one board and the latest score
+    EXPECT_EQ(read(path), board + "1600\r\n");
     EXPECT_TRUE(host.errors.empty());
 }
 

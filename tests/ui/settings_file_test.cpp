@@ -177,7 +177,7 @@ TEST(SettingsFileWrite, ReadOnlyPlaceFailsWithThePathAndLeavesTheFileAlone) {
             const auto error = writeSettingsFile(path, {1, 1, 1, 0});
             outcome = error ? QStringLiteral("ERROR ") + *error : QStringLiteral("OK");
         }
-        EXPECT_EQ(outcome, QStringLiteral("ERROR %1 に書き込めません").arg(path)) << c.name;
+        EXPECT_EQ(outcome, QStringLiteral("ERROR %1 に書き込めません\nPermission denied").arg(path)) << c.name;
         EXPECT_EQ(readAll(path), before) << c.name;
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("slidora.ini")}) << c.name;
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

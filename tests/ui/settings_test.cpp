@@ -242,7 +242,7 @@ TEST_F(SettingsTest, FailedWriteIsReportedWithThePathAndChoicesStayInEffect) {
     };
     elsewhere.N3Click();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], QStringLiteral("%1 に書き込めません").arg(unwritable));
+    EXPECT_EQ(errors[0], QStringLiteral("%1 に書き込めません\nNo such file or directory").arg(unwritable));
     EXPECT_EQ(state.SeChoice, 1);
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/stage_file.h"
 #include "tools/slidora_stage/commands.h"
 
 namespace {
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
         printUsage(std::cout);
         return 0;
     }
+    // "slidora-stage check /dev/stdin < stage" and the like: the pipe is read once.
+    slidora::acceptStandardInputStages(true);
     for (const Command& c : kCommands)
         if (words[0] == c.name) {
             try {

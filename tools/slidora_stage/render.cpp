@@ -4,12 +4,15 @@
 #include <iostream>
 #include <memory>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QString>
 
 #include "game/game.h"
 #include "game/null_host.h"
+#include "game/safe_file.h"
 #include "platform/back_surface.h"
 #include "view/frames.h"
 
@@ -61,9 +64,13 @@ int runRender(const std::vector<std::string>& args) {
     game.s.Paused = 0;
     drawStartBoard(surface, game);
 
-    const QString out = QString::fromStdString(args[1]);
-    if (!surface.image().save(out, "PNG")) {
-        std::cerr << "slidora-stage render: cannot write " << args[1] << '\n';
+    // The name goes to the system as given, bytes and all; the picture is written whole or not at all.
+    QByteArray png;
+    QBuffer buffer(&png);
+    std::string reason = "the picture cannot be encoded";
+    if (!buffer.open(QIODevice::WriteOnly) || !surface.image().save(&buffer, "PNG") ||
+        !replaceFileContent(args[1], std::string_view(png.constData(), static_cast<std::size_t>(png.size())), &reason)) {
+        std::cerr << "slidora-stage render: cannot write " << args[1] << ": " << reason << '\n';
         return 1;
     }
     return 0;
