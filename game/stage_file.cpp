@@ -121,9 +121,28 @@ std::string whyNotWrittenBack(std::string_view bytes, const StageData& stage) {
     const std::string_view score = rest.substr(0, std::min(rest.find_first_of("\r\n"), rest.size()));
     rest.remove_prefix(score.size());
     if (!isWrittenScore(score))
-        return "the score field \"" + std::string(score) + "\" is not a number as the game writes it";
+        return "the score field \"" + escapedText(score) + "\" is not a number as the game writes it";
     if (!rest.empty() && rest != "\r\n" && rest != "\n" && rest != "\r") return "there is more after the first line";
     return {};
+}
+
+std::string escapedText(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (b < 0x20 || b == 0x7F)
+            out += std::string("\\x") + kHex[b >> 4] + kHex[b & 15];
+        else
+            out += c;
+    }
+    return out;
 }
 
 std::string formatBoard(const StageData& stage) {

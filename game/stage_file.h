@@ -42,6 +42,9 @@ std::string formatBoard(const StageData& stage);
 // Returns why a file of these bytes is not such a file; empty when it is.
 std::string whyNotWrittenBack(std::string_view bytes, const StageData& stage);
 
+// Text from a file for a one-line message: control characters as escapes (\r, \n, \t, \xHH).
+std::string escapedText(std::string_view text);
+
 // File access. Errors come back as one line naming the file and the reason.
 std::optional<StageData> readStageFile(const std::string& path, std::string* error);
 // For command-line tools: a stage path that names the program's standard input while that is a

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "tests/game/board_fixture.h"
 #include "tests/tools/run_tool.h"
@@ -173,7 +176,17 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"OpenBorder", {"......", "#@.S.#"}, "",
                   {"warning: the border is not all pillars: (row 0, column 0), (row 0, column 1), (row 0, column 2), "
                    "(row 0, column 3), (row 0, column 4), (row 0, column 5) (beyond the board counts as pillar)\n"}},
-        CheckCase{"LongOpenBorder", {"........", "#@.S.#"}, "", {"(row 0, column 5) and 2 more"}}),
+        CheckCase{"LongOpenBorder", {"........", "#@.S.#"}, "", {"(row 0, column 5) and 2 more"}},
+        // Files the game would not write a best score back into.
+        CheckCase{"NotesOnASecondLine", kClosed, "350\r\nmy notes",
+                  {"  best score: -1 (the score field \"350\\r\\nmy notes\" is not a number)\n",
+                   "  warning: the game keeps no best score in this file and leaves it as it is: there is more after "
+                   "the first line\n"}},
+        CheckCase{"BlankAfterTheScore", kClosed, "350 ",
+                  {"  warning: the game keeps no best score in this file and leaves it as it is: the score field \"350 \" "
+                   "is not a number as the game writes it\n"}},
+        CheckCase{"LeadingZero", kClosed, "0350",
+                  {"  best score: 350\n", "the score field \"0350\" is not a number as the game writes it"}}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 TEST(CheckTool, ACleanStageHasNoWarnings) {
@@ -195,6 +208,52 @@ TEST(CheckTool, ExitsOneWhenAnyFileIsRefusedAndStillReportsTheOthers) {
     EXPECT_NE(lines[0].find("short.ST2"), std::string::npos);
     EXPECT_NE(lines[0].find("not a stage"), std::string::npos);
     EXPECT_NE(lines[1].find("none.ST2"), std::string::npos);
+}
+
+TEST(CheckTool, ReadsAPipedStageOnce) {
+    TempDir dir;
+    const ToolRun run = runTool({"check", "/dev/stdin"}, dir.write("s.ST2", stageFileText(kClosed, "350")));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("/dev/stdin\n  best score: 350\n  start: (row 1, column 1)"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
+}
+
+// A FIFO without a writer would keep a reader waiting for ever; devices and folders are no stages either.
+TEST(EveryCommand, AStageThatIsNoRegularFileIsOneLineOfError) {
+    TempDir dir;
+    const std::string fifo = (dir.path() / "fifo.ST2").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string png = (dir.path() / "out.png").string();
+    const struct {
+        std::string path;
+        const char* what;
+    } files[] = {{fifo, "(a FIFO)"}, {"/dev/zero", "(a device)"}, {dir.path().string(), "(a folder)"}};
+    for (const auto& f : files)
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"check", f.path}, std::vector<std::string>{"play", f.path, "R"},
+              std::vector<std::string>{"solve", f.path}, std::vector<std::string>{"render", f.path, png}}) {
+            SCOPED_TRACE(args[0] + " " + f.path);
+            const ToolRun run = runTool(args);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(run.out.empty()) << run.out;
+            ASSERT_EQ(run.errLines().size(), 1u) << run.err;
+            EXPECT_NE(run.err.find(f.path + ": not a regular file " + f.what), std::string::npos) << run.err;
+        }
+    EXPECT_FALSE(std::filesystem::exists(png));
+}
+
+TEST(FileNames, NamesThatAreNotUtf8PassThroughAsBytes) {
+    TempDir dir;
+    const std::string stage = dir.write("st\xff\xfe.ST2", stageFileText(kClosed, "350"));
+    const ToolRun check = runTool({"check", stage});
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_TRUE(check.out.starts_with(stage + "\n  best score: 350\n")) << check.out;
+    EXPECT_EQ(runTool({"play", stage, "R"}).status, 0);
+
+    const std::string png = (dir.path() / "\xe9t\xe9.png").string();
+    const ToolRun render = runTool({"render", stage, png});
+    EXPECT_EQ(render.status, 0) << render.err;
+    EXPECT_TRUE(readFile(png).starts_with("\x89PNG\r\n")) << png;
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ bool checkOne(const std::string& path) {
     if (score.empty())
         out << " (never finished)";
     else if (s.BestScore == -1 && score != "-1")
-        out << " (the score field \"" << score << "\" is not a number)";
+        out << " (the score field \"" << escapedText(score) << "\" is not a number)";
     out << '\n';
     if (!starts.empty())
         out << "  start: " << cellName(starts.back()) << ", pixel (" << s.HeroX << ", " << s.HeroY << ")\n";

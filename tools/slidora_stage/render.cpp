@@ -37,8 +37,6 @@ int runRender(const std::vector<std::string>& args) {
         std::cerr << "usage: slidora-stage render STAGE OUT.png\n";
         return 2;
     }
-    const auto app = guiApplication();
-
     NullHost host;
     Game game(host);
     std::string error;
@@ -46,6 +44,8 @@ int runRender(const std::vector<std::string>& args) {
         std::cerr << "slidora-stage render: " << error << '\n';
         return 1;
     }
+    // Only now: a refused stage stays one line, without the platform's start-up chatter.
+    const auto app = guiApplication();
 
     PictureList pictures;
     QString pictureError;
