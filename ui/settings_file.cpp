@@ -1,5 +1,6 @@
 #include "ui/settings_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
