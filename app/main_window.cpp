@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "platform/app_info.h"
 #include "platform/back_surface.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
@@ -16,6 +17,7 @@
 #include "platform/picture_list.h"
 #include "platform/sound.h"
 #include "platform/surface_widget.h"
+#include "platform/user_paths.h"
 #include "ui/about_box.h"
 #include "ui/input_switches.h"
 #include "ui/readme_window.h"
@@ -64,7 +66,7 @@ TForm1::TForm1(Clock& clock, const QString& settingsPath, QWidget* parent)
       switches_(std::make_unique<JoystickSwitches>(*joystick_)),
       host_(std::make_unique<ScreenHost>(*surface_, *DXWaveList1, *joystick_)),
       game_(*host_) {
-    setWindowTitle(QStringLiteral("The Slidora ver.3.1"));
+    setWindowTitle(QStringLiteral("The Slidora ver.") + QLatin1String(kVersion));
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     // Fixed size: a minimise button and the system menu, no maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -176,11 +178,8 @@ void TForm1::Readmem1Click() { readme->exec(); }
 void TForm1::About1Click() { AboutBox->exec(); }
 
 QString TForm1::stagesFolder() {
-    const QDir exe(QCoreApplication::applicationDirPath());
-    for (const QString& candidate : {exe.filePath(QStringLiteral("stages")), exe.filePath(QStringLiteral("../share/slidora/stages")),
-                                     QStringLiteral(SLIDORA_SOURCE_STAGES)})
-        if (QDir(candidate).exists()) return QDir(candidate).absolutePath();
-    return QDir::homePath();
+    const QString folder = playerStagesFolder(shippedFiles().stages);
+    return folder.isEmpty() ? QDir::homePath() : folder;
 }
 
 }  // namespace slidora

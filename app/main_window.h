@@ -65,7 +65,7 @@ public:
     // GameStart once the dialog has returned a file.
     void StartStage(const QString& path);
 
-    // Where the open-file dialog first looks: the shipped stages.
+    // Where the open-file dialog first looks: the player's stages.
     static QString stagesFolder();
 
 

@@ -41,6 +41,8 @@ int scaleAxis(std::int16_t raw) {
 Joystick::Joystick() {
     // The window belongs to Qt, so SDL never sees it focused; read the stick regardless.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // SDL would turn SIGINT and SIGTERM into quit events that nobody reads; let them end the game.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC) != 0) {
         // Without haptics the stick can still be read.
         if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return;

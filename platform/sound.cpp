@@ -54,6 +54,7 @@ Mix_Chunk* loadChunk(const QString& path) {
 
 WaveList::WaveList(const QString& directory) {
     silenceAlsa();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // as for the joystick: signals end the game
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     subsystem_ = true;
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return;

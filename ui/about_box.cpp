@@ -8,12 +8,25 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QUrl>
 
 #include "about_links.h"
+#include "platform/app_info.h"
+#include "platform/user_paths.h"
 #include "ui/dialog_font.h"
 #include "ui/url_label.h"
 
 namespace slidora {
+namespace {
+
+// The configured address, or else the README the game came with, wherever it was found.
+QString webLink() {
+    if (kWebLink[0] != '\0') return QString::fromUtf8(kWebLink);
+    const QString readme = shippedFiles().readme;
+    return readme.isEmpty() ? QString() : QUrl::fromLocalFile(readme).toString();
+}
+
+}  // namespace
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle(QStringLiteral("バージョン情報"));
@@ -35,7 +48,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindo
     };
     ProductName = new QLabel(QStringLiteral("The Slidora"), Panel1);
     placeLabel(ProductName, 112);
-    Version = new QLabel(QStringLiteral("Version 3.1"), Panel1);
+    Version = new QLabel(QStringLiteral("Version ") + QLatin1String(kVersion), Panel1);
     placeLabel(Version, 128);
     Copyright = new QLabel(QStringLiteral("Copyright © 2026 The Slidora developers"), Panel1);
     placeLabel(Copyright, 144);
@@ -45,7 +58,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindo
         (*link)->setExecutable(true);
         (*link)->setFontColor(QColor(0, 0, 255));
     }
-    URLLabel1->setText(QString::fromUtf8(kWebLink));
+    URLLabel1->setText(webLink());
     placeLabel(URLLabel1, 160);
     URLLabel2->setText(QString::fromUtf8(kMailLink));
     placeLabel(URLLabel2, 176);

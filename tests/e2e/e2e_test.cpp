@@ -187,6 +187,67 @@ TEST_F(EndToEnd, CrushShowsTheFailureScreen) {
     EXPECT_GT(count(end, kResultWord, qRgb(0, 0, 255)), 5000) << "no failure screen";
 }
 
+// The installed game as a player runs it (tests/install/installed-game): the shipped stages are
+// read-only, the player has a fresh home, and SLIDORA_GAME starts the game as that player.
+TEST(InstalledGame, KeepsBestScoreAndSettingsInThePlayersFolders) {
+    const QString shipped = env("SLIDORA_STAGES");
+    const QString home = env("SLIDORA_PLAYER_HOME");
+    ASSERT_FALSE(home.isEmpty());
+    QString name, moves, score;
+    QFile list(shipped + "/solutions.txt");
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    for (const QString& line : QString::fromUtf8(list.readAll()).split('\n')) {
+        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+        if (words.size() == 3 && !words[0].startsWith('#')) {
+            name = words[0], moves = words[1], score = words[2];
+            break;
+        }
+    }
+    ASSERT_FALSE(name.isEmpty());
+    auto readAll = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    };
+    const std::string installed = readAll(shipped + "/" + name);
+    ASSERT_FALSE(installed.empty());
+    // Message boxes carry the application's title; none may open.
+    auto errorBoxes = [] { return xdotool({"search", "--name", "^The SlidoraⅢ$"}).toStdString(); };
+
+    Game game(shipped + "/" + name);  // as a file manager opens it: by its installed path
+    ASSERT_TRUE(game.up());
+    ASSERT_TRUE(inPlay(game.settle(inPlay, 20000)));
+    EXPECT_EQ(errorBoxes(), "") << "an error box at start";
+    for (QChar move : moves) {
+        game.press(move);
+        game.settle();
+    }
+    EXPECT_GT(count(game.settle(), kResultWord, qRgb(255, 0, 0)), 5000) << "no success screen";
+    EXPECT_EQ(errorBoxes(), "") << "an error box after the game";
+
+    const QString copies = home + "/data/slidora/stages/";
+    EXPECT_EQ(readAll(copies + name), installed.substr(0, 484) + score.toStdString() + "\r\n") << "the new best score";
+    EXPECT_EQ(readAll(shipped + "/" + name), installed) << "the installed stage changed";
+    EXPECT_EQ(QDir(copies).entryList({"*.ST2"}).join(' ').toStdString(), QDir(shipped).entryList({"*.ST2"}).join(' ').toStdString())
+        << "every shipped stage copied";
+
+    // Settings: 設定(&S), ゲーム全般の設定, then 効果音 無し (its place in the dialog) and OK.
+    xdotool({"key", "alt+s"});
+    QThread::msleep(500);
+    xdotool({"key", "Return"});
+    QString dialog;
+    for (int i = 0; i < 50 && dialog.isEmpty(); ++i, QThread::msleep(100))
+        dialog = xdotool({"search", "--name", "^設定$"}).section('\n', 0, 0);
+    ASSERT_FALSE(dialog.isEmpty()) << "no settings dialog";
+    xdotool({"mousemove", "--window", dialog, "136", "58", "click", "1"});
+    QThread::msleep(300);
+    xdotool({"key", "Return"});
+    const QString settings = home + "/config/slidora/slidora.ini";
+    for (int i = 0; i < 50 && !QFile::exists(settings); ++i) QThread::msleep(100);
+    EXPECT_EQ(readAll(settings), "[Setting]\ndata1=1\ndata2=0\ndata3=0\ndata4=1\n");
+    EXPECT_FALSE(QFile::exists(env("SLIDORA_PREFIX") + "/bin/slidora.ini"));
+    EXPECT_EQ(errorBoxes(), "") << "an error box after the settings";
+}
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::fprintf(stderr, "needs an X display (run through with-x-server)\n");
