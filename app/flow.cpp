@@ -9,6 +9,7 @@
 #include "platform/back_surface.h"
 #include "platform/message_box.h"
 #include "platform/surface_widget.h"
+#include "ui/stage_list_window.h"
 #include "view/cues.h"
 #include "view/draw_stage.h"
 #include "view/frames.h"
@@ -67,6 +68,16 @@ void TForm1::N6Click() {
         return;
     }
     StartStage(file);
+}
+
+// The stage list chooses the file instead of the dialog; the rest is GameStart.
+void TForm1::StageList1Click() {
+    QString file;
+    {
+        FrameTimer::TickBlocker noTicks;
+        file = StageListWindow::choose(this, stagesFolder());
+    }
+    if (!file.isEmpty()) StartStage(file);
 }
 
 // The start of GameStart and ReTry once the stage is loaded: a black surface with the best score,

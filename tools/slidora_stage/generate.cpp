@@ -84,12 +84,13 @@ struct Recipe {
 struct Band {
     Range moves, fewest, deadEnds, positions, pushes, throws, difficulty, crushes;
     bool allBottles = false;  // the best game takes every bottle
+    PlayResult bestEnd = PlayResult::Success;  // how the best game ends; Playing: either way
 
     // 0 when the stage is a proven, clearable one whose best game is a clear and whose measures lie
     // in the band; otherwise how far off it is, for the climb to shrink.
     std::uint64_t miss(const StageMeasures& m) const {
         if (!m.complete || !m.solved.provenOptimal || !m.solved.bestSuccess || !m.fewestMoves) return UINT64_MAX;
-        std::uint64_t off = m.solved.best->result == PlayResult::Success ? 0 : 10;
+        std::uint64_t off = bestEnd == PlayResult::Playing || m.solved.best->result == bestEnd ? 0 : 10;
         if (allBottles) off += 10 * static_cast<std::uint64_t>(m.bottlesOnBoard - m.solved.best->bottles);
         off += moves.miss(static_cast<std::uint64_t>(m.bestMoves)) +
                fewest.miss(static_cast<std::uint64_t>(*m.fewestMoves)) + 10 * deadEnds.miss(m.deadEnds) +
@@ -201,7 +202,7 @@ const char* kUsage =
     "usage: slidora-stage generate --seed N --out DIR [--count K] [--tries T] [--climb STEPS] [--from STAGE]\n"
     "         [--bottles A-B] [--snowmen A-B] [--springs A-B] [--kerosene] [--pillars PERCENT] [--size WxH]\n         [--prune] [--fill] [--all-bottles] [--verbose]\n"
     "         [--moves A-B] [--fewest A-B] [--dead-ends A-B] [--positions A-B] [--pushes A-B] [--throws A-B]\n"
-    "         [--crushes A-B] [--difficulty A-B]\n";
+    "         [--crushes A-B] [--difficulty A-B] [--best-end success|failure|any]\n";
 
 struct Measured {
     BoardArray board{};
@@ -277,6 +278,9 @@ int runGenerate(const std::vector<std::string>& args) {
             const auto parsed = parseRange(v);
             if (!parsed) return fail(a + " needs A-B or one whole number");
             *range = *parsed;
+        } else if (a == "--best-end") {
+            if (v != "success" && v != "failure" && v != "any") return fail("--best-end needs success, failure or any");
+            band.bestEnd = v == "success" ? PlayResult::Success : v == "failure" ? PlayResult::Failure : PlayResult::Playing;
         } else if (a == "--seed") {
             if (v != "0" && !parseCount(v, &seed)) return fail("--seed needs a whole number");
             seeded = true;

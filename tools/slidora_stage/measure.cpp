@@ -299,7 +299,8 @@ std::string measuresJson(const StageMeasures& m) {
     out << ", \"best_success_score\": ";
     optionalInt(out, success ? std::optional<int>(success->score) : std::nullopt);
     out << ", \"result\": " << (!best ? "null" : best->result == PlayResult::Success ? "\"success\"" : "\"failure\"")
-        << ", \"moves\": \"" << (best ? best->moves : "") << "\", \"move_count\": " << m.bestMoves
+        << ", \"moves\": \"" << (best ? best->moves : "") << "\", \"success_moves\": \""
+        << (success ? success->moves : "") << "\", \"move_count\": " << m.bestMoves
         << ", \"tiles\": ";
     optionalInt(out, best ? std::optional<int>(best->totalTiles) : std::nullopt);
     out << ", \"bottles\": ";
