@@ -9,6 +9,7 @@
 #include "platform/back_surface.h"
 #include "platform/message_box.h"
 #include "platform/surface_widget.h"
+#include "ui/stage_catalog.h"
 #include "ui/stage_list_window.h"
 #include "view/cues.h"
 #include "view/draw_stage.h"
@@ -102,6 +103,7 @@ void TForm1::StartStage(const QString& path) {
         box.exec();
         return;
     }
+    game_.provenBest = knownProvenBest(path, *playerProvenBestCache());  // the result screens' target
     if (!beginGame()) return;
     N4->setEnabled(true);
     N6->setEnabled(false);

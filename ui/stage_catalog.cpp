@@ -156,6 +156,27 @@ QString defaultProvenBestCachePath() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("proven-best.tsv"));
 }
 
+std::shared_ptr<ProvenBestCache> playerProvenBestCache() {
+    static const auto cache = std::make_shared<ProvenBestCache>(defaultProvenBestCachePath());
+    return cache;
+}
+
+std::optional<std::int32_t> knownProvenBest(const QString& stagePath, const ProvenBestCache& cache) {
+    const QFileInfo info(stagePath);
+    if (!info.isFile()) return std::nullopt;
+    std::string error;
+    const auto stage = readStageFile(stagePath.toStdString(), &error);
+    if (!stage) return std::nullopt;
+    const std::string key = boardKey(stage->cells);
+    QString ignored;
+    if (const auto bytes = readSmallFile(info.dir().filePath(kIndexName), &ignored))
+        if (const auto index = parseStageIndex(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size()))))
+            for (const StageIndexEntry& entry : *index)
+                if (QString::fromStdString(entry.file) == info.fileName() && entry.board == key) return entry.bestScore;
+    if (const auto known = cache.find(key); known && known->proven) return known->score;
+    return std::nullopt;
+}
+
 std::optional<ProvenBest> searchProvenBest(const QString& path, std::string* key) {
     NullHost host;
     Game game(host);

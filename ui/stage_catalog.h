@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -67,6 +68,12 @@ private:
 
 // Where the stage list keeps its cache for the player.
 QString defaultProvenBestCachePath();
+// The player's cache, one for the whole program.
+std::shared_ptr<ProvenBestCache> playerProvenBestCache();
+
+// The proven best score of a stage file, when it is already known: from the index beside it (for
+// the board the index measured) or from the cache. Never searches.
+std::optional<std::int32_t> knownProvenBest(const QString& stagePath, const ProvenBestCache& cache);
 
 // The bound of a background search for a player's own stage: beyond it the best stays "?".
 constexpr std::uint64_t kBackgroundSearchStates = 1'000'000;

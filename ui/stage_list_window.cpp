@@ -81,8 +81,7 @@ void StageListWindow::choose(const QModelIndex& index) {
 }
 
 QString StageListWindow::choose(QWidget* parent, const QString& folder) {
-    static const auto cache = std::make_shared<ProvenBestCache>(defaultProvenBestCachePath());
-    StageListWindow window(folder, cache, parent);
+    StageListWindow window(folder, playerProvenBestCache(), parent);
     window.exec();
     return window.chosen();
 }

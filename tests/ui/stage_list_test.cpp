@@ -203,6 +203,21 @@ TEST(StageListModel, ACacheFileWithBrokenLinesKeepsTheGoodOnes) {
     EXPECT_FALSE(cache.find("0123456789abcded")->proven);
 }
 
+TEST(KnownProvenBest, ComesFromTheIndexForItsBoardElseFromTheCacheAndIsNeverSearched) {
+    Folder f;
+    f.write("index.tsv", indexLine("01-a.ST2", "一番", kEasy, 997));
+    f.write("01-a.ST2", stageFileText(kEasy, "5"));
+    f.write("mine.ST2", stageFileText(kBottle));
+    EXPECT_EQ(knownProvenBest(f.path("01-a.ST2"), *f.cache), 997);
+    EXPECT_EQ(knownProvenBest(f.path("mine.ST2"), *f.cache), std::nullopt);
+    ASSERT_TRUE(f.cache->store(boardKey(boardOf(kBottle)), {1197, true}));
+    EXPECT_EQ(knownProvenBest(f.path("mine.ST2"), *f.cache), 1197);
+    // Edited, the indexed stage is no longer the one the index measured.
+    f.write("01-a.ST2", stageFileText(kLonger));
+    EXPECT_EQ(knownProvenBest(f.path("01-a.ST2"), *f.cache), std::nullopt);
+    EXPECT_EQ(knownProvenBest(f.path("none.ST2"), *f.cache), std::nullopt);
+}
+
 class StageListWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
