@@ -244,10 +244,15 @@ int runGenerate(const std::vector<std::string>& args) {
     std::uint64_t seed = 0, count = 5, tries = 2000;
     bool seeded = false;
     fs::path out;
+    // One line for a mistake; "generate --help" shows every option.
     const auto fail = [](const std::string& why) {
-        std::cerr << "slidora-stage generate: " << why << '\n' << kUsage;
+        std::cerr << "slidora-stage generate: " << why << " (see slidora-stage generate --help)\n";
         return 2;
     };
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--kerosene" || a == "--prune" || a == "--fill" || a == "--verbose" || a == "--all-bottles") {
