@@ -222,6 +222,7 @@ TEST_F(EndToEnd, StageListStartsStageOneWhichClears) {
         game.settle();
     }
     const QImage end = game.settle();
+    end.save(qEnvironmentVariable("SLIDORA_E2E_SHOTS", dir.path()) + "/stage-list-clear.png");
     EXPECT_GT(count(end, kResultWord, qRgb(255, 0, 0)), 5000) << "no success screen on " << first.toStdString();
     QFile stage(home.filePath("copy/stages/" + first));
     ASSERT_TRUE(stage.open(QIODevice::ReadOnly));

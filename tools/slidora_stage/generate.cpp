@@ -67,7 +67,6 @@ struct Recipe {
     int width = 20, height = 20;  // the open area, centred; the rest is pillars
     int climb = 0;                // improvement steps per candidate
     bool prune = false;           // drop the pillars no game meets
-    bool fill = false;            // wall up the floor no game slides through
     bool verbose = false;         // say how far each candidate stayed from the band
     // A sketch to start every candidate from: its tiles stay, and only its cells that are not digits
     // are left to chance, each becoming floor or pillar.
@@ -200,7 +199,8 @@ bool writeCandidate(const fs::path& file, const BoardArray& board, std::string* 
 
 const char* kUsage =
     "usage: slidora-stage generate --seed N --out DIR [--count K] [--tries T] [--climb STEPS] [--from STAGE]\n"
-    "         [--bottles A-B] [--snowmen A-B] [--springs A-B] [--kerosene] [--pillars PERCENT] [--size WxH]\n         [--prune] [--fill] [--all-bottles] [--verbose]\n"
+    "         [--bottles A-B] [--snowmen A-B] [--springs A-B] [--kerosene] [--pillars PERCENT] [--size WxH]\n"
+    "         [--prune] [--all-bottles] [--verbose]\n"
     "         [--moves A-B] [--fewest A-B] [--dead-ends A-B] [--positions A-B] [--pushes A-B] [--throws A-B]\n"
     "         [--crushes A-B] [--difficulty A-B] [--best-end success|failure|any]\n";
 
@@ -255,12 +255,11 @@ int runGenerate(const std::vector<std::string>& args) {
     }
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--kerosene" || a == "--prune" || a == "--fill" || a == "--verbose" || a == "--all-bottles") {
-            (a == "--kerosene" ? recipe.kerosene
-             : a == "--prune"  ? recipe.prune
-             : a == "--fill"   ? recipe.fill
+        if (a == "--kerosene" || a == "--prune" || a == "--verbose" || a == "--all-bottles") {
+            (a == "--kerosene"      ? recipe.kerosene
+             : a == "--prune"       ? recipe.prune
              : a == "--all-bottles" ? band.allBottles
-                               : recipe.verbose) = true;
+                                    : recipe.verbose) = true;
             continue;
         }
         if (!a.starts_with("--")) return fail("unexpected \"" + a + "\"");
@@ -335,12 +334,12 @@ int runGenerate(const std::vector<std::string>& args) {
     std::uint64_t kept = 0;
     for (std::uint64_t attempt = 0; attempt < tries && kept < count; ++attempt) {
         Measured stage = climb(recipe, band, measured(candidate(recipe, random), band), random);
-        if ((recipe.prune || recipe.fill) && stage.miss == 0) {
+        if (recipe.prune && stage.miss == 0) {
             const auto mayGo = [&](int row, int column) {
                 if (recipe.from) return std::find(recipe.free.begin(), recipe.free.end(), Cell{row, column}) != recipe.free.end();
                 return recipe.inside(row, column);
             };
-            if (const auto pruned = tidiedBoard(stateOf(stage.board), mayGo, recipe.prune, recipe.fill, kCandidatePositions))
+            if (const auto pruned = withoutIdlePillars(stateOf(stage.board), mayGo, kCandidatePositions))
                 stage = measured(*pruned, band);
         }
         if (recipe.verbose)

@@ -32,26 +32,11 @@ public:
     int throws = 0;
 };
 
-// Notes every cell the hero slides through.
-class TrailHost : public NullHost {
-public:
-    bool compose(Frame frame) override {
-        if (frame == Frame::SlideStep && s->HeroX >= 0 && s->HeroY >= 0) {
-            const int row = heroRow(*s), column = heroColumn(*s);
-            if (row < kBoardSize && column < kBoardSize) passed[row * kBoardSize + column] = true;
-        }
-        return true;
-    }
-    const GameState* s = nullptr;
-    std::vector<bool> passed = std::vector<bool>(kCells, false);
-};
-
 // Visits every resting position breadth first, keeping the move graph between them.
 class Enumeration {
 public:
     Enumeration(const GameState& start, std::uint64_t maxPositions)
         : start_(start), maxPositions_(maxPositions), game_(host_) {
-        host_.s = &game_.s;
         game_.stageWrites = false;
         game_.s = start;
         for (int cell = 0; cell < kCells; ++cell) {
@@ -77,9 +62,7 @@ public:
                 else if (game_.s.Crushed == 1)
                     to = kCrushes;
                 else {
-                    for (int cell = 0; cell < kCells; ++cell)
-                    if (at(game_.s.Board, cell) == tcSnowman) snowmanCells_[cell] = true;
-                const std::string key = encode(game_.s);
+                    const std::string key = encode(game_.s);
                     to = key == keys_[id] ? kStays : add(key, depth_[id] + 1);
                 }
                 next_[id][d] = to;
@@ -119,9 +102,6 @@ public:
 
     // Pillars that never stop a slide and never hold a snowman in place.
     bool idle(int cell) const { return at(start_.Board, cell) == tcPillar && !touched_[cell]; }
-    // Floor that the hero never slides through, that no snowman is ever pushed onto and no slide
-    // ever stops short of: a pillar there would change no game.
-    bool unvisited(int cell) const { return at(start_.Board, cell) == tcFloor && !host_.passed[cell] && !touched_[cell] && !snowmanCells_[cell]; }
 
 private:
     // What stopped the move: the cell ahead of the hero, and behind a snowman the cell that kept it there.
@@ -197,7 +177,7 @@ private:
 
     const GameState& start_;
     std::uint64_t maxPositions_;
-    TrailHost host_;
+    NullHost host_;
     Game game_;
     std::vector<int> items_, homes_;
     std::unordered_map<std::string, std::int32_t> ids_;
@@ -207,7 +187,6 @@ private:
     bool truncated_ = false;
     std::int32_t lastDirection_ = dirWaiting;
     std::vector<bool> touched_ = std::vector<bool>(kCells, false);
-    std::vector<bool> snowmanCells_ = std::vector<bool>(kCells, false);
 };
 
 // Replays the best game for what it does on the way: pushes and throws.
@@ -265,18 +244,15 @@ StageMeasures measureStage(const GameState& start, std::uint64_t maxPositions, s
     return m;
 }
 
-std::optional<BoardArray> tidiedBoard(const GameState& start, const std::function<bool(int, int)>& mayChange,
-                                      bool dropIdlePillars, bool fillUnvisited, std::uint64_t maxPositions) {
+std::optional<BoardArray> withoutIdlePillars(const GameState& start, const std::function<bool(int, int)>& mayChange,
+                                             std::uint64_t maxPositions) {
     Enumeration e(start, maxPositions);
     StageMeasures m;
     e.run(m);
     if (!m.complete) return std::nullopt;
     BoardArray board = start.Board;
-    for (int cell = 0; cell < kCells; ++cell) {
-        if (!mayChange(cell / kBoardSize, cell % kBoardSize)) continue;
-        if (dropIdlePillars && e.idle(cell)) at(board, cell) = tcFloor;
-        if (fillUnvisited && e.unvisited(cell)) at(board, cell) = tcPillar;
-    }
+    for (int cell = 0; cell < kCells; ++cell)
+        if (e.idle(cell) && mayChange(cell / kBoardSize, cell % kBoardSize)) at(board, cell) = tcFloor;
     return board;
 }
 

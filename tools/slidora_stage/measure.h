@@ -42,12 +42,11 @@ constexpr std::uint64_t kDefaultMaxPositions = 2'000'000;
 StageMeasures measureStage(const GameState& start, std::uint64_t maxPositions = kDefaultMaxPositions,
                            std::uint64_t maxStates = 0);
 
-// The board made easier to read without changing any game on it, among the cells for which
-// mayChange(row, column) holds: pillars that no game ever meets become floor, and floor that no game
-// ever slides through becomes pillar. nullopt when the positions exceed the bound.
-std::optional<BoardArray> tidiedBoard(const GameState& start, const std::function<bool(int, int)>& mayChange,
-                                      bool dropIdlePillars, bool fillUnvisited,
-                                      std::uint64_t maxPositions = kDefaultMaxPositions);
+// The board without the pillars that no game on the stage ever meets (none stops a slide or holds a
+// snowman in place), among the cells for which mayChange(row, column) holds: every game plays exactly
+// as before on a clearer board. nullopt when the positions exceed the bound.
+std::optional<BoardArray> withoutIdlePillars(const GameState& start, const std::function<bool(int, int)>& mayChange,
+                                             std::uint64_t maxPositions = kDefaultMaxPositions);
 
 // The same for a stage file; nullopt with the reason when the game refuses the stage.
 std::optional<StageMeasures> measureStageFile(const std::string& path, std::string* error,
