@@ -9,6 +9,8 @@
 #include "platform/back_surface.h"
 #include "platform/message_box.h"
 #include "platform/surface_widget.h"
+#include "ui/stage_catalog.h"
+#include "ui/stage_list_window.h"
 #include "view/cues.h"
 #include "view/draw_stage.h"
 #include "view/frames.h"
@@ -69,6 +71,16 @@ void TForm1::N6Click() {
     StartStage(file);
 }
 
+// The stage list chooses the file instead of the dialog; the rest is GameStart.
+void TForm1::StageList1Click() {
+    QString file;
+    {
+        FrameTimer::TickBlocker noTicks;
+        file = StageListWindow::choose(this, stagesFolder());
+    }
+    if (!file.isEmpty()) StartStage(file);
+}
+
 // The start of GameStart and ReTry once the stage is loaded: a black surface with the best score,
 // and the game marked started, only when both could be drawn.
 bool TForm1::beginGame() {
@@ -91,6 +103,7 @@ void TForm1::StartStage(const QString& path) {
         box.exec();
         return;
     }
+    game_.provenBest = knownProvenBest(path, *playerProvenBestCache());  // the result screens' target
     if (!beginGame()) return;
     N4->setEnabled(true);
     N6->setEnabled(false);

@@ -116,6 +116,9 @@ void TForm1::buildMenu() {
     };
     QMenu* File1 = menuBar()->addMenu(QStringLiteral("ゲーム(&G)"));
     N6 = item(File1, QStringLiteral("GameStart(&G)"), &TForm1::N6Click, true);
+    StageList1 = item(File1, QStringLiteral("ステージ選択(&L)"), &TForm1::StageList1Click, true);
+    StageList1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(N6, &QAction::changed, StageList1, [this] { StageList1->setEnabled(N6->isEnabled()); });
     ReTryR1 = item(File1, QStringLiteral("ReTry(&R)"), &TForm1::ReTryR1Click, false);
     N4 = item(File1, QStringLiteral("Pause(&P)"), &TForm1::N4Click, false);
     Con1 = item(File1, QStringLiteral("Continue(&C)"), &TForm1::Con1Click, false);

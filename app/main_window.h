@@ -43,12 +43,14 @@ public:
     // Menu items, by their designer names.
     QAction *N6 = nullptr, *ReTryR1 = nullptr, *N4 = nullptr, *Con1 = nullptr, *X1 = nullptr;
     QAction *N3 = nullptr, *Readmem1 = nullptr, *About1 = nullptr;
+    QAction* StageList1 = nullptr;  // "ステージ選択": offered whenever GameStart is
 
     FrameTimer DXTimer1;  // frame timer: draws the play frame, hands over to the input timer
     FrameTimer DXTimer2;  // input timer: polls for a direction, then runs the slide
 
     // Menu commands.
     void N6Click();
+    void StageList1Click();
     void ReTryR1Click();
     void N4Click();
     void Con1Click();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "game/host.h"
@@ -37,6 +38,9 @@ public:
 
     // Off for headless checks: the settlements still decide, but never write the stage file.
     bool stageWrites = true;
+    // The best score any game on this stage can end with, when it is known (the solver proved it
+    // and the stage list kept it): the result screens show it as the target. The rules never use it.
+    std::optional<std::int32_t> provenBest;
     // What the last settlement of this object decided: its score and whether it beat the best score.
     // The success score is taken when the goal is found; the hidden rest of the slide changes no score.
     struct Settlement {

@@ -199,7 +199,7 @@ QStringList copyMissingStages(const QString& shippedStages) {
     if (!makeFolder(own, &error)) return {cannotWrite(own, error)};
     bool copied = false;
     const QDir shipped(shippedStages);
-    for (const QString& name : shipped.entryList({QStringLiteral("*.ST2")}, QDir::Files | QDir::Readable,
+    for (const QString& name : shipped.entryList({QStringLiteral("*.ST2"), QStringLiteral("index.tsv")}, QDir::Files | QDir::Readable,
                                                  QDir::Name | QDir::IgnoreCase)) {
         const QString target = own + QLatin1Char('/') + name;
         struct stat st {};

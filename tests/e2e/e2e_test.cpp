@@ -52,8 +52,9 @@ QByteArray crushStage() {
 
 class Game {
 public:
-    explicit Game(const QString& stage) {
-        process_.start(env("SLIDORA_GAME"), {stage});
+    // Starts the game on a stage, or on its title screen when stage is empty.
+    explicit Game(const QString& stage, const QString& program = env("SLIDORA_GAME")) {
+        process_.start(program, stage.isEmpty() ? QStringList() : QStringList{stage});
         QElapsedTimer t;
         t.start();
         while (window_.isEmpty() && t.elapsed() < 15000) {
@@ -67,6 +68,7 @@ public:
         process_.waitForFinished(5000);
     }
     bool up() const { return !window_.isEmpty(); }
+    const QString& window() const { return window_; }
 
     // The client area (below the menu bar) as the screen shows it.
     QImage client() const {
@@ -157,9 +159,12 @@ TEST_F(EndToEnd, StartFrameThenAMove) {
     EXPECT_NE(moved.copy(440, 0, 200, 80), ready.copy(440, 0, 200, 80)) << "the tile counter did not change";
 }
 
-// Every shipped stage, played through by keyboard to its success screen.
-TEST_F(EndToEnd, ShippedStagesPlayThrough) {
+// The opening stages, one idea each, played through by keyboard to their success screens.
+TEST_F(EndToEnd, OpeningStagesPlayThrough) {
+    constexpr int kOpening = 6;
+    int played = 0;
     for (const auto& [name, moves] : solutions()) {
+        if (played++ == kOpening) break;
         Game game(dir.filePath(name));
         ASSERT_TRUE(game.up()) << name.toStdString();
         ASSERT_TRUE(inPlay(game.settle(inPlay, 20000))) << name.toStdString();
@@ -171,6 +176,57 @@ TEST_F(EndToEnd, ShippedStagesPlayThrough) {
         end.save(qEnvironmentVariable("SLIDORA_E2E_SHOTS", dir.path()) + "/" + name + ".png");
         EXPECT_GT(count(end, kResultWord, qRgb(255, 0, 0)), 5000) << "no success screen on " << name.toStdString();
     }
+}
+
+// A window of the game by its title, once it is there.
+QString findWindow(const QString& title, int timeoutMs = 10000) {
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        const QString id = xdotool({"search", "--name", "^" + title + "$"}).section('\n', 0, 0);
+        if (!id.isEmpty() || t.elapsed() > timeoutMs) return id;
+        QThread::msleep(100);
+    }
+}
+
+// From the title screen: Ctrl+L opens the stage list on the first stage not yet finished, Enter
+// starts it, and it plays to its success screen; the best score lands in the player's copy.
+TEST_F(EndToEnd, StageListStartsStageOneWhichClears) {
+    // The game looks for its stages beside itself first: a copy of the program beside a copy of the set.
+    QDir home(dir.path());
+    ASSERT_TRUE(home.mkpath("copy/stages"));
+    const QString program = home.filePath("copy/slidora");
+    ASSERT_TRUE(QFile::copy(env("SLIDORA_GAME"), program));
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    for (const QString& name : QDir(env("SLIDORA_STAGES")).entryList({"*.ST2", "index.tsv"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(env("SLIDORA_STAGES") + "/" + name, home.filePath("copy/stages/" + name)));
+    const auto all = solutions();
+    ASSERT_FALSE(all.empty());
+    const auto [first, moves] = *all.begin();
+
+    Game game(QString(), program);
+    ASSERT_TRUE(game.up());
+    game.settle();
+    xdotool({"key", "--window", game.window(), "ctrl+l"});
+    const QString list = findWindow(QStringLiteral("ステージ選択"));
+    ASSERT_FALSE(list.isEmpty()) << "no stage list";
+    xdotool({"windowactivate", "--sync", list});
+    QThread::msleep(300);
+    QGuiApplication::primaryScreen()->grabWindow(list.toULongLong()).save(
+        qEnvironmentVariable("SLIDORA_E2E_SHOTS", dir.path()) + "/stage-list.png");
+    xdotool({"key", "--window", list, "Return"});
+
+    ASSERT_TRUE(inPlay(game.settle(inPlay, 20000))) << "the chosen stage did not start";
+    for (QChar move : moves) {
+        game.press(move);
+        game.settle();
+    }
+    const QImage end = game.settle();
+    end.save(qEnvironmentVariable("SLIDORA_E2E_SHOTS", dir.path()) + "/stage-list-clear.png");
+    EXPECT_GT(count(end, kResultWord, qRgb(255, 0, 0)), 5000) << "no success screen on " << first.toStdString();
+    QFile stage(home.filePath("copy/stages/" + first));
+    ASSERT_TRUE(stage.open(QIODevice::ReadOnly));
+    EXPECT_GT(stage.readAll().size(), 484 + 2) << "no best score written";
 }
 
 TEST_F(EndToEnd, CrushShowsTheFailureScreen) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/game/board_fixture.h"
@@ -8,6 +9,8 @@
 
 namespace slidora::testing {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Right: the kerosene; down: onto the stove and on unseen, taking a bottle. One cell is not a digit.
 const std::vector<std::string> kStage = {"", "#@k.#?", "###.#", "###s#", "###.#", "###b#", "###.#"};
@@ -41,7 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"CheckWithoutFiles", {"check"}}, UsageCase{"PlayWithoutMoves", {"play", "STAGE"}},
                       UsageCase{"PlayWithTooManyWords", {"play", "STAGE", "R", "D"}},
                       UsageCase{"LowerCaseMove", {"play", "STAGE", "Rd"}},
-                      UsageCase{"OtherCharacterInMoves", {"play", "STAGE", "R D"}}),
+                      UsageCase{"OtherCharacterInMoves", {"play", "STAGE", "R D"}},
+                      UsageCase{"StatsWithoutFiles", {"stats"}},
+                      UsageCase{"StatsBoundNotANumber", {"stats", "STAGE", "--max-positions", "many"}},
+                      UsageCase{"GenerateWithoutSeed", {"generate", "--out", "somewhere"}},
+                      UsageCase{"GenerateRangeBackwards", {"generate", "--seed", "1", "--out", "x", "--moves", "9-2"}},
+                      UsageCase{"GenerateUnknownOption", {"generate", "--seed", "1", "--out", "x", "--colour", "red"}}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 TEST(SlidoraStage, HelpListsTheCommands) {
@@ -254,6 +262,99 @@ TEST(FileNames, NamesThatAreNotUtf8PassThroughAsBytes) {
     const ToolRun render = runTool({"render", stage, png});
     EXPECT_EQ(render.status, 0) << render.err;
     EXPECT_TRUE(readFile(png).starts_with("\x89PNG\r\n")) << png;
+}
+
+// Down from the start the hero falls into a row it cannot leave: two dead ends. Left, the stove.
+const std::vector<std::string> kDeadEnds = {"", "#S.@...#", "###.####", "###.####", "#......#"};
+// Eleven tiles of run-up push the snowman aside; down is the stove.
+const std::vector<std::string> kPush = {"", "#@...........m.#", "#############.##", "#############S##"};
+
+std::string field(const std::string& json, const std::string& name) {
+    const std::size_t at = json.find("\"" + name + "\": ");
+    if (at == std::string::npos) return "missing";
+    const std::size_t from = at + name.size() + 4;
+    return json.substr(from, json.find_first_of(",}", from) - from);
+}
+
+TEST(StatsCommand, CountsPositionsDeadEndsAndTheBestGamesWork) {
+    TempDir dir;
+    const ToolRun run = runTool({"stats", dir.write("dead.ST2", stageFileText(kDeadEnds)), dir.write("push.ST2", stageFileText(kPush))});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string dead = run.out.substr(0, run.out.find('\n'));
+    const std::string push = run.out.substr(run.out.find('\n') + 1);
+    EXPECT_EQ(field(dead, "positions"), "5");
+    EXPECT_EQ(field(dead, "dead_ends"), "2");
+    EXPECT_EQ(field(dead, "crush_positions"), "0");
+    EXPECT_EQ(field(dead, "fewest_moves"), "1");
+    EXPECT_EQ(field(dead, "best_score"), "999");
+    EXPECT_EQ(field(dead, "complete"), "true");
+    // 1 move + 1 fewest + log2(6) + 20 * 2 / 5
+    EXPECT_EQ(field(dead, "difficulty"), "13");
+
+    EXPECT_EQ(field(push, "moves"), "\"RD\"");
+    EXPECT_EQ(field(push, "pushes"), "1");
+    EXPECT_EQ(field(push, "throws"), "0");
+    EXPECT_EQ(field(push, "positions"), "3");
+    EXPECT_EQ(field(push, "dead_ends"), "0");
+    EXPECT_EQ(field(push, "best_score"), "987");
+    EXPECT_EQ(push.back(), '\n');
+}
+
+TEST(StatsCommand, ABoundTooSmallSaysTheCountsAreIncomplete) {
+    TempDir dir;
+    const ToolRun run = runTool({"stats", dir.write("dead.ST2", stageFileText(kDeadEnds)), "--max-positions", "2"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(field(run.out, "complete"), "false");
+    EXPECT_EQ(field(run.out, "positions"), "2");
+}
+
+std::vector<std::string> filesIn(const fs::path& dir) {
+    std::vector<std::string> texts;
+    for (const auto& entry : fs::directory_iterator(dir)) texts.push_back(entry.path().filename().string() + ":" + readFile(entry.path().string()));
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+TEST(GenerateCommand, TheSameSeedGivesTheSameStagesAndEachLiesInTheBand) {
+    TempDir dir;
+    const std::vector<std::string> args = {"generate", "--seed", "3", "--count", "2", "--size", "8x6", "--bottles", "1",
+                                           "--dead-ends", "0", "--fewest", "2-9", "--climb", "20", "--tries", "200"};
+    std::vector<std::string> first = args, second = args;
+    first.insert(first.end(), {"--out", (dir.path() / "a").string()});
+    second.insert(second.end(), {"--out", (dir.path() / "b").string()});
+    const ToolRun a = runTool(first), b = runTool(second);
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    const auto made = filesIn(dir.path() / "a");
+    ASSERT_EQ(made.size(), 2u) << a.err;
+    EXPECT_EQ(made, filesIn(dir.path() / "b"));
+    for (const auto& entry : fs::directory_iterator(dir.path() / "a")) {
+        const ToolRun stats = runTool({"stats", entry.path().string()});
+        EXPECT_EQ(field(stats.out, "dead_ends"), "0");
+        EXPECT_EQ(field(stats.out, "solvable"), "true");
+        const int fewest = std::stoi(field(stats.out, "fewest_moves"));
+        EXPECT_GE(fewest, 2);
+        EXPECT_LE(fewest, 9);
+        const std::string text = readFile(entry.path().string());
+        EXPECT_EQ(text.size(), 486u);  // never finished: no score
+    }
+}
+
+TEST(GenerateCommand, FillsOnlyTheSketchCellsThatAreNotDigits) {
+    TempDir dir;
+    const std::vector<std::string> sketch = {"", "#@????????S#", "#????????###", "#??????????#"};
+    const std::string path = dir.write("sketch.ST2", stageFileText(sketch));
+    const ToolRun run = runTool({"generate", "--seed", "5", "--from", path, "--out", (dir.path() / "out").string(),
+                                 "--count", "1", "--tries", "50"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto made = filesIn(dir.path() / "out");
+    ASSERT_EQ(made.size(), 1u) << run.err;
+    const std::string board = made[0].substr(made[0].find(':') + 1, 484), before = boardText(sketch);
+    for (std::size_t i = 0; i < 484; ++i)
+        if (before[i] >= '0' && before[i] <= '9')
+            EXPECT_EQ(board[i], before[i]) << i;
+        else
+            EXPECT_TRUE(board[i] == '3' || board[i] == '9') << i;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "tests/view/view_fixture.h"
 #include "view/draw_stage.h"
+#include "view/result_screens.h"
 
 namespace slidora::test {
 namespace {
@@ -295,6 +296,25 @@ TEST_F(DrawStageTest, SuccessScreenOnlyWhileTheGoalTileIsShown) {
     s.EndPhase = 1;
     DrawStage(surface, game);
     EXPECT_TRUE(hasSuccess());
+}
+
+// A known proven best is the target under the score, on either screen; unknown, nothing is added.
+TEST_F(DrawStageTest, ResultScreensShowTheProvenBestUnderTheScore) {
+    s.GoalReached = 1;
+    s.EndPhase = 1;
+    s.TotalTiles = 40;
+    game.provenBest = 1311;
+    DrawStage(surface, game);
+    EXPECT_EQ(surface.texts().back(), text("最高可能スコア 1311", 50, 335, clBlack, 10, bold));
+
+    surface.ops.clear();
+    drawFailureScreen(surface, game);
+    EXPECT_EQ(surface.texts().back(), text("最高可能スコア 1311", 50, 325, clBlack, 10, bold));
+
+    surface.ops.clear();
+    game.provenBest.reset();
+    drawFailureScreen(surface, game);
+    EXPECT_EQ(surface.texts().back().text, "-40");
 }
 
 // "Better" is strictly greater than the best score.

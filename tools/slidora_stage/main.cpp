@@ -11,9 +11,11 @@
 namespace {
 
 using slidora::tool::runCheck;
+using slidora::tool::runGenerate;
 using slidora::tool::runPlay;
 using slidora::tool::runRender;
 using slidora::tool::runSolve;
+using slidora::tool::runStats;
 
 struct Command {
     std::string_view name;
@@ -29,6 +31,10 @@ constexpr Command kCommands[] = {
     {"render", "STAGE OUT.png", "write the play screen at the start of a game as a PNG", runRender},
     {"solve", "STAGE [--max-states N]", "search every game on the stage for its best score and print it as JSON",
      runSolve},
+    {"stats", "STAGE... [--max-positions N] [--max-states N]",
+     "measure stages for their difficulty (positions, dead ends, best route) as JSON lines", runStats},
+    {"generate", "--seed N --out DIR [OPTIONS]",
+     "write random candidate stages whose measures fall in a band (see generate --help)", runGenerate},
 };
 
 void printUsage(std::ostream& out) {
