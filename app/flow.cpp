@@ -9,6 +9,8 @@
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
 #include "platform/message_box.h"
+#include "ui/stage_catalog.h"
+#include "ui/stage_list_window.h"
 #include "view/cues.h"
 #include "view/frames.h"
 
@@ -40,6 +42,12 @@ void MainWindow::startGame() {
     startStage(file);
 }
 
+// The stage list chooses the file instead of the dialog; the rest is GameStart.
+void MainWindow::chooseFromStageList() {
+    const QString file = StageListWindow::choose(this, stagesFolder());
+    if (!file.isEmpty()) startStage(file);
+}
+
 void MainWindow::startStage(const QString& path) {
     dialogFile_ = path;
     std::string error;
@@ -52,6 +60,7 @@ void MainWindow::startStage(const QString& path) {
         return;
     }
     currentStage_ = path;
+    game_.SetProvenBest(knownProvenBest(path, *playerProvenBestCache()));  // the result screens' target
     beginGame();
 }
 
@@ -155,6 +164,7 @@ void MainWindow::updateMenus() {
     const GameState& s = game_.state();
     const bool moving = phase_ == Phase::StartFrame || phase_ == Phase::Sliding;
     gameStartAction->setEnabled(!moving);
+    stageListAction->setEnabled(!moving);
     retryAction->setEnabled(!moving && phase_ != Phase::Title);
     pauseAction->setEnabled(s.StageLoaded == 1 && s.Paused == 0);
     continueAction->setEnabled(s.StageLoaded == 1 && s.Paused == 1);

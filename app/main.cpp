@@ -1,12 +1,16 @@
 #include <QApplication>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/main_window.h"
+#include "platform/app_info.h"
 #include "platform/clock.h"
+#include "platform/message_box.h"
 #include "platform/quit_signals.h"
+#include "platform/user_paths.h"
 #include "ui/settings_file.h"
 
 namespace {
@@ -41,13 +45,21 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
     QApplication::setApplicationName(QStringLiteral("slidora"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(slidora::kAppId));
     slidora::quitLoopOnTerminationSignals();
 
+    // Installed, the shipped stages are read-only: the player plays copies that keep the best scores.
+    const slidora::ShippedFiles shipped = slidora::shippedFiles();
+    const QStringList problems = slidora::copyMissingStages(shipped.stages);
+
     slidora::SteadyClock clock;
-    slidora::MainWindow window(clock, slidora::settingsFilePath());
+    slidora::MainWindow window(clock, slidora::chooseSettingsFile(slidora::settingsFilePath()));
     const QStringList args = QApplication::arguments();
-    if (args.size() > 1) window.setStartupStage(args.at(1));
+    if (args.size() > 1)
+        window.setStartupStage(slidora::stageToPlay(args.at(1), shipped.stages, slidora::playerStagesFolder(shipped.stages)));
     window.show();
+    if (!problems.isEmpty())
+        QTimer::singleShot(0, &window, [&window, problems] { slidora::showError(&window, problems.join(QLatin1Char('\n'))); });
     const int status = app.exec();
     // Nothing is left to save when the loop ends: every file is written when it changes. Taking the
     // sound device and the toolkit down piece by piece would keep a closed window's program alive

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include "platform/app_info.h"
 #include "platform/back_surface.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
@@ -15,6 +16,7 @@
 #include "platform/picture_list.h"
 #include "platform/sound.h"
 #include "platform/surface_widget.h"
+#include "platform/user_paths.h"
 #include "ui/about_box.h"
 #include "ui/input_switches.h"
 #include "ui/readme_window.h"
@@ -57,7 +59,7 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
       sounds_(std::make_unique<WaveList>()),
       joystick_(std::make_unique<Joystick>()),
       switches_(std::make_unique<JoystickSwitches>(*joystick_)) {
-    setWindowTitle(QStringLiteral("The Slidora ver.3.1"));
+    setWindowTitle(QStringLiteral("The Slidora ver.") + QLatin1String(kVersion));
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     // Fixed size: a minimise button and the system menu, no maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -126,6 +128,8 @@ void MainWindow::buildMenu() {
     };
     QMenu* game = menuBar()->addMenu(QStringLiteral("ゲーム(&G)"));
     gameStartAction = item(game, QStringLiteral("GameStart(&G)"), &MainWindow::startGame);
+    stageListAction = item(game, QStringLiteral("ステージ選択(&L)"), &MainWindow::chooseFromStageList);
+    stageListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     retryAction = item(game, QStringLiteral("ReTry(&R)"), &MainWindow::retry);
     pauseAction = item(game, QStringLiteral("Pause(&P)"), &MainWindow::pause);
     continueAction = item(game, QStringLiteral("Continue(&C)"), &MainWindow::resume);
@@ -190,11 +194,8 @@ void MainWindow::showReadme() { readmeWindow_->exec(); }
 void MainWindow::showAbout() { aboutBox_->exec(); }
 
 QString MainWindow::stagesFolder() {
-    const QDir exe(QCoreApplication::applicationDirPath());
-    for (const QString& candidate : {exe.filePath(QStringLiteral("stages")), exe.filePath(QStringLiteral("../share/slidora/stages")),
-                                     QStringLiteral(SLIDORA_SOURCE_STAGES)})
-        if (QDir(candidate).exists()) return QDir(candidate).absolutePath();
-    return QDir::homePath();
+    const QString folder = playerStagesFolder(shippedFiles().stages);
+    return folder.isEmpty() ? QDir::homePath() : folder;
 }
 
 }  // namespace slidora

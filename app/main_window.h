@@ -71,9 +71,11 @@ public:
     // The menu.
     QAction *gameStartAction = nullptr, *retryAction = nullptr, *pauseAction = nullptr, *continueAction = nullptr,
             *exitAction = nullptr, *settingsAction = nullptr, *readmeAction = nullptr, *aboutAction = nullptr;
+    QAction* stageListAction = nullptr;  // "ステージ選択(&L)": offered whenever GameStart is
 
     // The menu commands.
     void startGame();     // "GameStart(&G)": choose a stage file, then start it
+    void chooseFromStageList();  // "ステージ選択(&L)": the same, choosing from the stage list
     void retry();         // "ReTry(&R)": the same stage again
     void pause();         // "Pause(&P)"
     void resume();        // "Continue(&C)"
@@ -88,7 +90,7 @@ public:
     // screen is drawn anew.
     void applicationActivated();
 
-    // Where the open-file dialog first looks: the shipped stages.
+    // Where the open-file dialog first looks: the player's stages.
     static QString stagesFolder();
 
 private:

@@ -80,7 +80,7 @@ GameState generated(int bottles, int snowmen, unsigned seed) {
 }
 
 void registerAll() {
-    for (const char* file : {"01-first-steps.ST2", "02-kerosene-run.ST2", "03-snowman-shove.ST2", "04-spring-leap.ST2"}) {
+    for (const char* file : {"10-kerosene-run.ST2", "11-open-field.ST2", "17-snowman-shove.ST2", "26-spring-leap.ST2"}) {
         const GameState start = loadShipped(file);
         benchmark::RegisterBenchmark((std::string("shipped/") + file).c_str(),
                                      [start](benchmark::State& state) { solveAndCount(state, start); })

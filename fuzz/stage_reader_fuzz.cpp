@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the stage reader, and what it accepts back through the writer:
-// a stage read and written again must read back the same.
+// a stage read and written again must read back the same, and as a file the game may write again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,5 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int r = 0; r < slidora::kBoardSize; ++r)
         for (int c = 0; c < slidora::kBoardSize; ++c)
             if (again->cells[r][c] != stage->cells[r][c] && slidora::isTileCode(stage->cells[r][c])) std::abort();
+    // What the game writes it takes for its own, so a later settlement may write over it again.
+    if (again->cellText == stage->cellText && !slidora::whyNotWrittenBack(written, *again).empty()) std::abort();
     return 0;
 }

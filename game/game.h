@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "game/score.h"
@@ -21,13 +22,19 @@ public:
     // Loads a stage file and resets the game for it. A stage that cannot be read changes nothing:
     // the game, and the current stage file, stay as they were; the reason comes back in error.
     bool LoadStage(const std::string& path, std::string* error);
-    // Writes the current stage file anew with the loaded board and the given best score.
+    // Writes the current stage file anew with the loaded board and the given best score, when the
+    // file is still the game's own and holds a lower score (see saveBestScore). True when written;
+    // otherwise error says what the player must be told, if anything: a file left alone is told
+    // once, one that already holds this score or a better one not at all.
     bool SaveStage(std::int32_t bestScore, std::string* error = nullptr);
 
     // The new game is on screen: it is under way, unpaused, and waits for a direction.
     void StartPlay();
     void Pause();
     void Continue();
+    // The best score any game on the stage can end with, when it is known (the solver proved it and
+    // the stage list kept it): the result screens show it as the target. The rules never use it.
+    void SetProvenBest(std::optional<std::int32_t> best) { s_.ProvenBest = best; }
     // The choices of the settings dialog.
     void SetChoices(std::uint8_t se, std::uint8_t bgm, std::uint8_t joystick, std::uint8_t vibration);
 
@@ -75,6 +82,7 @@ private:
     Settlement settlement_;
     std::string stagePath_;  // the current stage file: ReTry reads it, the settlements write it
     StageData stage_;        // the file as loaded, for writing back
+    std::string leftAloneTold_;  // the stage file the player was told keeps no best score
 };
 
 }  // namespace slidora

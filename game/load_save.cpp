@@ -16,6 +16,7 @@ bool Game::LoadStage(const std::string& path, std::string* error) {
     s.LandingX = s.LandingY = s.BottleCount = s.BottleJustTaken = 0;
     s.KeroseneIconShown = s.BottleIconShown = s.EndPhase = 0;
     s.BestScore = stage_.bestScore;
+    s.ProvenBest.reset();  // a new stage's target is unknown until told
     settlement_ = {};
 
     // Column-outer scan: with several start (or landing) cells the last one met wins.
@@ -39,7 +40,19 @@ bool Game::LoadStage(const std::string& path, std::string* error) {
 bool Game::SaveStage(std::int32_t bestScore, std::string* error) {
     StageData out = stage_;
     out.cells = s_.StageBoard;
-    return writeStageFile(stagePath_, formatStage(out, bestScore), error);
+    const StageSaveResult saved = saveBestScore(stagePath_, out, bestScore);
+    switch (saved.outcome) {
+    case StageSave::Written: return true;
+    case StageSave::KeptBetter: return false;
+    case StageSave::LeftAlone:
+        // Said once per file: every later game on it would only repeat it.
+        if (leftAloneTold_ != stagePath_ && error) *error = saved.message;
+        leftAloneTold_ = stagePath_;
+        return false;
+    case StageSave::Failed: break;
+    }
+    if (error) *error = saved.message;
+    return false;
 }
 
 void Game::StartPlay() {

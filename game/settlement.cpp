@@ -6,7 +6,7 @@ void Game::settle(std::int32_t score, bool better, Timeline* timeline) {
     settlement_ = {true, score, better, s_.TotalTiles, s_.BottleCount, {}};
     if (!better || !stageWrites) return;
     std::string error;
-    if (SaveStage(score, &error)) return;
+    if (SaveStage(score, &error) || error.empty()) return;
     settlement_.writeError = error;
     if (timeline) timeline->writeFailed(error);
 }

@@ -1,5 +1,7 @@
 #include "game/stage_file.h"
 
+#include <algorithm>
+
 
 namespace slidora {
 
@@ -53,6 +55,13 @@ std::int32_t parseScore(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
+// Empty, or a score as std::to_string writes it within 32 bits.
+bool isWrittenScore(std::string_view text) {
+    if (text.empty()) return true;
+    const std::int32_t value = parseScore(text);
+    return std::to_string(value) == text;
+}
+
 }  // namespace
 
 std::vector<std::string> stagePositions(std::string_view bytes) {
@@ -89,10 +98,54 @@ std::optional<StageData> parseStage(std::string_view bytes, std::string* error) 
     std::string score;
     for (std::size_t k = kCells; k < positions.size() - 2; ++k) score += positions[k];
     stage.bestScore = parseScore(score);
+    stage.scoreText = std::move(score);
+    stage.writeBackProblem = whyNotWrittenBack(bytes, stage);
     return stage;
 }
 
 std::string formatStage(const StageData& stage, std::int32_t bestScore) {
+    std::string line = formatBoard(stage);
+    line += std::to_string(bestScore);
+    line += "\r\n";
+    return line;
+}
+
+std::string whyNotWrittenBack(std::string_view bytes, const StageData& stage) {
+    const std::string board = formatBoard(stage);
+    const std::size_t same = static_cast<std::size_t>(
+        std::mismatch(board.begin(), board.end(), bytes.begin(), bytes.end()).first - board.begin());
+    if (same < board.size())
+        return "the board is not the one line the game writes for it (it differs at byte " + std::to_string(same + 1) +
+               ")";
+    std::string_view rest = bytes.substr(board.size());
+    const std::string_view score = rest.substr(0, std::min(rest.find_first_of("\r\n"), rest.size()));
+    rest.remove_prefix(score.size());
+    if (!isWrittenScore(score))
+        return "the score field \"" + escapedText(score) + "\" is not a number as the game writes it";
+    if (!rest.empty() && rest != "\r\n" && rest != "\n" && rest != "\r") return "there is more after the first line";
+    return {};
+}
+
+std::string escapedText(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (b < 0x20 || b == 0x7F)
+            out += std::string("\\x") + kHex[b >> 4] + kHex[b & 15];
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string formatBoard(const StageData& stage) {
     std::string line;
     line.reserve(kCells + 16);
     for (int row = 0; row < kBoardSize; ++row)
@@ -106,8 +159,6 @@ std::string formatStage(const StageData& stage, std::int32_t bestScore) {
             else
                 line += std::to_string(v);
         }
-    line += std::to_string(bestScore);
-    line += "\r\n";
     return line;
 }
 

@@ -1,49 +1,56 @@
+#include "game/safe_file.h"
 #include "game/stage_file.h"
-
-#include <QFile>
-#include <QSaveFile>
-#include <QString>
 
 namespace slidora {
 
 namespace {
+
 // Far beyond any stage; keeps a stray multi-megabyte file from being read whole.
-constexpr qint64 kMaxFileBytes = 1 << 20;
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+
+bool standardInputAccepted = false;
+
+std::optional<std::string> readStageBytes(const std::string& path, std::string* reason) {
+    if (standardInputAccepted && namesStandardInputStream(path)) return readStandardInput(kMaxFileBytes, reason);
+    return readRegularFile(path, kMaxFileBytes, reason);
+}
+
+std::string cannotWrite(const std::string& path, const std::string& reason) {
+    return path + " に書き込めません\n" + reason;
+}
+
 }  // namespace
 
+void acceptStandardInputStages(bool accept) { standardInputAccepted = accept; }
+
 std::optional<StageData> readStageFile(const std::string& path, std::string* error) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = path + ": " + file.errorString().toStdString();
-        return std::nullopt;
-    }
-    if (file.size() > kMaxFileBytes) {
-        if (error) *error = path + ": not a stage: the file is far too large";
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        if (error) *error = path + ": " + file.errorString().toStdString();
-        return std::nullopt;
-    }
     std::string reason;
-    auto stage = parseStage(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &reason);
+    const auto bytes = readStageBytes(path, &reason);
+    if (!bytes) {
+        if (error) *error = path + ": " + (reason.starts_with("larger than") ? "not a stage: the file is " : "") + reason;
+        return std::nullopt;
+    }
+    auto stage = parseStage(*bytes, &reason);
     if (!stage && error) *error = path + ": " + reason;
     return stage;
 }
 
-bool writeStageFile(const std::string& path, const std::string& content, std::string* error) {
-    // QSaveFile writes a temporary beside the file and renames it over the old one on commit,
-    // so a failed or interrupted write leaves the old stage whole.
-    QSaveFile file(QString::fromStdString(path));
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) ok = file.write(content.data(), static_cast<qint64>(content.size())) == static_cast<qint64>(content.size());
-    if (ok) ok = file.commit();
-    if (!ok) {
-        if (error) *error = path + ": " + file.errorString().toStdString();
-        file.cancelWriting();
-    }
-    return ok;
+StageSaveResult saveBestScore(const std::string& path, const StageData& loaded, std::int32_t bestScore) {
+    if (!loaded.writeBackProblem.empty())
+        return {StageSave::LeftAlone, path + " はゲームが書くステージファイルの形ではないため、ベストスコアを記録しません"
+                                             "でした。ファイルはそのままです。"};
+    // Read again: another program, or another copy of the game, may have written it since it was loaded.
+    std::string reason;
+    const auto now = readRegularFile(path, kMaxFileBytes, &reason);
+    if (!now) return {StageSave::Failed, cannotWrite(path, reason)};
+    if (!whyNotWrittenBack(*now, loaded).empty())
+        return {StageSave::LeftAlone, path + " はプレイ中にほかで書き換えられたため、ベストスコアを記録しませんでした。"
+                                             "ファイルはそのままです。"};
+    const auto current = parseStage(*now);
+    if (current && current->bestScore >= bestScore) return {StageSave::KeptBetter, {}};
+    if (!replaceFileContent(path, formatStage(loaded, bestScore), &reason))
+        return {StageSave::Failed, cannotWrite(path, reason)};
+    return {StageSave::Written, {}};
 }
 
 }  // namespace slidora

@@ -40,9 +40,9 @@ int scaleAxis(std::int16_t raw) {
 
 Joystick::Joystick() {
     // The window belongs to Qt, so SDL never sees it focused; read the stick regardless.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     // SIGINT and SIGTERM are the program's to handle; SDL would swallow them into its own queue.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC) != 0) {
         // Without haptics the stick can still be read.
         if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return;

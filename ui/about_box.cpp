@@ -8,12 +8,25 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QUrl>
 
 #include "about_links.h"
+#include "platform/app_info.h"
+#include "platform/user_paths.h"
 #include "ui/dialog_font.h"
 #include "ui/url_label.h"
 
 namespace slidora {
+namespace {
+
+// The configured address, or else the README the game came with, wherever it was found.
+QString webAddress() {
+    if (kWebLink[0] != '\0') return QString::fromUtf8(kWebLink);
+    const QString readme = shippedFiles().readme;
+    return readme.isEmpty() ? QString() : QUrl::fromLocalFile(readme).toString();
+}
+
+}  // namespace
 
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle(QStringLiteral("バージョン情報"));
@@ -35,7 +48,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindows
     };
     productName = new QLabel(QStringLiteral("The Slidora"), panel);
     placeLabel(productName, 112);
-    version = new QLabel(QStringLiteral("Version 3.1"), panel);
+    version = new QLabel(QStringLiteral("Version ") + QLatin1String(kVersion), panel);
     placeLabel(version, 128);
     copyright = new QLabel(QStringLiteral("Copyright © 2026 The Slidora developers"), panel);
     placeLabel(copyright, 144);
@@ -45,7 +58,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindows
         (*link)->setExecutable(true);
         (*link)->setFontColor(QColor(0, 0, 255));
     }
-    webLink->setText(QString::fromUtf8(kWebLink));
+    webLink->setText(webAddress());
     placeLabel(webLink, 160);
     mailLink->setText(QString::fromUtf8(kMailLink));
     placeLabel(mailLink, 176);

@@ -1,36 +1,35 @@
 #include "ui/settings_file.h"
 
-#define SI_NO_CONVERSION
-#include <SimpleIni.h>
-
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "game/safe_file.h"
 
 namespace slidora {
 namespace {
 
-constexpr const char* kSection = "Setting";
-constexpr const char* kKeys[4] = {"data1", "data2", "data3", "data4"};
-const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+constexpr std::string_view kSection = "Setting";
+constexpr std::string_view kKeys[4] = {"data1", "data2", "data3", "data4"};
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// A settings file is a few lines; this keeps a stray huge file (or a device) from being read whole.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
 
-QString cannotWrite(const QString& path) {
-    return QStringLiteral("%1 に書き込めません").arg(QFileInfo(path).absoluteFilePath());
+QString cannotWrite(const QString& path, const std::string& reason) {
+    return QStringLiteral("%1 に書き込めません\n%2").arg(QFileInfo(path).absoluteFilePath(), QString::fromStdString(reason));
 }
 
-bool isBlank(std::string_view line) {
-    return line.find_first_not_of(" \t\r") == std::string_view::npos;
-}
-
-bool isComment(std::string_view line) {
-    const auto start = line.find_first_not_of(" \t");
-    return start != std::string_view::npos && (line[start] == ';' || line[start] == '#');
+std::string_view trimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
 std::string_view trimmedEnd(std::string_view s) {
@@ -38,21 +37,121 @@ std::string_view trimmedEnd(std::string_view s) {
     return last == std::string_view::npos ? std::string_view() : s.substr(0, last + 1);
 }
 
-// The comment lines after the last key or section: the INI parser keeps only
-// comments that precede an entry, so these would otherwise be lost.
-std::string trailingComments(const QByteArray& data) {
-    const QList<QByteArray> lines = data.split('\n');
-    qsizetype first = lines.size();
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        const std::string_view line(lines[i].constData(), static_cast<std::size_t>(lines[i].size()));
-        if (isComment(line))
-            first = i;
-        else if (!isBlank(line))
-            break;
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
     }
-    std::string block;
-    for (qsizetype i = first; i < lines.size(); ++i) block += lines[i].toStdString() + '\n';
-    return std::string(trimmedEnd(block));
+    return true;
+}
+
+// The file as lines, each with the break that ends it (LF or CR LF; none for a last line without
+// one), so every line the game does not own is written back byte for byte.
+struct Line {
+    std::string_view text, end;
+};
+
+std::vector<Line> splitLines(std::string_view data) {
+    std::vector<Line> lines;
+    while (!data.empty()) {
+        const std::size_t lf = data.find('\n');
+        if (lf == std::string_view::npos) {
+            lines.push_back({data, {}});
+            break;
+        }
+        const std::size_t textEnd = lf > 0 && data[lf - 1] == '\r' ? lf - 1 : lf;
+        lines.push_back({data.substr(0, textEnd), data.substr(textEnd, lf + 1 - textEnd)});
+        data.remove_prefix(lf + 1);
+    }
+    return lines;
+}
+
+// What one line says, read the way the profile functions read it: names without case, blanks
+// around names and values dropped, ";" and "#" start comments, anything else is no entry.
+struct Entry {
+    enum Kind { None, Section, Key } kind = None;
+    std::string_view name, value;
+    std::size_t valueAt = 0;  // where the value starts in the line's text
+};
+
+Entry readLine(std::string_view text, bool first) {
+    const std::size_t skip = first && text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
+    const std::string_view line = trimmed(text.substr(skip));
+    if (line.empty() || line[0] == ';' || line[0] == '#') return {};
+    if (line[0] == '[') {
+        const std::size_t close = line.find(']');
+        if (close == std::string_view::npos) return {};  // a broken header is no header
+        return {Entry::Section, trimmed(line.substr(1, close - 1)), {}, 0};
+    }
+    const std::size_t equals = text.find('=', skip);
+    if (equals == std::string_view::npos) return {};
+    const std::string_view after = text.substr(equals + 1);
+    const std::size_t valueAt = equals + 1 + std::min(after.find_first_not_of(" \t"), after.size());
+    return {Entry::Key, trimmed(text.substr(skip, equals - skip)), trimmed(after), valueAt};
+}
+
+int ourKey(std::string_view name) {
+    for (int i = 0; i < 4; ++i)
+        if (sameName(name, kKeys[i])) return i;
+    return -1;
+}
+
+// The file with data1..data4 of every "Setting" section set to the choices; keys that are missing
+// go after the last entry of the first such section, or in a new section at the end.
+std::string withChoices(std::string_view original, const SettingChoices& choices) {
+    const std::uint8_t values[4] = {choices.se, choices.bgm, choices.joystick, choices.vibration};
+    const std::vector<Line> lines = splitLines(original);
+    std::string_view newline = "\n";
+    for (const Line& line : lines)
+        if (!line.end.empty()) {
+            newline = line.end;
+            break;
+        }
+
+    std::vector<std::string> texts;
+    bool found[4] = {};
+    int sectionsSeen = 0;
+    bool inSetting = false, inFirstSetting = false;
+    std::size_t anchor = lines.size();  // the line after which missing keys go
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        texts.emplace_back(lines[i].text);
+        const Entry entry = readLine(lines[i].text, i == 0);
+        if (entry.kind == Entry::Section) {
+            inSetting = sameName(entry.name, kSection);
+            inFirstSetting = inSetting && sectionsSeen++ == 0;
+            if (inFirstSetting) anchor = i;
+        } else if (inSetting) {
+            const std::string_view t = trimmed(lines[i].text);
+            // Comments and blank lines after the section's entries may belong to what follows.
+            if (inFirstSetting && !t.empty() && t[0] != ';' && t[0] != '#') anchor = i;
+            if (const int k = entry.kind == Entry::Key ? ourKey(entry.name) : -1; k >= 0) {
+                texts[i] = std::string(lines[i].text.substr(0, entry.valueAt)) + std::to_string(values[k]);
+                found[k] = true;
+            }
+        }
+    }
+
+    std::string missing;
+    if (sectionsSeen == 0) missing.append("[").append(kSection).append("]").append(newline);
+    for (int k = 0; k < 4; ++k)
+        if (!found[k]) missing.append(kKeys[k]).append("=").append(std::to_string(values[k])).append(newline);
+
+    std::string text;
+    text.reserve(original.size() + missing.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        text += texts[i];
+        text += lines[i].end;
+        if (i == anchor && !missing.empty()) {
+            if (lines[i].end.empty()) text += newline;
+            text += missing;
+        }
+    }
+    if (anchor == lines.size()) {
+        if (!lines.empty() && lines.back().end.empty() && !missing.empty()) text += newline;
+        text += missing;
+    }
+    return text;
 }
 
 }  // namespace
@@ -91,60 +190,42 @@ std::optional<std::uint8_t> parseSettingNumber(std::string_view text) {
 
 SettingsFileContents readSettingsFile(const QString& path) {
     SettingsFileContents contents;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return contents;
-    const QByteArray data = file.readAll();
-    file.close();
-
-    CSimpleIniA ini(false, false, false);
-    ini.SetUnicode(false);
-    if (ini.LoadData(data.constData(), static_cast<std::size_t>(data.size())) < 0) return contents;
+    std::string reason;
+    const auto data = readRegularFile(QFile::encodeName(path).toStdString(), kMaxFileBytes, &reason);
+    if (!data) return contents;
 
     std::uint8_t* targets[4] = {&contents.choices.se, &contents.choices.bgm, &contents.choices.joystick,
                                 &contents.choices.vibration};
-    for (int i = 0; i < 4; ++i) {
-        if (const char* value = ini.GetValue(kSection, kKeys[i], nullptr)) {
-            if (const auto number = parseSettingNumber(value)) *targets[i] = *number;
+    bool seen[5] = {};  // the first of duplicate keys counts
+    bool inSetting = false;
+    const std::vector<Line> lines = splitLines(*data);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Entry entry = readLine(lines[i].text, i == 0);
+        if (entry.kind == Entry::Section) inSetting = sameName(entry.name, kSection);
+        if (entry.kind != Entry::Key || !inSetting) continue;
+        if (const int k = ourKey(entry.name); k >= 0 && !seen[k]) {
+            seen[k] = true;
+            if (const auto number = parseSettingNumber(entry.value)) *targets[k] = *number;
+        } else if (sameName(entry.name, "version") && !seen[4]) {
+            seen[4] = true;
+            contents.version = QString::fromUtf8(entry.value.data(), static_cast<qsizetype>(entry.value.size()));
         }
     }
-    if (const char* version = ini.GetValue(kSection, "version", nullptr))
-        contents.version = QString::fromUtf8(version);
     return contents;
 }
 
 std::optional<QString> writeSettingsFile(const QString& path, const SettingChoices& choices) {
-    QByteArray original;
-    QFile existing(path);
-    if (existing.exists()) {
-        // Without the old contents the other sections would be lost: refuse instead.
-        if (!existing.open(QIODevice::ReadOnly)) return cannotWrite(path);
-        original = existing.readAll();
-        existing.close();
-    }
-
-    CSimpleIniA ini(false, false, false);
-    ini.SetUnicode(false);
-    ini.SetSpaces(false);
-    ini.SetAllowKeyOnly(true);
-    if (ini.LoadData(original.constData(), static_cast<std::size_t>(original.size())) < 0) return cannotWrite(path);
-
-    const std::uint8_t values[4] = {choices.se, choices.bgm, choices.joystick, choices.vibration};
-    for (int i = 0; i < 4; ++i) {
-        if (ini.SetValue(kSection, kKeys[i], std::to_string(values[i]).c_str()) < 0) return cannotWrite(path);
-    }
-
-    std::string text;
-    if (ini.Save(text, original.startsWith(kUtf8Bom)) < 0) return cannotWrite(path);
-    const std::string tail = trailingComments(original);
-    // A file of comments only keeps them as its header: no second copy then.
-    if (!tail.empty() && text.find(tail) == std::string::npos) text += "\n" + tail + "\n";
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return cannotWrite(path);
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-        return cannotWrite(path);  // the unfinished copy is discarded
-    }
-    if (!file.commit()) return cannotWrite(path);
+    const std::string file = QFile::encodeName(path).toStdString();
+    std::string reason;
+    bool missing = false;
+    std::string original;
+    if (auto data = readRegularFile(file, kMaxFileBytes, &reason, &missing))
+        original = std::move(*data);
+    else if (!missing)
+        return cannotWrite(path, reason);  // without the old lines, everything else in the file would be lost
+    const std::string text = withChoices(original, choices);
+    if (!missing && text == original) return std::nullopt;
+    if (!replaceFileContent(file, text, &reason)) return cannotWrite(path, reason);
     return std::nullopt;
 }
 

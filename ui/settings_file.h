@@ -34,12 +34,14 @@ QString settingsFilePath();
 // only its low byte is kept. Anything else is unreadable.
 std::optional<std::uint8_t> parseSettingNumber(std::string_view text);
 
-// Reads the file; a missing file, key or unreadable value gives the default.
+// Reads the file; a missing file, key or unreadable value gives the default, and so
+// does anything that is not a regular file of at most 1 MiB (it is never waited on).
+// Of duplicate keys the first counts.
 SettingsFileContents readSettingsFile(const QString& path);
 
-// Writes data1..data4 into section "Setting", keeping every other section, key
-// and comment. The file is replaced as a whole, so a failed write leaves the old
-// one intact. Returns the message to show when the write fails.
+// Sets data1..data4 in section "Setting"; every other line keeps its bytes. The file
+// is replaced safely (see replaceFileContent), so a failed write leaves the old one
+// whole. Returns the message to show when the write fails: the path and the reason.
 std::optional<QString> writeSettingsFile(const QString& path, const SettingChoices& choices);
 
 }  // namespace slidora

@@ -34,6 +34,11 @@ void drawSettlement(Surface& surface, const GameState& s, const char* headline, 
     surface.setFont(clRed, 20, fsBold);
     surface.textOut(50, 290 + shift, "SCORE:");
     surface.textOut(150, 290 + shift, std::to_string(score));
+    if (s.ProvenBest) {
+        // The target, under the score: the best any game on the stage can do.
+        surface.setFont(clBlack, 10, fsBold);
+        surface.textOut(50, 325 + shift, "最高可能スコア " + std::to_string(*s.ProvenBest));
+    }
 }
 
 }  // namespace

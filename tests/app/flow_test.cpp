@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QStandardPaths>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -18,6 +20,7 @@
 #include "app/main_window.h"
 #include "platform/back_surface.h"
 #include "tests/app/driven_time.h"
+#include "ui/stage_list_window.h"
 
 namespace fs = std::filesystem;
 using namespace slidora;
@@ -93,8 +96,10 @@ protected:
         QTest::keyRelease(window.get(), key);
         refresh->untilStill();
     }
+    // The stage list is offered exactly when GameStart is.
     bool menus(bool gameStart, bool retry, bool pause, bool cont) {
-        return window->gameStartAction->isEnabled() == gameStart && window->retryAction->isEnabled() == retry &&
+        return window->gameStartAction->isEnabled() == gameStart &&
+               window->stageListAction->isEnabled() == gameStart && window->retryAction->isEnabled() == retry &&
                window->pauseAction->isEnabled() == pause && window->continueAction->isEnabled() == cont;
     }
 
@@ -124,7 +129,7 @@ TEST_F(FlowTest, WindowMenuAndStartUpState) {
         for (QAction* item : menu->menu()->actions()) captions << (item->isSeparator() ? "-" : item->text());
     }
     EXPECT_EQ(captions.join('|').toStdString(),
-              "ゲーム(&G)|GameStart(&G)|ReTry(&R)|Pause(&P)|Continue(&C)|-|Exit(&X)|設定(&S)|"
+              "ゲーム(&G)|GameStart(&G)|ステージ選択(&L)|ReTry(&R)|Pause(&P)|Continue(&C)|-|Exit(&X)|設定(&S)|"
               "ゲーム全般の設定(&S)|その他(&O)|Readme(&R)|バージョン情報(&V)");
     EXPECT_TRUE(menus(true, false, false, false));
     EXPECT_TRUE(window->settingsAction->isEnabled() && window->readmeAction->isEnabled() &&
@@ -297,9 +302,45 @@ TEST_F(FlowTest, CancelledDialogShowsTheMessageAndChangesNothing) {
     });
     window->startGame();
     EXPECT_EQ(folder, MainWindow::stagesFolder());  // the first time, on the shipped stages
-    EXPECT_TRUE(QDir(folder).exists(QStringLiteral("01-first-steps.ST2")));
+    EXPECT_TRUE(QDir(folder).exists(QStringLiteral("01-first-slide.ST2")));
     EXPECT_EQ(filters.toStdString(), "Slidoraステージ定義ファイル2 (*.[Ss][Tt]2)");
     EXPECT_EQ(lastMessage.toStdString(), "プレイしたいＳＴＧファイルを選択してください");
+    EXPECT_EQ(window->state().StageLoaded, 0);
+    EXPECT_EQ(window->state().Paused, 1);
+    EXPECT_TRUE(menus(true, false, false, false));
+}
+
+TEST_F(FlowTest, TheStageListStartsTheChosenStageAsGameStartWould) {
+    EXPECT_EQ(window->stageListAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (auto* list = qobject_cast<StageListWindow*>(QApplication::activeModalWidget())) {
+            title = list->windowTitle();
+            QTest::keyClick(list->List, Qt::Key_Home);
+            QTest::keyClick(list->List, Qt::Key_Down);
+            QTest::keyClick(list->List, Qt::Key_Return);
+        }
+    });
+    window->chooseFromStageList();
+    EXPECT_EQ(title.toStdString(), "ステージ選択");
+    // The second stage of the shipped set, started as GameStart starts a file from the dialog.
+    const QStringList files = QDir(MainWindow::stagesFolder()).entryList({QStringLiteral("02-*.ST2")});
+    ASSERT_EQ(files.size(), 1);
+    const std::string board = read(QDir(MainWindow::stagesFolder()).filePath(files[0]).toStdString()).substr(0, 484);
+    const GameState& s = window->state();
+    for (int cell = 0; cell < 484; ++cell) ASSERT_EQ(s.StageBoard[cell / 22][cell % 22], board[cell] - '0') << cell;
+    EXPECT_EQ(s.StageLoaded, 1);
+    EXPECT_EQ(s.Paused, 0);
+    EXPECT_EQ(window->phase(), Phase::StartFrame);
+    EXPECT_TRUE(menus(false, false, true, false));
+}
+
+TEST_F(FlowTest, AClosedStageListChangesNothing) {
+    QTimer::singleShot(0, [] {
+        if (auto* list = qobject_cast<StageListWindow*>(QApplication::activeModalWidget()))
+            QTest::keyClick(list->List, Qt::Key_Escape);
+    });
+    window->chooseFromStageList();
     EXPECT_EQ(window->state().StageLoaded, 0);
     EXPECT_EQ(window->state().Paused, 1);
     EXPECT_TRUE(menus(true, false, false, false));
@@ -348,6 +389,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);  // the stage list's cache stays out of the real one
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -378,12 +378,50 @@ TEST(Generator, ReproducesTheCommittedFilesExactly) {
         ASSERT_TRUE(a.open(QIODevice::ReadOnly));
         ASSERT_TRUE(b.open(QIODevice::ReadOnly)) << "not committed: " << relative.toStdString();
         EXPECT_TRUE(a.readAll() == b.readAll()) << relative.toStdString() << " differs; run regenerate-assets";
-        // The embedded copy is the committed one.
-        QFile embedded(QStringLiteral(":/") + relative);
-        ASSERT_TRUE(embedded.open(QIODevice::ReadOnly)) << "not embedded: " << relative.toStdString();
+        // The embedded copy is the committed one; the desktop icons are installed, not embedded.
+        if (!relative.startsWith(QStringLiteral("icons/"))) {
+            QFile embedded(QStringLiteral(":/") + relative);
+            ASSERT_TRUE(embedded.open(QIODevice::ReadOnly)) << "not embedded: " << relative.toStdString();
+        }
         ++compared;
     }
-    EXPECT_EQ(compared, 14);
+    EXPECT_EQ(compared, 14 + 2 * 7);
+}
+
+// Each desktop icon is its grid enlarged by a whole factor: every block of factor x factor pixels
+// is one colour, and the sizes that share a grid are the same picture.
+TEST(Generator, DesktopIconsArePixelArtAtEverySize) {
+    const QDir icons(QStringLiteral(SLIDORA_ASSETS_DIR "/icons/hicolor"));
+    const struct {
+        int size, grid;
+    } sizes[] = {{16, 16}, {24, 24}, {32, 32}, {48, 24}, {64, 32}, {128, 32}, {256, 32}};
+    const QImage window(QString::fromUtf8(slidora::kIconPath.data(), static_cast<int>(slidora::kIconPath.size())));
+    for (const char* kind : {"apps/" SLIDORA_APP_ID ".png", "mimetypes/" SLIDORA_STAGE_ICON ".png"}) {
+        QImage atGrid[33];
+        for (const auto& [size, grid] : sizes) {
+            const std::string name = std::to_string(size) + " " + kind;
+            const QImage icon =
+                QImage(icons.filePath(QStringLiteral("%1x%1/").arg(size) + QString::fromUtf8(kind))).convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(icon.size(), QSize(size, size)) << name;
+            EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << name << ": a clear corner";
+            EXPECT_EQ(qAlpha(icon.pixel(size / 2, size * 2 / 3)), 255) << name << ": a solid middle";
+            const int factor = size / grid;
+            QImage small(grid, grid, QImage::Format_ARGB32);
+            bool blocky = true;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) {
+                    blocky &= icon.pixel(x, y) == icon.pixel(x / factor * factor, y / factor * factor);
+                    small.setPixel(x / factor, y / factor, icon.pixel(x, y));
+                }
+            EXPECT_TRUE(blocky) << name << ": blurred, not enlarged by " << factor;
+            if (atGrid[grid].isNull()) atGrid[grid] = small;
+            EXPECT_EQ(small, atGrid[grid]) << name << ": not the " << grid << " picture";
+            if (size == 64 && QString::fromUtf8(kind).startsWith(QStringLiteral("apps/"))) {
+                EXPECT_EQ(window.convertToFormat(QImage::Format_ARGB32), icon) << "the window shows the desktop icon";
+            }
+        }
+        EXPECT_NE(atGrid[16], atGrid[32].scaled(16, 16)) << kind << ": the small grid is drawn for its size";
+    }
 }
 
 TEST(Generator, RefusesAMissingOutputFolderArgument) {

@@ -52,14 +52,15 @@ QByteArray crushStage() {
 
 class Game {
 public:
-    // style: a widget style to run the game in, as a desktop may choose it ("" for Qt's own choice).
-    explicit Game(const QString& stage, const QString& style = {}) {
+    // Starts the game on a stage, or on its title screen when stage is empty; style: a widget style
+    // to run it in, as a desktop may choose it ("" for Qt's own choice).
+    explicit Game(const QString& stage, const QString& program = env("SLIDORA_GAME"), const QString& style = {}) {
         if (!style.isEmpty()) {
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert("QT_STYLE_OVERRIDE", style);
             process_.setProcessEnvironment(environment);
         }
-        process_.start(env("SLIDORA_GAME"), {stage});
+        process_.start(program, stage.isEmpty() ? QStringList() : QStringList{stage});
         QElapsedTimer t;
         t.start();
         while (window_.isEmpty() && t.elapsed() < 15000) {
@@ -73,6 +74,7 @@ public:
         process_.waitForFinished(5000);
     }
     bool up() const { return !window_.isEmpty(); }
+    const QString& window() const { return window_; }
 
     // The client area (below the menu bar) as the screen shows it.
     QImage client() const {
@@ -181,9 +183,12 @@ TEST_F(EndToEnd, StartFrameThenAMove) {
     EXPECT_NE(moved.copy(440, 0, 200, 80), ready.copy(440, 0, 200, 80)) << "the tile counter did not change";
 }
 
-// Every shipped stage, played through by keyboard to its success screen.
-TEST_F(EndToEnd, ShippedStagesPlayThrough) {
+// The opening stages, one idea each, played through by keyboard to their success screens.
+TEST_F(EndToEnd, OpeningStagesPlayThrough) {
+    constexpr int kOpening = 6;
+    int played = 0;
     for (const auto& [name, moves] : solutions()) {
+        if (played++ == kOpening) break;
         Game game(dir.filePath(name));
         ASSERT_TRUE(game.up()) << name.toStdString();
         ASSERT_TRUE(inPlay(game.settle(inPlay, 20000))) << name.toStdString();
@@ -195,6 +200,57 @@ TEST_F(EndToEnd, ShippedStagesPlayThrough) {
         end.save(qEnvironmentVariable("SLIDORA_E2E_SHOTS", dir.path()) + "/" + name + ".png");
         EXPECT_GT(count(end, kResultWord, qRgb(255, 0, 0)), 5000) << "no success screen on " << name.toStdString();
     }
+}
+
+// A window of the game by its title, once it is there.
+QString findWindow(const QString& title, int timeoutMs = 10000) {
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        const QString id = xdotool({"search", "--name", "^" + title + "$"}).section('\n', 0, 0);
+        if (!id.isEmpty() || t.elapsed() > timeoutMs) return id;
+        QThread::msleep(100);
+    }
+}
+
+// From the title screen: Ctrl+L opens the stage list on the first stage not yet finished, Enter
+// starts it, and it plays to its success screen; the best score lands in the player's copy.
+TEST_F(EndToEnd, StageListStartsStageOneWhichClears) {
+    // The game looks for its stages beside itself first: a copy of the program beside a copy of the set.
+    QDir home(dir.path());
+    ASSERT_TRUE(home.mkpath("copy/stages"));
+    const QString program = home.filePath("copy/slidora");
+    ASSERT_TRUE(QFile::copy(env("SLIDORA_GAME"), program));
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    for (const QString& name : QDir(env("SLIDORA_STAGES")).entryList({"*.ST2", "index.tsv"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(env("SLIDORA_STAGES") + "/" + name, home.filePath("copy/stages/" + name)));
+    const auto all = solutions();
+    ASSERT_FALSE(all.empty());
+    const auto [first, moves] = *all.begin();
+
+    Game game(QString(), program);
+    ASSERT_TRUE(game.up());
+    game.settle();
+    xdotool({"key", "--window", game.window(), "ctrl+l"});
+    const QString list = findWindow(QStringLiteral("ステージ選択"));
+    ASSERT_FALSE(list.isEmpty()) << "no stage list";
+    xdotool({"windowactivate", "--sync", list});
+    QThread::msleep(300);
+    QGuiApplication::primaryScreen()->grabWindow(list.toULongLong()).save(
+        qEnvironmentVariable("SLIDORA_E2E_SHOTS", dir.path()) + "/stage-list.png");
+    xdotool({"key", "--window", list, "Return"});
+
+    ASSERT_TRUE(inPlay(game.settle(inPlay, 20000))) << "the chosen stage did not start";
+    for (QChar move : moves) {
+        game.press(move);
+        game.settle();
+    }
+    const QImage end = game.settle();
+    end.save(qEnvironmentVariable("SLIDORA_E2E_SHOTS", dir.path()) + "/stage-list-clear.png");
+    EXPECT_GT(count(end, kResultWord, qRgb(255, 0, 0)), 5000) << "no success screen on " << first.toStdString();
+    QFile stage(home.filePath("copy/stages/" + first));
+    ASSERT_TRUE(stage.open(QIODevice::ReadOnly));
+    EXPECT_GT(stage.readAll().size(), 484 + 2) << "no best score written";
 }
 
 TEST_F(EndToEnd, CrushShowsTheFailureScreen) {
@@ -222,7 +278,7 @@ TEST_F(EndToEnd, DirectionKeysNeverReachTheMenuBar) {
     stage.write(board);
     stage.close();
     // A style that walks the menu bar with the keyboard after Alt, as many desktops' styles do.
-    Game game(stage.fileName(), "Windows");
+    Game game(stage.fileName(), env("SLIDORA_GAME"), "Windows");
     ASSERT_TRUE(game.up());
     const QImage ready = game.settle(inPlay, 20000);
     ASSERT_TRUE(inPlay(ready));
@@ -259,6 +315,67 @@ TEST_F(EndToEnd, ClosingMidSlideEndsTheProgram) {
     ASSERT_GE(took, 0) << "still running";
     EXPECT_LT(took, 1000);  // long before the slide would have ended
     EXPECT_EQ(game.exitCode(), 0);
+}
+
+// The installed game as a player runs it (tests/install/installed-game): the shipped stages are
+// read-only, the player has a fresh home, and SLIDORA_GAME starts the game as that player.
+TEST(InstalledGame, KeepsBestScoreAndSettingsInThePlayersFolders) {
+    const QString shipped = env("SLIDORA_STAGES");
+    const QString home = env("SLIDORA_PLAYER_HOME");
+    ASSERT_FALSE(home.isEmpty());
+    QString name, moves, score;
+    QFile list(shipped + "/solutions.txt");
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    for (const QString& line : QString::fromUtf8(list.readAll()).split('\n')) {
+        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+        if (words.size() == 3 && !words[0].startsWith('#')) {
+            name = words[0], moves = words[1], score = words[2];
+            break;
+        }
+    }
+    ASSERT_FALSE(name.isEmpty());
+    auto readAll = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    };
+    const std::string installed = readAll(shipped + "/" + name);
+    ASSERT_FALSE(installed.empty());
+    // Message boxes carry the application's title; none may open.
+    auto errorBoxes = [] { return xdotool({"search", "--name", "^The SlidoraⅢ$"}).toStdString(); };
+
+    Game game(shipped + "/" + name);  // as a file manager opens it: by its installed path
+    ASSERT_TRUE(game.up());
+    ASSERT_TRUE(inPlay(game.settle(inPlay, 20000)));
+    EXPECT_EQ(errorBoxes(), "") << "an error box at start";
+    for (QChar move : moves) {
+        game.press(move);
+        game.settle();
+    }
+    EXPECT_GT(count(game.settle(), kResultWord, qRgb(255, 0, 0)), 5000) << "no success screen";
+    EXPECT_EQ(errorBoxes(), "") << "an error box after the game";
+
+    const QString copies = home + "/data/slidora/stages/";
+    EXPECT_EQ(readAll(copies + name), installed.substr(0, 484) + score.toStdString() + "\r\n") << "the new best score";
+    EXPECT_EQ(readAll(shipped + "/" + name), installed) << "the installed stage changed";
+    EXPECT_EQ(QDir(copies).entryList({"*.ST2"}).join(' ').toStdString(), QDir(shipped).entryList({"*.ST2"}).join(' ').toStdString())
+        << "every shipped stage copied";
+
+    // Settings: 設定(&S), ゲーム全般の設定, then 効果音 無し (its place in the dialog) and OK.
+    xdotool({"key", "alt+s"});
+    QThread::msleep(500);
+    xdotool({"key", "Return"});
+    QString dialog;
+    for (int i = 0; i < 50 && dialog.isEmpty(); ++i, QThread::msleep(100))
+        dialog = xdotool({"search", "--name", "^設定$"}).section('\n', 0, 0);
+    ASSERT_FALSE(dialog.isEmpty()) << "no settings dialog";
+    xdotool({"mousemove", "--window", dialog, "136", "58", "click", "1"});
+    QThread::msleep(300);
+    xdotool({"key", "Return"});
+    const QString settings = home + "/config/slidora/slidora.ini";
+    for (int i = 0; i < 50 && !QFile::exists(settings); ++i) QThread::msleep(100);
+    EXPECT_EQ(readAll(settings), "[Setting]\ndata1=1\ndata2=0\ndata3=0\ndata4=1\n");
+    EXPECT_FALSE(QFile::exists(env("SLIDORA_PREFIX") + "/bin/slidora.ini"));
+    EXPECT_EQ(errorBoxes(), "") << "an error box after the settings";
 }
 
 int main(int argc, char** argv) {

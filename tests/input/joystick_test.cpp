@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 
+#include <csignal>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
+#include "platform/sound.h"
 #include "virtual_stick.h"
 
 namespace slidora {
@@ -160,6 +164,20 @@ TEST_F(JoystickTest, PulsesOnlyWhenEnabledWithForceFeedbackOn) {
         joystick.setJoystickEnabled(true);
         joystick.setForceFeedback(true);
     }
+}
+
+// With the devices open, a terminating signal (a logout, kill) still ends the program: SDL would
+// otherwise catch it as a quit request nobody reads, and the game would outlive its session.
+TEST(DeviceSignals, TerminationStillEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Joystick stick;
+            WaveList sounds;
+            std::raise(SIGTERM);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
 }
 
 }  // namespace

@@ -1,17 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "game/solver.h"
 #include "tests/game/board_fixture.h"
 #include "tests/tools/run_tool.h"
 
 namespace slidora::testing {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Down for the bottle and back, then right to the stove; the runway right alone crushes.
 const std::vector<std::string> kStage = {"", "#@...S", "#.####", "#b####"};
@@ -129,57 +123,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // "no stove" already says it; no second warning.
                       CheckCase{"NoStove", {"", "#@...#"}, "  clear: no\n", false}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
-
-// The best score of each shipped stage, proven by the search; README lists the same.
-struct ShippedCase {
-    const char* file;
-    std::int32_t best;
-};
-
-void PrintTo(const ShippedCase& c, std::ostream* os) { *os << c.file; }
-
-class ShippedOptimum : public ::testing::TestWithParam<ShippedCase> {};
-
-std::int32_t recordedScore(const std::string& file) {
-    std::ifstream in(fs::path(SLIDORA_STAGES_DIR) / "solutions.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string name, moves;
-        std::int32_t score = 0;
-        if (words >> name >> moves >> score && name == file) return score;
-    }
-    ADD_FAILURE() << file << " has no recorded solution";
-    return 0;
-}
-
-TEST_P(ShippedOptimum, IsProvenReplaysAndIsNoWorseThanTheRecordedSolution) {
-    const ShippedCase& c = GetParam();
-    const std::string path = (fs::path(SLIDORA_STAGES_DIR) / c.file).string();
-    std::string error;
-    const auto report = solveStageFile(path, 0, &error);
-    ASSERT_TRUE(report) << error;
-    EXPECT_TRUE(report->provenOptimal);
-    ASSERT_TRUE(report->best);
-    ASSERT_TRUE(report->bestSuccess);
-    EXPECT_EQ(report->best->score, c.best);
-    EXPECT_EQ(report->bestSuccess->score, c.best);
-    EXPECT_GE(c.best, recordedScore(c.file));
-
-    const auto played = playMoves(path, report->best->moves, false, &error);
-    ASSERT_TRUE(played) << error;
-    EXPECT_EQ(played->result, PlayResult::Success);
-    EXPECT_EQ(played->score, c.best);
-}
-
-INSTANTIATE_TEST_SUITE_P(Stages, ShippedOptimum,
-                         ::testing::Values(ShippedCase{"01-first-steps.ST2", 1333},
-                                           ShippedCase{"02-kerosene-run.ST2", 1306},
-                                           ShippedCase{"03-snowman-shove.ST2", 1271},
-                                           ShippedCase{"04-spring-leap.ST2", 1327}),
-                         [](const ::testing::TestParamInfo<ShippedCase>& info) {
-                             return std::string("Stage").append(info.param.file, 2);
-                         });
 
 }  // namespace
 }  // namespace slidora::testing

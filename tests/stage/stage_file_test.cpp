@@ -13,11 +13,24 @@
 #include <string>
 
 #include "game/game.h"
+#include "tests/files/in_child.h"
 
 namespace fs = std::filesystem;
 using namespace slidora;
 
 namespace {
+
+// A game and what it told the player about its stage file.
+struct TellingGame {
+    Game game;
+    std::vector<std::string> errors;
+    bool save(std::int32_t score) {
+        std::string error;
+        const bool written = game.SaveStage(score, &error);
+        if (!error.empty()) errors.push_back(error);
+        return written;
+    }
+};
 
 // A closed board: pillars around, floor inside, a start at (1, 1).
 std::string ringBoard() {
@@ -206,8 +219,8 @@ TEST_F(StageFileTest, SaveWritesTheLoadedBoardAndTheScore) {
     game.restore(played);
     ASSERT_TRUE(game.SaveStage(1513));
     EXPECT_EQ(read(path), board + "1513\r\n");
-    ASSERT_TRUE(game.SaveStage(-40));  // a second save: still one board and the latest score
-    EXPECT_EQ(read(path), board + "-40\r\n");
+    ASSERT_TRUE(game.SaveStage(1600));  // a second, better save: still one board and the latest score
+    EXPECT_EQ(read(path), board + "1600\r\n");
 }
 
 TEST_F(StageFileTest, SaveKeepsNonDigitCellsAsTheyWere) {
@@ -275,4 +288,139 @@ TEST_F(StageFileTest, FailedWriteLeavesTheOldFileWholeAndIsReported) {
     EXPECT_EQ(read(readOnlyFile), original);
     EXPECT_EQ(read(inLockedFolder), original);
     EXPECT_FALSE(fs::exists(vanished));
+}
+
+struct WriteBackCase {
+    const char* name;
+    std::string bytes;  // the stage file as the game loads it
+    bool written;       // whether a better score is written into it
+};
+
+// The game writes over its own files only: the board as it writes it, a score as it writes it or
+// none, one line break or none. Anything else keeps its bytes, and the player hears so once.
+TEST_F(StageFileTest, ABestScoreIsWrittenOnlyIntoFilesTheGameWrites) {
+    const std::string board = ringBoard();
+    std::string text = "# Notes on the stage\n\nWritten by hand, 2 pages long. Rows 1 to 22 follow.\n";
+    while (text.size() < 4096) text += "The hero slides on ice until something stops it; 9 is a pillar.\n";
+    std::string rows;
+    for (int r = 0; r < kBoardSize; ++r) rows += board.substr(kBoardSize * r, kBoardSize) + "\r\n";
+    const WriteBackCase cases[] = {
+        {"CR LF", board + "350\r\n", true},
+        {"LF", board + "350\n", true},
+        {"CR", board + "350\r", true},
+        {"no line break", board + "350", true},
+        {"never finished", board + "\r\n", true},
+        {"never finished, no line break", board, true},
+        {"negative best", board + "-120\r\n", true},
+        {"non-digit cells", board.substr(0, 30) + "x" + board.substr(31, 69) + "\x82\xa0" + board.substr(101) + "5\r\n",
+         true},
+        {"notes on a second line", board + "350\r\nmy best route: RDLU\r\n", false},
+        {"a second, empty line", board + "350\r\n\r\n", false},
+        {"a blank after the score", board + "350 \r\n", false},
+        {"a plus sign", board + "+350\r\n", false},
+        {"a leading zero", board + "0350\r\n", false},
+        {"a score beyond 32 bits", board + "99999999999\r\n", false},
+        {"a text file", text, false},
+        {"one row per line", rows, false},
+        {"a lone CR inside the board", board.substr(0, 100) + "\r" + board.substr(101) + "\r\n", false},
+        {"a NUL after the score", board + std::string("350\0 kept", 9) + "\r\n", false},
+    };
+    for (const WriteBackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write("a.ST2", c.bytes);
+        TellingGame told;
+        Game& game = told.game;
+        ASSERT_TRUE(game.LoadStage(path, nullptr));
+        EXPECT_EQ(told.save(1513), c.written);
+        if (c.written) {
+            StageData loaded = *parseStage(c.bytes);
+            EXPECT_EQ(read(path), formatStage(loaded, 1513));
+            EXPECT_TRUE(told.errors.empty());
+            continue;
+        }
+        EXPECT_EQ(read(path), c.bytes);
+        ASSERT_EQ(told.errors.size(), 1u);
+        EXPECT_NE(told.errors[0].find(path), std::string::npos) << told.errors[0];
+        EXPECT_NE(told.errors[0].find("ベストスコアを記録しませんでした"), std::string::npos) << told.errors[0];
+        // A retry on the same file says nothing new, and still writes nothing.
+        ASSERT_TRUE(game.LoadStage(path, nullptr));
+        EXPECT_FALSE(told.save(1600));
+        EXPECT_EQ(told.errors.size(), 1u);
+        EXPECT_EQ(read(path), c.bytes);
+    }
+}
+
+struct ChangedCase {
+    const char* name;
+    enum { Content, Removed, Fifo } now;
+    std::string bytes;   // what the file holds at the settlement, for Content
+    bool written;        // whether 1309 is written
+    const char* told;    // part of what the player is told; nullptr: nothing
+};
+
+// The file is read again at the settlement: another program or another running copy of the game
+// may have written it since it was loaded.
+TEST_F(StageFileTest, AStageChangedDuringTheGameIsWrittenOnlyWhenStillTheSameAndBeaten) {
+    const std::string board = ringBoard();
+    const std::string other = setCell(board, 5, 5, '7');
+    const ChangedCase cases[] = {
+        {"unchanged", ChangedCase::Content, board + "1200\r\n", true, nullptr},
+        {"another copy wrote a lower best", ChangedCase::Content, board + "1250\n", true, nullptr},
+        {"another copy wrote a better best", ChangedCase::Content, board + "1333\r\n", false, nullptr},
+        {"another copy wrote the same best", ChangedCase::Content, board + "1309\r\n", false, nullptr},
+        {"another stage copied over it", ChangedCase::Content, other + "\r\n", false, "ほかで書き換えられた"},
+        {"notes added to it", ChangedCase::Content, board + "1200\r\nnotes\r\n", false, "ほかで書き換えられた"},
+        {"it became a text", ChangedCase::Content, "hello\r\n", false, "ほかで書き換えられた"},
+        {"it was removed", ChangedCase::Removed, "", false, "No such file or directory"},
+        {"a FIFO took its place", ChangedCase::Fifo, "", false, "not a regular file"},
+    };
+    for (const ChangedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write("a.ST2", board + "1200\r\n");
+        TellingGame told;
+        Game& game = told.game;
+        ASSERT_TRUE(game.LoadStage(path, nullptr));
+        fs::remove(path);
+        if (c.now == ChangedCase::Content) write("a.ST2", c.bytes);
+        if (c.now == ChangedCase::Fifo) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        }
+        EXPECT_EQ(told.save(1309), c.written);
+        switch (c.now) {
+        case ChangedCase::Content: EXPECT_EQ(read(path), c.written ? board + "1309\r\n" : c.bytes); break;
+        case ChangedCase::Removed: EXPECT_FALSE(fs::exists(path)); break;
+        case ChangedCase::Fifo: EXPECT_TRUE(fs::is_fifo(path)); break;
+        }
+        if (c.told) {
+            ASSERT_EQ(told.errors.size(), 1u);
+            EXPECT_NE(told.errors[0].find(path), std::string::npos) << told.errors[0];
+            EXPECT_NE(told.errors[0].find(c.told), std::string::npos) << told.errors[0];
+        } else {
+            EXPECT_TRUE(told.errors.empty());
+        }
+        fs::remove(path);
+    }
+}
+
+// Reading waits on nothing: a FIFO without a writer, a device or a huge file is refused at once.
+TEST_F(StageFileTest, OnlyRegularFilesOfAStagesSizeAreRead) {
+    const std::string fifo = (dir / "fifo.ST2").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string zero = (dir / "zero.ST2").string();
+    fs::create_symlink("/dev/zero", zero);
+    const std::string huge = write("huge.ST2", ringBoard() + "\r\n");
+    fs::resize_file(huge, 64 << 20);
+    const std::string report = slidora::testing::inChild({.hangSeconds = 30}, [&] {
+        std::string said;
+        for (const std::string& path : {fifo, zero, std::string("/dev/null"), dir.string(), huge}) {
+            Game game;
+            std::string error;
+            said += (game.LoadStage(path, &error) ? "loaded " + path : error) + "\n";
+        }
+        return said;
+    });
+    EXPECT_EQ(report, fifo + ": not a regular file (a FIFO)\n" + zero + ": not a regular file (a device)\n" +
+                          "/dev/null: not a regular file (a device)\n" + dir.string() +
+                          ": not a regular file (a folder)\n" + huge +
+                          ": not a stage: the file is larger than 1048576 bytes\n");
 }

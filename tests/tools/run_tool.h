@@ -34,10 +34,12 @@ inline std::string shellQuote(const std::string& word) {
     return q + "'";
 }
 
-inline ToolRun runTool(const std::vector<std::string>& args) {
+// stdinFile, when given, is piped into the tool. A tool that hangs is killed after a minute.
+inline ToolRun runTool(const std::vector<std::string>& args, const std::string& stdinFile = "") {
     TempDir scratch;
     const std::string errPath = (scratch.path() / "stderr").string();
-    std::string command = shellQuote(SLIDORA_STAGE_TOOL);
+    std::string command = stdinFile.empty() ? std::string() : "cat " + shellQuote(stdinFile) + " | ";
+    command += "timeout -s KILL 60 " + shellQuote(SLIDORA_STAGE_TOOL);
     for (const auto& a : args) {
         command += ' ';
         command += shellQuote(a);

@@ -1,32 +1,46 @@
+// The shipped stage set: its index, its stages, their proven measures and their best games.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
 #include "game/game.h"
 #include "game/headless.h"
+#include "game/stage_index.h"
 #include "tests/game/board_fixture.h"
-#include "game/game.h"
 #include "tests/tools/run_tool.h"
+#include "tools/slidora_stage/measure.h"
 
 namespace slidora::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::size_t kFirstWithoutDeadEnds = 10;  // the opening stages: nothing the player cannot undo
+constexpr double kLargestFall = 0.7;                // a stage is at least this share of the one before
+
+std::string stagePath(const std::string& file) { return (fs::path(SLIDORA_STAGES_DIR) / file).string(); }
+
+std::vector<StageIndexEntry> shippedIndex() {
+    std::string error;
+    const auto index = parseStageIndex(readFile(stagePath("index.tsv")), &error);
+    if (!index) throw std::runtime_error("stages/index.tsv: " + error);
+    return *index;
+}
+
 struct Solution {
     std::string file, moves;
     std::int32_t score = 0;
 };
 
-void PrintTo(const Solution& s, std::ostream* os) { *os << s.file; }
-
 std::vector<Solution> solutions() {
     std::vector<Solution> list;
-    std::ifstream in(fs::path(SLIDORA_STAGES_DIR) / "solutions.txt");
+    std::ifstream in(stagePath("solutions.txt"));
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
@@ -38,21 +52,97 @@ std::vector<Solution> solutions() {
     return list;
 }
 
-std::string stagePath(const Solution& s) { return (fs::path(SLIDORA_STAGES_DIR) / s.file).string(); }
-
-TEST(ShippedStages, EveryStageHasASolutionAndEverySolutionAStage) {
-    std::set<std::string> files, solved;
-    for (const auto& entry : fs::directory_iterator(SLIDORA_STAGES_DIR))
-        if (entry.path().extension() == ".ST2") files.insert(entry.path().filename().string());
-    for (const Solution& s : solutions()) solved.insert(s.file);
-    EXPECT_EQ(files, solved);
-    EXPECT_EQ(files.size(), 4u);
+BoardArray boardOf(const std::string& file) {
+    const std::string text = readFile(stagePath(file));
+    BoardArray board{};
+    for (int cell = 0; cell < kBoardSize * kBoardSize && cell < static_cast<int>(text.size()); ++cell)
+        board[cell / kBoardSize][cell % kBoardSize] = text[cell] - '0';
+    return board;
 }
 
-class ShippedStage : public ::testing::TestWithParam<Solution> {};
+TEST(StageSet, TheIndexListsEveryStageFileOnceInPlayingOrder) {
+    const auto index = shippedIndex();
+    EXPECT_GE(index.size(), 30u);
+    std::set<std::string> files, listed;
+    for (const auto& entry : fs::directory_iterator(SLIDORA_STAGES_DIR))
+        if (entry.path().extension() == ".ST2") files.insert(entry.path().filename().string());
+    const std::regex name("([0-9]{2})-[a-z0-9]+(-[a-z0-9]+)*\\.ST2");
+    for (std::size_t i = 0; i < index.size(); ++i) {
+        const StageIndexEntry& e = index[i];
+        EXPECT_TRUE(listed.insert(e.file).second) << e.file << " is listed twice";
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(e.file, m, name)) << e.file;
+        EXPECT_EQ(std::stoul(m[1]), i + 1) << e.file << " is not numbered by its place";
+        EXPECT_FALSE(e.titleJa.empty()) << e.file;
+        EXPECT_FALSE(e.titleEn.empty()) << e.file;
+    }
+    EXPECT_EQ(files, listed);
+}
+
+TEST(StageSet, EveryStageHasItsBestGameAndItsBestClearAmongTheSolutions) {
+    std::map<std::string, std::set<std::int32_t>> scores;
+    for (const Solution& s : solutions()) scores[s.file].insert(s.score);
+    const auto index = shippedIndex();
+    for (const StageIndexEntry& e : index) {
+        EXPECT_TRUE(scores[e.file].count(e.bestScore)) << e.file << ": no solution scores the best " << e.bestScore;
+        EXPECT_TRUE(scores[e.file].count(e.bestSuccessScore)) << e.file << ": no solution scores the best clear";
+    }
+    EXPECT_EQ(scores.size(), index.size()) << "a solution for a stage not in the index";
+}
+
+TEST(StageSet, TheOpeningStagesHaveNoDeadEnds) {
+    const auto index = shippedIndex();
+    for (std::size_t i = 0; i < kFirstWithoutDeadEnds && i < index.size(); ++i)
+        EXPECT_EQ(index[i].deadEnds, 0u) << index[i].file;
+}
+
+TEST(StageSet, DifficultyNeverFallsSharplyAndRisesOverTheSet) {
+    const auto index = shippedIndex();
+    ASSERT_GE(index.size(), 2 * kFirstWithoutDeadEnds);
+    for (std::size_t i = 1; i < index.size(); ++i)
+        EXPECT_GE(index[i].difficulty, kLargestFall * index[i - 1].difficulty)
+            << index[i].file << " after " << index[i - 1].file;
+    const auto mean = [&](std::size_t from, std::size_t count) {
+        double sum = 0;
+        for (std::size_t i = from; i < from + count; ++i) sum += index[i].difficulty;
+        return sum / static_cast<double>(count);
+    };
+    const std::size_t ten = kFirstWithoutDeadEnds;
+    EXPECT_GT(mean(index.size() - ten, ten), 2 * mean(0, ten));
+}
+
+TEST(StageSet, NoTwoBoardsAlike) {
+    const auto index = shippedIndex();
+    std::vector<BoardArray> boards;
+    for (const StageIndexEntry& e : index) boards.push_back(boardOf(e.file));
+    for (std::size_t a = 0; a < boards.size(); ++a)
+        for (std::size_t b = a + 1; b < boards.size(); ++b) {
+            int differ = 0;
+            for (int row = 0; row < kBoardSize; ++row)
+                for (int column = 0; column < kBoardSize; ++column) differ += boards[a][row][column] != boards[b][row][column];
+            EXPECT_GE(differ, 40) << index[a].file << " and " << index[b].file;
+        }
+}
+
+TEST(StageSet, TogetherTheyUseEveryTileAndTheBestGamesPushAndRideAndCrush) {
+    std::set<std::int32_t> codes;
+    int pushes = 0, throws = 0, crushes = 0;
+    for (const StageIndexEntry& e : shippedIndex()) {
+        for (const auto& row : boardOf(e.file)) codes.insert(row.begin(), row.end());
+        pushes += e.pushes;
+        throws += e.throws;
+        crushes += e.bestScore != e.bestSuccessScore;
+    }
+    EXPECT_EQ(codes.size(), 10u);
+    EXPECT_GT(pushes, 0);
+    EXPECT_GT(throws, 0);
+    EXPECT_GT(crushes, 0) << "no stage where a crush pays";
+}
+
+class ShippedStage : public ::testing::TestWithParam<StageIndexEntry> {};
 
 TEST_P(ShippedStage, IsAClosedNeverFinishedBoardWithOneStartAndOneStove) {
-    const std::string text = readFile(stagePath(GetParam()));
+    const std::string text = readFile(stagePath(GetParam().file));
     ASSERT_EQ(text.size(), 484u + 2);
     EXPECT_EQ(text.substr(484), "\r\n");
     EXPECT_TRUE(std::all_of(text.begin(), text.begin() + 484, [](char c) { return c >= '0' && c <= '9'; }));
@@ -69,58 +159,94 @@ TEST_P(ShippedStage, IsAClosedNeverFinishedBoardWithOneStartAndOneStove) {
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(stoves, 1);
 
-    const ToolRun run = runTool({"check", stagePath(GetParam())});
+    const ToolRun run = runTool({"check", stagePath(GetParam().file)});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
 }
 
-TEST_P(ShippedStage, ItsSolutionSucceedsWithItsScoreAndLeavesTheFileAlone) {
-    const Solution& s = GetParam();
-    const std::string before = readFile(stagePath(s));
-    const ToolRun run = runTool({"play", stagePath(s), s.moves});
-    EXPECT_EQ(run.status, 0) << run.err;
-    const std::string head = "{\"result\": \"success\", \"moves_used\": " + std::to_string(s.moves.size()) + ", ";
-    EXPECT_EQ(run.out.substr(0, head.size()), head) << run.out;
-    EXPECT_NE(run.out.find("\"score\": " + std::to_string(s.score) + ", \"best_score\": -1, \"new_best\": true"),
-              std::string::npos)
-        << run.out;
-    EXPECT_EQ(readFile(stagePath(s)), before);
+// The whole search runs again: a change to the rules or to a stage that moves its proven best, its
+// solvability or any measure of its difficulty shows here.
+TEST_P(ShippedStage, IsProvenAndMeasuresAsTheIndexSays) {
+    const StageIndexEntry& e = GetParam();
+    std::string error;
+    const auto m = tool::measureStageFile(stagePath(e.file), &error);
+    ASSERT_TRUE(m) << error;
+    EXPECT_EQ(boardKey(boardOf(e.file)), e.board);
+    ASSERT_TRUE(m->complete);
+    ASSERT_TRUE(m->solved.provenOptimal);
+    ASSERT_TRUE(m->solved.bestSuccess) << "cannot be cleared";
+    ASSERT_TRUE(m->solved.best);
+    ASSERT_TRUE(m->fewestMoves);
+    EXPECT_EQ(m->solved.best->score, e.bestScore);
+    EXPECT_EQ(m->solved.bestSuccess->score, e.bestSuccessScore);
+    EXPECT_EQ(m->bestMoves, e.moves);
+    EXPECT_EQ(m->solved.best->totalTiles, e.tiles);
+    EXPECT_EQ(m->solved.best->bottles, e.bottles);
+    EXPECT_EQ(m->pushes, e.pushes);
+    EXPECT_EQ(m->throws, e.throws);
+    EXPECT_EQ(*m->fewestMoves, e.fewestMoves);
+    EXPECT_EQ(m->positions, e.positions);
+    EXPECT_EQ(m->deadEnds, e.deadEnds);
+    EXPECT_EQ(m->crushPositions, e.crushSpots);
+    EXPECT_EQ(m->difficulty, e.difficulty);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, ::testing::ValuesIn(solutions()),
-                         [](const ::testing::TestParamInfo<Solution>& info) {
+TEST_P(ShippedStage, ItsSolutionsReplayToTheirScoresAndLeaveTheFileAlone) {
+    const StageIndexEntry& e = GetParam();
+    const std::string before = readFile(stagePath(e.file));
+    for (const Solution& s : solutions()) {
+        if (s.file != e.file) continue;
+        std::string error;
+        const auto played = playMoves(stagePath(s.file), s.moves, /*writeStage=*/false, &error);
+        ASSERT_TRUE(played) << error;
+        EXPECT_NE(played->result, PlayResult::Playing) << s.moves;
+        EXPECT_EQ(played->movesUsed, static_cast<int>(s.moves.size())) << "the game ended early: " << s.moves;
+        EXPECT_EQ(played->score, s.score) << s.moves;
+        EXPECT_TRUE(played->newBest);
+    }
+    EXPECT_EQ(readFile(stagePath(e.file)), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, ::testing::ValuesIn(shippedIndex()),
+                         [](const ::testing::TestParamInfo<StageIndexEntry>& info) {
                              std::string name = info.param.file.substr(0, info.param.file.find('.'));
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
 
-TEST(ShippedStages, TogetherUseEveryTileAndTheSolutionsPushASnowmanAndRideASpring) {
-    std::set<char> codes;
-    int pushes = 0, throws = 0;
-    for (const Solution& s : solutions()) {
-        const std::string text = readFile(stagePath(s));
-        codes.insert(text.begin(), text.begin() + 484);
+TEST(StageIndex, ReadsItsOwnLinesAndRefusesBrokenOnes) {
+    StageIndexEntry e;
+    e.file = "01-a.ST2";
+    e.titleJa = "はじめの一歩";
+    e.titleEn = "First";
+    e.board = boardKey(BoardArray{});
+    e.bestScore = -15;
+    e.bestSuccessScore = 970;
+    e.positions = 12345678901ull;
+    e.difficulty = 18;
+    const std::string text = "# comment\r\n\n" + formatStageIndexLine(e) + "\r\n";
+    const auto read = parseStageIndex(text);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1u);
+    EXPECT_EQ(formatStageIndexLine(read->front()), formatStageIndexLine(e));
 
-        Game game;
-        game.stageWrites = false;
+    std::string line = formatStageIndexLine(e);
+    for (const std::string& broken : {line.substr(0, line.rfind('\t')), line + "\t1", line.substr(0, line.size() - 2) + "x8",
+                                      "sub/01-a.ST2" + line.substr(line.find('\t'))}) {
         std::string error;
-        ASSERT_TRUE(game.LoadStage(stagePath(s), &error)) << error;
-        std::set<int> snowmen;
-        for (int cell = 0; cell < kBoardSize * kBoardSize; ++cell)
-            if (game.state().Board[cell / kBoardSize][cell % kBoardSize] == tcSnowman) snowmen.insert(cell);
-        game.StartPlay();
-        for (char letter : s.moves) {
-            Timeline timeline;
-            game.MoveHero(*directionOfLetter(letter), &timeline);
-            for (const Timeline::Entry& e : timeline.entries)
-                throws += e.kind == Timeline::Entry::Kind::Cue && e.cue == Cue::SpringThrow;
-        }
-        EXPECT_EQ(game.state().GoalReached, 1) << s.file;
-        for (int cell : snowmen) pushes += game.state().Board[cell / kBoardSize][cell % kBoardSize] != tcSnowman;
+        EXPECT_FALSE(parseStageIndex("#\n" + broken + "\n", &error)) << broken;
+        EXPECT_EQ(error.substr(0, 7), "line 2:") << error;
     }
-    EXPECT_EQ(codes.size(), 10u);
-    EXPECT_GT(pushes, 0);
-    EXPECT_GT(throws, 0);
+}
+
+TEST(StageIndex, BoardKeysFollowEveryCell) {
+    BoardArray a{}, b{};
+    EXPECT_EQ(boardKey(a), boardKey(b));
+    EXPECT_EQ(boardKey(a).size(), 16u);
+    b[21][21] = 1;
+    EXPECT_NE(boardKey(a), boardKey(b));
+    b[21][21] = -1;  // a cell that is not a digit is not a floor or a start
+    EXPECT_NE(boardKey(a), boardKey(b));
 }
 
 }  // namespace

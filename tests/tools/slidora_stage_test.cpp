@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "tests/game/board_fixture.h"
 #include "tests/tools/run_tool.h"
 
 namespace slidora::testing {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Right: the kerosene; down: onto the stove and on unseen, taking a bottle. One cell is not a digit.
 const std::vector<std::string> kStage = {"", "#@k.#?", "###.#", "###s#", "###.#", "###b#", "###.#"};
@@ -38,7 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"CheckWithoutFiles", {"check"}}, UsageCase{"PlayWithoutMoves", {"play", "STAGE"}},
                       UsageCase{"PlayWithTooManyWords", {"play", "STAGE", "R", "D"}},
                       UsageCase{"LowerCaseMove", {"play", "STAGE", "Rd"}},
-                      UsageCase{"OtherCharacterInMoves", {"play", "STAGE", "R D"}}),
+                      UsageCase{"OtherCharacterInMoves", {"play", "STAGE", "R D"}},
+                      UsageCase{"StatsWithoutFiles", {"stats"}},
+                      UsageCase{"StatsBoundNotANumber", {"stats", "STAGE", "--max-positions", "many"}},
+                      UsageCase{"GenerateWithoutSeed", {"generate", "--out", "somewhere"}},
+                      UsageCase{"GenerateRangeBackwards", {"generate", "--seed", "1", "--out", "x", "--moves", "9-2"}},
+                      UsageCase{"GenerateUnknownOption", {"generate", "--seed", "1", "--out", "x", "--colour", "red"}}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 TEST(SlidoraStage, HelpListsTheCommands) {
@@ -173,7 +184,17 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"OpenBorder", {"......", "#@.S.#"}, "",
                   {"warning: the border is not all pillars: (row 0, column 0), (row 0, column 1), (row 0, column 2), "
                    "(row 0, column 3), (row 0, column 4), (row 0, column 5) (beyond the board counts as pillar)\n"}},
-        CheckCase{"LongOpenBorder", {"........", "#@.S.#"}, "", {"(row 0, column 5) and 2 more"}}),
+        CheckCase{"LongOpenBorder", {"........", "#@.S.#"}, "", {"(row 0, column 5) and 2 more"}},
+        // Files the game would not write a best score back into.
+        CheckCase{"NotesOnASecondLine", kClosed, "350\r\nmy notes",
+                  {"  best score: -1 (the score field \"350\\r\\nmy notes\" is not a number)\n",
+                   "  warning: the game keeps no best score in this file and leaves it as it is: there is more after "
+                   "the first line\n"}},
+        CheckCase{"BlankAfterTheScore", kClosed, "350 ",
+                  {"  warning: the game keeps no best score in this file and leaves it as it is: the score field \"350 \" "
+                   "is not a number as the game writes it\n"}},
+        CheckCase{"LeadingZero", kClosed, "0350",
+                  {"  best score: 350\n", "the score field \"0350\" is not a number as the game writes it"}}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 TEST(CheckTool, ACleanStageHasNoWarnings) {
@@ -195,6 +216,145 @@ TEST(CheckTool, ExitsOneWhenAnyFileIsRefusedAndStillReportsTheOthers) {
     EXPECT_NE(lines[0].find("short.ST2"), std::string::npos);
     EXPECT_NE(lines[0].find("not a stage"), std::string::npos);
     EXPECT_NE(lines[1].find("none.ST2"), std::string::npos);
+}
+
+TEST(CheckTool, ReadsAPipedStageOnce) {
+    TempDir dir;
+    const ToolRun run = runTool({"check", "/dev/stdin"}, dir.write("s.ST2", stageFileText(kClosed, "350")));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("/dev/stdin\n  best score: 350\n  start: (row 1, column 1)"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
+}
+
+// A FIFO without a writer would keep a reader waiting for ever; devices and folders are no stages either.
+TEST(EveryCommand, AStageThatIsNoRegularFileIsOneLineOfError) {
+    TempDir dir;
+    const std::string fifo = (dir.path() / "fifo.ST2").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string png = (dir.path() / "out.png").string();
+    const struct {
+        std::string path;
+        const char* what;
+    } files[] = {{fifo, "(a FIFO)"}, {"/dev/zero", "(a device)"}, {dir.path().string(), "(a folder)"}};
+    for (const auto& f : files)
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"check", f.path}, std::vector<std::string>{"play", f.path, "R"},
+              std::vector<std::string>{"solve", f.path}, std::vector<std::string>{"render", f.path, png}}) {
+            SCOPED_TRACE(args[0] + " " + f.path);
+            const ToolRun run = runTool(args);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(run.out.empty()) << run.out;
+            ASSERT_EQ(run.errLines().size(), 1u) << run.err;
+            EXPECT_NE(run.err.find(f.path + ": not a regular file " + f.what), std::string::npos) << run.err;
+        }
+    EXPECT_FALSE(std::filesystem::exists(png));
+}
+
+TEST(FileNames, NamesThatAreNotUtf8PassThroughAsBytes) {
+    TempDir dir;
+    const std::string stage = dir.write("st\xff\xfe.ST2", stageFileText(kClosed, "350"));
+    const ToolRun check = runTool({"check", stage});
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_TRUE(check.out.starts_with(stage + "\n  best score: 350\n")) << check.out;
+    EXPECT_EQ(runTool({"play", stage, "R"}).status, 0);
+
+    const std::string png = (dir.path() / "\xe9t\xe9.png").string();
+    const ToolRun render = runTool({"render", stage, png});
+    EXPECT_EQ(render.status, 0) << render.err;
+    EXPECT_TRUE(readFile(png).starts_with("\x89PNG\r\n")) << png;
+}
+
+// Down from the start the hero falls into a row it cannot leave: two dead ends. Left, the stove.
+const std::vector<std::string> kDeadEnds = {"", "#S.@...#", "###.####", "###.####", "#......#"};
+// Eleven tiles of run-up push the snowman aside; down is the stove.
+const std::vector<std::string> kPush = {"", "#@...........m.#", "#############.##", "#############S##"};
+
+std::string field(const std::string& json, const std::string& name) {
+    const std::size_t at = json.find("\"" + name + "\": ");
+    if (at == std::string::npos) return "missing";
+    const std::size_t from = at + name.size() + 4;
+    return json.substr(from, json.find_first_of(",}", from) - from);
+}
+
+TEST(StatsCommand, CountsPositionsDeadEndsAndTheBestGamesWork) {
+    TempDir dir;
+    const ToolRun run = runTool({"stats", dir.write("dead.ST2", stageFileText(kDeadEnds)), dir.write("push.ST2", stageFileText(kPush))});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string dead = run.out.substr(0, run.out.find('\n'));
+    const std::string push = run.out.substr(run.out.find('\n') + 1);
+    EXPECT_EQ(field(dead, "positions"), "5");
+    EXPECT_EQ(field(dead, "dead_ends"), "2");
+    EXPECT_EQ(field(dead, "crush_positions"), "0");
+    EXPECT_EQ(field(dead, "fewest_moves"), "1");
+    EXPECT_EQ(field(dead, "best_score"), "999");
+    EXPECT_EQ(field(dead, "complete"), "true");
+    // 1 move + 1 fewest + log2(6) + 20 * 2 / 5
+    EXPECT_EQ(field(dead, "difficulty"), "13");
+
+    EXPECT_EQ(field(push, "moves"), "\"RD\"");
+    EXPECT_EQ(field(push, "pushes"), "1");
+    EXPECT_EQ(field(push, "throws"), "0");
+    EXPECT_EQ(field(push, "positions"), "3");
+    EXPECT_EQ(field(push, "dead_ends"), "0");
+    EXPECT_EQ(field(push, "best_score"), "987");
+    EXPECT_EQ(push.back(), '\n');
+}
+
+TEST(StatsCommand, ABoundTooSmallSaysTheCountsAreIncomplete) {
+    TempDir dir;
+    const ToolRun run = runTool({"stats", dir.write("dead.ST2", stageFileText(kDeadEnds)), "--max-positions", "2"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(field(run.out, "complete"), "false");
+    EXPECT_EQ(field(run.out, "positions"), "2");
+}
+
+std::vector<std::string> filesIn(const fs::path& dir) {
+    std::vector<std::string> texts;
+    for (const auto& entry : fs::directory_iterator(dir)) texts.push_back(entry.path().filename().string() + ":" + readFile(entry.path().string()));
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+TEST(GenerateCommand, TheSameSeedGivesTheSameStagesAndEachLiesInTheBand) {
+    TempDir dir;
+    const std::vector<std::string> args = {"generate", "--seed", "3", "--count", "2", "--size", "8x6", "--bottles", "1",
+                                           "--dead-ends", "0", "--fewest", "2-9", "--climb", "20", "--tries", "200"};
+    std::vector<std::string> first = args, second = args;
+    first.insert(first.end(), {"--out", (dir.path() / "a").string()});
+    second.insert(second.end(), {"--out", (dir.path() / "b").string()});
+    const ToolRun a = runTool(first), b = runTool(second);
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    const auto made = filesIn(dir.path() / "a");
+    ASSERT_EQ(made.size(), 2u) << a.err;
+    EXPECT_EQ(made, filesIn(dir.path() / "b"));
+    for (const auto& entry : fs::directory_iterator(dir.path() / "a")) {
+        const ToolRun stats = runTool({"stats", entry.path().string()});
+        EXPECT_EQ(field(stats.out, "dead_ends"), "0");
+        EXPECT_EQ(field(stats.out, "solvable"), "true");
+        const int fewest = std::stoi(field(stats.out, "fewest_moves"));
+        EXPECT_GE(fewest, 2);
+        EXPECT_LE(fewest, 9);
+        const std::string text = readFile(entry.path().string());
+        EXPECT_EQ(text.size(), 486u);  // never finished: no score
+    }
+}
+
+TEST(GenerateCommand, FillsOnlyTheSketchCellsThatAreNotDigits) {
+    TempDir dir;
+    const std::vector<std::string> sketch = {"", "#@????????S#", "#????????###", "#??????????#"};
+    const std::string path = dir.write("sketch.ST2", stageFileText(sketch));
+    const ToolRun run = runTool({"generate", "--seed", "5", "--from", path, "--out", (dir.path() / "out").string(),
+                                 "--count", "1", "--tries", "50"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto made = filesIn(dir.path() / "out");
+    ASSERT_EQ(made.size(), 1u) << run.err;
+    const std::string board = made[0].substr(made[0].find(':') + 1, 484), before = boardText(sketch);
+    for (std::size_t i = 0; i < 484; ++i)
+        if (before[i] >= '0' && before[i] <= '9')
+            EXPECT_EQ(board[i], before[i]) << i;
+        else
+            EXPECT_TRUE(board[i] == '3' || board[i] == '9') << i;
 }
 
 }  // namespace

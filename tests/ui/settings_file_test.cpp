@@ -1,6 +1,7 @@
 #include "ui/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -11,6 +12,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+
+#include "tests/files/in_child.h"
 
 namespace slidora {
 namespace {
@@ -80,6 +83,9 @@ TEST(SettingsFileRead, DefaultsFillEverythingMissingOrUnreadable) {
         {"empty version stays empty", "[Setting]\nversion=\n", {0, 0, 0, 1}, ""},
         {"UTF-8 version with BOM", "\xEF\xBB\xBF[Setting]\nversion=三\n", {0, 0, 0, 1}, "三"},
         {"comments and junk lines", "; hi\n[Setting]\n# note\ngarbage\ndata2=1\n", {0, 1, 0, 1}, "3"},
+        {"the first of duplicate keys counts", "[Setting]\ndata1=1\nversion=a\n[setting]\ndata1=0\nversion=b\n", {1, 0, 0, 1},
+         "a"},
+        {"a broken header starts no section", "[Setting\ndata1=1\n", {0, 0, 0, 1}, "3"},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -93,38 +99,100 @@ TEST(SettingsFileRead, DefaultsFillEverythingMissingOrUnreadable) {
     }
 }
 
-TEST(SettingsFileWrite, UpdatesTheChoicesAndKeepsEverythingElse) {
+// The game owns data1..data4 of section "Setting"; every other line keeps its bytes.
+TEST(SettingsFileWrite, ChangesOnlyItsOwnLines) {
     const struct {
         const char* name;
         const char* before;  // nullptr: no file yet
         const char* after;
     } cases[] = {
         {"creates a missing file", nullptr, "[Setting]\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
+        {"fills an empty file", "", "[Setting]\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
         {"keeps sections, keys, comments and order",
-         "; settings of the game\n\n[Window]\nx=10\n\n; ours\n[Setting]\n; the version\nversion=3.5\ndata2=7\nextra=keep me\n\n[Last]\nz=\x82\xa0\n",
-         "; settings of the game\n\n\n[Window]\nx=10\n\n\n; ours\n[Setting]\n\n; the version\nversion=3.5\ndata2=0\nextra=keep "
-         "me\ndata1=1\ndata3=255\ndata4=0\n\n\n[Last]\nz=\x82\xa0\n"},
-        {"keeps a comment after the last key", "[Setting]\ndata1=0\n; written by hand\n",
-         "[Setting]\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n\n; written by hand\n"},
-        {"keeps a file of comments only once", "; nothing here yet\n",
-         "; nothing here yet\n\n\n[Setting]\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
-        {"keeps the section's spelling", "[SETTING]\nData1=0\n", "[SETTING]\nData1=1\ndata2=0\ndata3=255\ndata4=0\n"},
+         "; settings of the game\n\n[Window]\nx=10\n\n; ours\n[Setting]\n; the version\nversion=3.5\ndata2=7\nextra=keep me\n\n[Last]\nz=1\n",
+         "; settings of the game\n\n[Window]\nx=10\n\n; ours\n[Setting]\n; the version\nversion=3.5\ndata2=0\nextra=keep "
+         "me\ndata1=1\ndata3=255\ndata4=0\n\n[Last]\nz=1\n"},
+        {"a key without a value", "[Setting]\nunknown=keep me\nflag\ndata1=0\n",
+         "[Setting]\nunknown=keep me\nflag\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
+        {"a broken header is no section", "[Setting\nnext=line\n[Other]\nk=v\n",
+         "[Setting\nnext=line\n[Other]\nk=v\n[Setting]\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
+        {"a comment after the last key", "[Setting]\ndata1=0\n; written by hand\n",
+         "[Setting]\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n; written by hand\n"},
+        {"comments that look like keys", "[Setting]\n;data1=5\n# data2=6\n",
+         "[Setting]\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n;data1=5\n# data2=6\n"},
+        {"a file of comments only", "; nothing here yet\n",
+         "; nothing here yet\n[Setting]\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
+        {"blank lines", "\n\n[Setting]\n\ndata1=0\n\n\n[Other]\n", "\n\n[Setting]\n\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n\n\n[Other]\n"},
+        {"UTF-8 BOM and CR LF", "\xEF\xBB\xBF[Setting]\r\ndata1=0\r\n",
+         "\xEF\xBB\xBF[Setting]\r\ndata1=1\r\ndata2=0\r\ndata3=255\r\ndata4=0\r\n"},
+        {"CR LF without our section", "[Other]\r\nk=v\r\n", "[Other]\r\nk=v\r\n[Setting]\r\ndata1=1\r\ndata2=0\r\ndata3=255\r\ndata4=0\r\n"},
+        {"no final line break", "[Setting]\ndata4=1", "[Setting]\ndata4=0\ndata1=1\ndata2=0\ndata3=255\n"},
+        {"duplicate keys", "[Setting]\ndata1=0\ndata1=9\ndata2=0\ndata3=0\ndata4=1\n",
+         "[Setting]\ndata1=1\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
+        {"our section twice", "[Setting]\ndata1=0\n[Other]\nk=v\n[setting]\ndata2=5\n",
+         "[Setting]\ndata1=1\ndata3=255\ndata4=0\n[Other]\nk=v\n[setting]\ndata2=0\n"},
+        {"our keys in other sections", "[Other]\ndata1=7\n[Setting]\n", "[Other]\ndata1=7\n[Setting]\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
+        {"Shift-JIS values", "[Setting]\nname=\x83\x58\x83\x89\x83\x43\x83\x68 \x82\xa0\ndata1=0\n[\x90\xdd\x92\xe8]\nk=\x95\x5c\n",
+         "[Setting]\nname=\x83\x58\x83\x89\x83\x43\x83\x68 \x82\xa0\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n[\x90\xdd\x92\xe8]\nk=\x95\x5c\n"},
+        {"spelling and blanks of our keys", "[SETTING]\r\n  Data1 = 0  \r\nDATA2\t=\t1\r\n",
+         "[SETTING]\r\n  Data1 = 1\r\nDATA2\t=\t0\r\ndata3=255\r\ndata4=0\r\n"},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const SettingChoices choices{1, 0, 255, 0};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QStringLiteral("slidora.ini"));
         QFile::remove(path);
         if (c.before) writeAll(path, c.before);
-        EXPECT_EQ(writeSettingsFile(path, choices), std::nullopt) << c.name;
-        EXPECT_EQ(readAll(path).toStdString(), std::string(c.after)) << c.name;
-        EXPECT_EQ(readSettingsFile(path).choices, choices) << c.name;
-        // Writing again changes nothing: no comment or blank line piles up.
+        EXPECT_EQ(writeSettingsFile(path, choices), std::nullopt);
+        EXPECT_EQ(readAll(path).toStdString(), std::string(c.after));
+        EXPECT_EQ(readSettingsFile(path).choices, choices);
+        // Writing again changes nothing: no line piles up.
         writeSettingsFile(path, choices);
-        EXPECT_EQ(readAll(path).toStdString(), std::string(c.after)) << c.name << " (second write)";
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("slidora.ini")}) << c.name;
+        EXPECT_EQ(readAll(path).toStdString(), std::string(c.after)) << "(second write)";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("slidora.ini")});
     }
+}
+
+// What is not a regular settings file of a sane size is never read, nor waited on, nor written.
+TEST(SettingsFile, AnythingButARegularFileGivesTheDefaultsAndIsNotWritten) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const QString zero = dir.filePath(QStringLiteral("zero.ini"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString huge = dir.filePath(QStringLiteral("huge.ini"));
+    QByteArray big("[Setting]\ndata1=1\n");
+    big += "; " + QByteArray(2 << 20, 'x') + "\n";
+    writeAll(huge, big);
+    const QString folder = dir.filePath(QStringLiteral("folder.ini"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+
+    const struct {
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {fifo, "not a regular file (a FIFO)"},
+        {zero, "not a regular file (a device)"},
+        {huge, "larger than 1048576 bytes"},
+        {folder, "not a regular file (a folder)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const std::string report = testing::inChild({.hangSeconds = 30}, [&] {
+            const SettingsFileContents read = readSettingsFile(c.path);
+            const auto error = writeSettingsFile(c.path, {1, 1, 1, 0});
+            return std::string(read.choices == SettingChoices{} && read.version == QStringLiteral("3") ? "defaults"
+                                                                                                      : "read something") +
+                   "\n" + (error ? error->toStdString() : "written");
+        });
+        EXPECT_EQ(report, "defaults\n" + c.path.toStdString() + " に書き込めません\n" + c.reason);
+    }
+    EXPECT_EQ(QFileInfo(fifo).isFile(), false);
+    EXPECT_EQ(QFileInfo(zero).symLinkTarget(), QStringLiteral("/dev/zero"));
+    EXPECT_EQ(QFileInfo(huge).size(), big.size());
 }
 
 // Root ignores permissions, so the write is tried as nobody when the tests run as root.
@@ -177,7 +245,7 @@ TEST(SettingsFileWrite, ReadOnlyPlaceFailsWithThePathAndLeavesTheFileAlone) {
             const auto error = writeSettingsFile(path, {1, 1, 1, 0});
             outcome = error ? QStringLiteral("ERROR ") + *error : QStringLiteral("OK");
         }
-        EXPECT_EQ(outcome, QStringLiteral("ERROR %1 に書き込めません").arg(path)) << c.name;
+        EXPECT_EQ(outcome, QStringLiteral("ERROR %1 に書き込めません\nPermission denied").arg(path)) << c.name;
         EXPECT_EQ(readAll(path), before) << c.name;
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("slidora.ini")}) << c.name;
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

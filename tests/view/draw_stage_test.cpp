@@ -6,6 +6,7 @@
 
 #include "tests/view/view_fixture.h"
 #include "view/draw_stage.h"
+#include "view/result_screens.h"
 
 namespace slidora::test {
 namespace {
@@ -281,6 +282,25 @@ TEST_F(DrawStageTest, SuccessScreenOnlyWhileTheGoalTileIsShown) {
     s.EndPhase = 1;
     DrawStage(surface, s);
     EXPECT_TRUE(hasSuccess());
+}
+
+// A known proven best is the target under the score, on either screen; unknown, nothing is added.
+TEST_F(DrawStageTest, ResultScreensShowTheProvenBestUnderTheScore) {
+    s.GoalReached = 1;
+    s.EndPhase = 1;
+    s.TotalTiles = 40;
+    s.ProvenBest = 1311;
+    DrawStage(surface, s);
+    EXPECT_EQ(surface.texts().back(), text("最高可能スコア 1311", 50, 335, clBlack, 10, bold));
+
+    surface.ops.clear();
+    drawFailureScreen(surface, s);
+    EXPECT_EQ(surface.texts().back(), text("最高可能スコア 1311", 50, 325, clBlack, 10, bold));
+
+    surface.ops.clear();
+    s.ProvenBest.reset();
+    drawFailureScreen(surface, s);
+    EXPECT_EQ(surface.texts().back().text, "-40");
 }
 
 // "Better" is strictly greater than the best score.

@@ -7,6 +7,7 @@
 #include "tools/make_assets/sounds.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QGuiApplication>
 
@@ -57,7 +58,21 @@ int main(int argc, char** argv) {
     ok &= report(path("pictures/title.png"), writeIndexedPng(path("pictures/title.png"), makeTitle(), 8));
     ok &= report(path("pictures/about.png"), writeRgbPng(path("pictures/about.png"), makeAbout()));
     ok &= report(path("cursors/handpoint.png"), writeIndexedPng(path("cursors/handpoint.png"), makeHandPoint(), 2));
-    ok &= report(path("icon.png"), writeRgbaPng(path("icon.png"), makeIcon()));
+    // The window shows the same icon the desktop menu does.
+    ok &= report(path("icon.png"), writeRgbaPng(path("icon.png"), toImage(makeAppIcon(64))));
+    for (int size : iconSizes()) {
+        const QString folder = out.filePath(QStringLiteral("icons/hicolor/%1x%1").arg(size));
+        const QString app = folder + QStringLiteral("/apps/" SLIDORA_APP_ID ".png");
+        const QString stage = folder + QStringLiteral("/mimetypes/" SLIDORA_STAGE_ICON ".png");
+        for (const QString& file : {app, stage}) {
+            if (!QDir().mkpath(QFileInfo(file).path())) {
+                report(file, QStringLiteral("its folder cannot be created"));
+                return EXIT_FAILURE;
+            }
+        }
+        ok &= report(app, writeIndexedPng(app, makeAppIcon(size), 4));
+        ok &= report(stage, writeIndexedPng(stage, makeStageIcon(size), 4));
+    }
     for (const QString& name : soundNames()) {
         const QString file = out.filePath(QStringLiteral("sounds/%1.wav").arg(name));
         ok &= report(file, writeWav(file, makeSound(name)));

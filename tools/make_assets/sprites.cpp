@@ -138,8 +138,4 @@ QImage makePipo() {
     return keyOnBlack(drawn);
 }
 
-QImage makeIcon() {
-    return renderSupersampled(64, 64, 4, [](QPainter& p) { drawHero(p, QRectF(-1.5, -3, 68, 68), false); });
-}
-
 }  // namespace make_assets

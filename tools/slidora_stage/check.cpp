@@ -1,7 +1,5 @@
 #include <array>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <utility>
 
@@ -29,16 +27,6 @@ std::string cellList(const std::vector<Cell>& cells) {
     std::string text;
     for (std::size_t i = 0; i < cells.size() && i < kCellsListed; ++i) text += (i ? ", " : "") + cellName(cells[i]);
     if (cells.size() > kCellsListed) text += " and " + std::to_string(cells.size() - kCellsListed) + " more";
-    return text;
-}
-
-// The score field as written: everything between the board and the final line break.
-std::string scoreText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::vector<std::string> positions = stagePositions(bytes);
-    std::string text;
-    for (std::size_t k = kBoardSize * kBoardSize; k + 2 < positions.size(); ++k) text += positions[k];
     return text;
 }
 
@@ -71,12 +59,12 @@ bool checkOne(const std::string& path) {
 
     std::ostringstream out;
     out << path << '\n';
-    const std::string score = scoreText(path);
+    const std::string& score = stage.scoreText;
     out << "  best score: " << s.BestScore;
     if (score.empty())
         out << " (never finished)";
     else if (s.BestScore == -1 && score != "-1")
-        out << " (the score field \"" << score << "\" is not a number)";
+        out << " (the score field \"" << escapedText(score) << "\" is not a number)";
     out << '\n';
     if (!starts.empty())
         out << "  start: " << cellName(starts.back()) << ", pixel (" << s.HeroX << ", " << s.HeroY << ")\n";
@@ -125,6 +113,9 @@ bool checkOne(const std::string& path) {
     if (!openBorder.empty())
         warnings.push_back("the border is not all pillars: " + cellList(openBorder) +
                            " (beyond the board counts as pillar)");
+    if (!stage.writeBackProblem.empty())
+        warnings.push_back("the game keeps no best score in this file and leaves it as it is: " +
+                           stage.writeBackProblem);
     for (const std::string& w : warnings) out << "  warning: " << w << '\n';
     std::cout << out.str();
     return true;

@@ -8,8 +8,10 @@
 namespace slidora::tool {
 
 int runCheck(const std::vector<std::string>& args);
+int runGenerate(const std::vector<std::string>& args);
 int runPlay(const std::vector<std::string>& args);
 int runRender(const std::vector<std::string>& args);
 int runSolve(const std::vector<std::string>& args);
+int runStats(const std::vector<std::string>& args);
 
 }  // namespace slidora::tool

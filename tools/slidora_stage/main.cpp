@@ -5,14 +5,17 @@
 #include <string_view>
 #include <vector>
 
+#include "game/stage_file.h"
 #include "tools/slidora_stage/commands.h"
 
 namespace {
 
 using slidora::tool::runCheck;
+using slidora::tool::runGenerate;
 using slidora::tool::runPlay;
 using slidora::tool::runRender;
 using slidora::tool::runSolve;
+using slidora::tool::runStats;
 
 struct Command {
     std::string_view name;
@@ -28,6 +31,10 @@ constexpr Command kCommands[] = {
     {"render", "STAGE OUT.png", "write the play screen at the start of a game as a PNG", runRender},
     {"solve", "STAGE [--max-states N]", "search every game on the stage for its best score and print it as JSON",
      runSolve},
+    {"stats", "STAGE... [--max-positions N] [--max-states N]",
+     "measure stages for their difficulty (positions, dead ends, best route) as JSON lines", runStats},
+    {"generate", "--seed N --out DIR [OPTIONS]",
+     "write random candidate stages whose measures fall in a band (see generate --help)", runGenerate},
 };
 
 void printUsage(std::ostream& out) {
@@ -47,6 +54,8 @@ int main(int argc, char** argv) {
         printUsage(std::cout);
         return 0;
     }
+    // "slidora-stage check /dev/stdin < stage" and the like: the pipe is read once.
+    slidora::acceptStandardInputStages(true);
     for (const Command& c : kCommands)
         if (words[0] == c.name) {
             try {

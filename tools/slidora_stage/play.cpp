@@ -25,7 +25,8 @@ std::string boardRow(const BoardArray& board, int row) {
 
 }  // namespace
 
-// slidora-stage play STAGE MOVES: never writes the stage; "new_best" says whether the game would.
+// slidora-stage play STAGE MOVES: never writes the stage; "new_best" says whether the score beats the
+// stage's best score, so the game would write it (into a file that is its own: see "check").
 int runPlay(const std::vector<std::string>& args) {
     if (args.size() != 2) {
         std::cerr << "usage: slidora-stage play STAGE MOVES   (MOVES: letters U D L R, e.g. RDLU)\n";

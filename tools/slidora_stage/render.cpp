@@ -4,11 +4,14 @@
 #include <iostream>
 #include <memory>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QString>
 
 #include "game/game.h"
+#include "game/safe_file.h"
 #include "platform/back_surface.h"
 #include "view/frames.h"
 
@@ -33,14 +36,14 @@ int runRender(const std::vector<std::string>& args) {
         std::cerr << "usage: slidora-stage render STAGE OUT.png\n";
         return 2;
     }
-    const auto app = guiApplication();
-
     Game game;
     std::string error;
     if (!game.LoadStage(args[0], &error)) {
         std::cerr << "slidora-stage render: " << error << '\n';
         return 1;
     }
+    // Only now: a refused stage stays one line, without the platform's start-up chatter.
+    const auto app = guiApplication();
 
     PictureList pictures;
     QString pictureError;
@@ -57,9 +60,13 @@ int runRender(const std::vector<std::string>& args) {
     game.StartPlay();
     drawStartBoard(surface, game.state());
 
-    const QString out = QString::fromStdString(args[1]);
-    if (!surface.image().save(out, "PNG")) {
-        std::cerr << "slidora-stage render: cannot write " << args[1] << '\n';
+    // The name goes to the system as given, bytes and all; the picture is written whole or not at all.
+    QByteArray png;
+    QBuffer buffer(&png);
+    std::string reason = "the picture cannot be encoded";
+    if (!buffer.open(QIODevice::WriteOnly) || !surface.image().save(&buffer, "PNG") ||
+        !replaceFileContent(args[1], std::string_view(png.constData(), static_cast<std::size_t>(png.size())), &reason)) {
+        std::cerr << "slidora-stage render: cannot write " << args[1] << ": " << reason << '\n';
         return 1;
     }
     return 0;

@@ -1,9 +1,9 @@
-#include <charconv>
 #include <iostream>
 #include <sstream>
 
 #include "game/solver.h"
 #include "tools/slidora_stage/commands.h"
+#include "tools/slidora_stage/options.h"
 
 namespace slidora::tool {
 
@@ -14,12 +14,6 @@ void printScore(std::ostream& out, const std::optional<SolvedEnd>& end) {
         out << end->score;
     else
         out << "null";
-}
-
-bool parseCount(const std::string& text, std::uint64_t* value) {
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, *value);
-    return ec == std::errc() && ptr == end && *value > 0;
 }
 
 }  // namespace

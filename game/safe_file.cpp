@@ -1,0 +1,341 @@
+#include "game/safe_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <system_error>
+
+namespace slidora {
+
+namespace {
+
+constexpr std::string_view kSaveMark = ".slidora-save-";
+constexpr std::string_view kBackupMark = ".slidora-backup-";
+constexpr std::size_t kRandomLength = 6;
+constexpr std::string_view kRandomAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::string systemText(int error) { return std::system_category().message(error); }
+
+bool fail(std::string* reason, std::string text) {
+    if (reason) *reason = std::move(text);
+    return false;
+}
+
+bool failErrno(std::string* reason, int error) { return fail(reason, systemText(error)); }
+
+std::string notRegular(mode_t mode) {
+    if (S_ISDIR(mode)) return "not a regular file (a folder)";
+    if (S_ISFIFO(mode)) return "not a regular file (a FIFO)";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "not a regular file (a device)";
+    if (S_ISSOCK(mode)) return "not a regular file (a socket)";
+    return "not a regular file";
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now and says whether the system took it without error.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// Reads from the current position to the end, at most limit + 1 bytes, so a caller sees "more than limit".
+int readToEnd(int fd, std::size_t limit, std::string* out) {
+    char buffer[1 << 16];
+    while (out->size() <= limit) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return 0;
+        out->append(buffer, static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+int writeAllAt(int fd, std::string_view data, off_t offset) {
+    while (!data.empty()) {
+        const ssize_t n = ::pwrite(fd, data.data(), data.size(), offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO;
+        data.remove_prefix(static_cast<std::size_t>(n));
+        offset += n;
+    }
+    return 0;
+}
+
+int syncAndClose(Descriptor& fd) {
+    if (::fsync(fd.get()) != 0) return errno;
+    if (!fd.close()) return errno;
+    return 0;
+}
+
+// Makes a rename or a new name in the folder last through a crash; file systems that cannot are fine as they are.
+void syncFolder(const std::string& folder) {
+    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+std::string randomSuffix() {
+    static thread_local std::mt19937 engine(
+        std::random_device{}() ^ static_cast<unsigned>(::getpid()) ^
+        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::uniform_int_distribution<std::size_t> pick(0, kRandomAlphabet.size() - 1);
+    std::string text;
+    for (std::size_t i = 0; i < kRandomLength; ++i) text += kRandomAlphabet[pick(engine)];
+    return text;
+}
+
+// The file a save writes: where it lies, and what it is now.
+struct Target {
+    std::string path;    // symbolic links followed
+    std::string folder;  // for opening: "." for a bare name
+    std::string prefix;  // what goes before a name beside the file: "" or "folder/"
+    std::string name;
+    bool exists = false;
+    struct stat st {};
+};
+
+bool findTarget(const std::string& path, Target* t, std::string* reason) {
+    t->path = path;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        // The link stays a link: the file it names is the one replaced.
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (!real) return failErrno(reason, errno);
+        t->path = real;
+        std::free(real);
+    }
+    const std::size_t slash = t->path.rfind('/');
+    t->name = slash == std::string::npos ? t->path : t->path.substr(slash + 1);
+    t->prefix = slash == std::string::npos ? std::string() : t->path.substr(0, slash + 1);
+    t->folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : t->path.substr(0, slash);
+    if (t->name.empty() || t->name == "." || t->name == "..") return fail(reason, "no file name");
+    if (::stat(t->path.c_str(), &t->st) == 0) {
+        t->exists = true;
+        if (!S_ISREG(t->st.st_mode)) return fail(reason, notRegular(t->st.st_mode));
+    } else if (errno != ENOENT) {
+        return failErrno(reason, errno);
+    }
+    return true;
+}
+
+// A new file beside the target, named NAME + mark + six random letters, opened for writing.
+int createBeside(const Target& t, std::string_view mark, mode_t mode, std::string* created) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *created = t.prefix + t.name + std::string(mark) + randomSuffix();
+        const int fd = ::open(created->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Removes a file made for this save unless told it has found its place.
+class Scratch {
+public:
+    explicit Scratch(std::string path) : path_(std::move(path)) {}
+    ~Scratch() {
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    void keep() { path_.clear(); }
+
+private:
+    std::string path_;
+};
+
+void removeStaleTemporaries(const Target& t) {
+    DIR* folder = ::opendir(t.folder.c_str());
+    if (!folder) return;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!isSaveTemporaryOf(entry->d_name, t.name)) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
+}
+
+// The rewrite for files a rename would change: the old content first goes to a synced copy beside
+// the file, so that whatever happens to the file itself, the old content is somewhere whole.
+bool rewriteInPlace(const Target& t, std::string_view content, std::string* reason) {
+    Descriptor file(::open(t.path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) return failErrno(reason, errno);
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0) return failErrno(reason, errno);
+    if (!S_ISREG(st.st_mode)) return fail(reason, notRegular(st.st_mode));
+
+    std::string old;
+    if (int e = readToEnd(file.get(), static_cast<std::size_t>(-1) - 1, &old)) return failErrno(reason, e);
+
+    std::string backupPath;
+    Descriptor backup(createBeside(t, kBackupMark, 0600, &backupPath));
+    if (backup.get() < 0) return failErrno(reason, errno);
+    Scratch backupFile(backupPath);
+    if (int e = writeAllAt(backup.get(), old, 0)) return failErrno(reason, e);
+    if (int e = syncAndClose(backup)) return failErrno(reason, e);
+    syncFolder(t.folder);
+
+    // Room first: on a full disk this fails before a byte of the old content is changed.
+    if (content.size() > old.size()) {
+        if (int e = ::posix_fallocate(file.get(), 0, static_cast<off_t>(content.size()))) {
+            (void)!::ftruncate(file.get(), static_cast<off_t>(old.size()));
+            return failErrno(reason, e);
+        }
+    }
+    int e = writeAllAt(file.get(), content, 0);
+    if (!e && ::ftruncate(file.get(), static_cast<off_t>(content.size())) != 0) e = errno;
+    if (!e && ::fsync(file.get()) != 0) e = errno;
+    if (e) {
+        const bool restored = writeAllAt(file.get(), old, 0) == 0 &&
+                              ::ftruncate(file.get(), static_cast<off_t>(old.size())) == 0 && ::fsync(file.get()) == 0;
+        if (restored) return failErrno(reason, e);
+        backupFile.keep();
+        return fail(reason, systemText(e) + "; the old content is kept in " + backupPath);
+    }
+    // The new content is on disk; a failing close cannot take it back.
+    file.close();
+    return true;
+}
+
+bool replace(const std::string& path, std::string_view content, std::string* reason) {
+    Target t;
+    if (!findTarget(path, &t, reason)) return false;
+    // A file the saver may not write stays as it is, even where the folder would allow a rename.
+    if (t.exists && ::faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) != 0) return failErrno(reason, errno);
+    if (t.exists && t.st.st_nlink > 1) {
+        if (!rewriteInPlace(t, content, reason)) return false;
+        removeStaleTemporaries(t);
+        return true;
+    }
+
+    std::string tempPath;
+    // Created private when it is to take the mode of a file already there; else as any new file.
+    Descriptor temp(createBeside(t, kSaveMark, t.exists ? 0600 : 0666, &tempPath));
+    if (temp.get() < 0) return failErrno(reason, errno);
+    Scratch tempFile(tempPath);
+    if (t.exists) {
+        struct stat st {};
+        if (::fstat(temp.get(), &st) != 0) return failErrno(reason, errno);
+        if ((st.st_uid != t.st.st_uid || st.st_gid != t.st.st_gid) &&
+            ::fchown(temp.get(), t.st.st_uid, t.st.st_gid) != 0) {
+            if (errno != EPERM) return failErrno(reason, errno);
+            // Only the owner's own rewrite keeps an owner or group the saver cannot give.
+            temp.close();
+            ::unlink(tempPath.c_str());
+            tempFile.keep();
+            if (!rewriteInPlace(t, content, reason)) return false;
+            removeStaleTemporaries(t);
+            return true;
+        }
+        if (::fchmod(temp.get(), t.st.st_mode & 07777) != 0) return failErrno(reason, errno);
+    }
+    if (int e = writeAllAt(temp.get(), content, 0)) return failErrno(reason, e);
+    if (int e = syncAndClose(temp)) return failErrno(reason, e);
+    if (::rename(tempPath.c_str(), t.path.c_str()) != 0) return failErrno(reason, errno);
+    tempFile.keep();
+    syncFolder(t.folder);
+    removeStaleTemporaries(t);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> readRegularFile(const std::string& path, std::size_t maxBytes, std::string* reason,
+                                           bool* missing) {
+    if (missing) *missing = false;
+    struct stat st {};
+    // Looked at before it is opened: opening a FIFO or a device can wait, or do something.
+    if (::stat(path.c_str(), &st) != 0) {
+        const int e = errno;
+        if (missing) *missing = e == ENOENT;
+        failErrno(reason, e);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        fail(reason, notRegular(st.st_mode));
+        return std::nullopt;
+    }
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+        failErrno(reason, errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {  // swapped for something else since the look
+        fail(reason, notRegular(st.st_mode));
+        return std::nullopt;
+    }
+    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        fail(reason, tooLarge);
+        return std::nullopt;
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (int e = readToEnd(fd.get(), maxBytes, &bytes)) {
+        failErrno(reason, e);
+        return std::nullopt;
+    }
+    if (bytes.size() > maxBytes) {  // grew while it was read
+        fail(reason, tooLarge);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool namesStandardInputStream(const std::string& path) {
+    struct stat input {}, named {};
+    if (::fstat(STDIN_FILENO, &input) != 0 || S_ISREG(input.st_mode)) return false;
+    return ::stat(path.c_str(), &named) == 0 && named.st_dev == input.st_dev && named.st_ino == input.st_ino;
+}
+
+std::optional<std::string> readStandardInput(std::size_t maxBytes, std::string* reason) {
+    std::string bytes;
+    if (int e = readToEnd(STDIN_FILENO, maxBytes, &bytes)) {
+        failErrno(reason, e);
+        return std::nullopt;
+    }
+    if (bytes.size() > maxBytes) {
+        fail(reason, "larger than " + std::to_string(maxBytes) + " bytes");
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool replaceFileContent(const std::string& path, std::string_view content, std::string* reason) {
+    return replace(path, content, reason);
+}
+
+bool isSaveTemporaryOf(std::string_view entry, std::string_view fileName) {
+    if (entry.size() != fileName.size() + kSaveMark.size() + kRandomLength) return false;
+    if (entry.substr(0, fileName.size()) != fileName) return false;
+    if (entry.substr(fileName.size(), kSaveMark.size()) != kSaveMark) return false;
+    for (char c : entry.substr(fileName.size() + kSaveMark.size()))
+        if (kRandomAlphabet.find(c) == std::string_view::npos) return false;
+    return true;
+}
+
+}  // namespace slidora

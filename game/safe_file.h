@@ -1,0 +1,41 @@
+#pragma once
+
+// Reading and replacing small files so that nothing hangs and nothing is lost.
+// Paths are byte strings as the system takes them; nothing here decodes them.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace slidora {
+
+// The whole content of a regular file of at most maxBytes. A folder, FIFO, device or socket is
+// refused without being read or waited on, and so is a larger file. On failure reason holds why,
+// in the system's words where it has them; missing, when given, tells a file that is not there.
+std::optional<std::string> readRegularFile(const std::string& path, std::size_t maxBytes, std::string* reason,
+                                           bool* missing = nullptr);
+
+// Whether path names this process's standard input while that is a pipe or another stream that
+// is no regular file (e.g. /dev/stdin with a stage piped in).
+bool namesStandardInputStream(const std::string& path);
+// Reads the standard input to its end, at most maxBytes, once: a second read finds it empty.
+std::optional<std::string> readStandardInput(std::size_t maxBytes, std::string* reason);
+
+// Replaces the content of a file (or creates it), for files small enough to hold in memory.
+// Every step is checked, and at every moment the file holds its old content or its new content whole:
+//  - the new content goes to a temporary beside the file (NAME.slidora-save-XXXXXX), is synced, takes
+//    the file's owner, group and mode, and is renamed over the file;
+//  - where a rename would lose something (more than one hard link, or an owner or group the saver
+//    cannot give), the file is rewritten in place, after a synced copy of the old content was put
+//    beside it (NAME.slidora-backup-XXXXXX); the copy goes once the new content is synced, and stays,
+//    named in reason, if the old content could not be put back after a failure;
+//  - a symbolic link is followed to its file and stays a link; anything that is not a regular file
+//    is refused.
+// After a successful save, temporaries that an interrupted save of the same file left are removed.
+bool replaceFileContent(const std::string& path, std::string_view content, std::string* reason);
+
+// Whether a folder entry is a temporary that a save of the file named fileName leaves when killed.
+bool isSaveTemporaryOf(std::string_view entry, std::string_view fileName);
+
+}  // namespace slidora

@@ -1,0 +1,280 @@
+// The stage list: its model (order, marks, proven best scores and their cache) and its window by keyboard.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QIcon>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "game/stage_index.h"
+#include "tests/game/board_fixture.h"
+#include "ui/stage_list_model.h"
+#include "ui/stage_list_window.h"
+
+namespace slidora {
+namespace {
+
+using testing::TempDir;
+using testing::boardText;
+using testing::stageFileText;
+
+// Lets queued answers arrive until the condition holds; false on timeout.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qSleep(5);
+    }
+    return true;
+}
+
+// Right: the stove ahead after three tiles. Best 997.
+const std::vector<std::string> kEasy = {"", "#@...S#"};
+// Right takes the bottle on the way to the stove: 1000 + 200 - 3.
+const std::vector<std::string> kBottle = {"", "#@.b.S#"};
+// One tile longer than the first: 996.
+const std::vector<std::string> kLonger = {"", "#@....S#"};
+
+BoardArray boardOf(const std::vector<std::string>& rows) {
+    const std::string text = boardText(rows);
+    BoardArray board{};
+    for (int cell = 0; cell < kBoardSize * kBoardSize; ++cell) board[cell / kBoardSize][cell % kBoardSize] = text[cell] - '0';
+    return board;
+}
+
+std::string indexLine(const std::string& file, const std::string& ja, const std::vector<std::string>& rows, int best) {
+    StageIndexEntry e;
+    e.file = file;
+    e.titleJa = ja;
+    e.titleEn = ja + " (en)";
+    e.board = boardKey(boardOf(rows));
+    e.bestScore = e.bestSuccessScore = best;
+    return formatStageIndexLine(e) + "\n";
+}
+
+struct Folder {
+    TempDir dir;
+    std::shared_ptr<ProvenBestCache> cache = std::make_shared<ProvenBestCache>(path("cache/proven.tsv"));
+    QString path(const std::string& name) const { return QString::fromStdString((dir.path() / name).string()); }
+    QString folder() const { return QString::fromStdString(dir.path().string()); }
+    void write(const std::string& name, const std::string& text) const { dir.write(name, text); }
+    std::vector<std::string> files(const StageListModel& m) const {
+        std::vector<std::string> names;
+        for (int row = 0; row < m.rowCount(); ++row) names.push_back(m.stage(row).file.toStdString());
+        return names;
+    }
+    QString cell(const StageListModel& m, int row, int column) const {
+        return m.data(m.index(row, column)).toString();
+    }
+};
+
+TEST(StageListModel, ListsTheIndexInOrderThenOtherFilesByNameAndUnreadableOnesToo) {
+    Folder f;
+    f.write("index.tsv", "# the set\n" + indexLine("02-b.ST2", "二番", kBottle, 1197) + indexLine("01-a.ST2", "一番", kEasy, 997) +
+                             indexLine("03-gone.ST2", "ない", kEasy, 997));
+    f.write("01-a.ST2", stageFileText(kEasy));
+    f.write("02-b.ST2", stageFileText(kBottle, "1197"));
+    f.write("mine.ST2", stageFileText(kLonger));
+    f.write("Another.st2", stageFileText(kLonger, "996"));
+    f.write("notes.ST2", "not a stage at all\r\n");
+    f.write("readme.txt", "ignored");
+    QDir(f.folder()).mkdir(QStringLiteral("folder.ST2"));
+    StageListModel m(f.folder(), f.cache);
+
+    EXPECT_EQ(f.files(m), (std::vector<std::string>{"02-b.ST2", "01-a.ST2", "Another.st2", "folder.ST2", "mine.ST2", "notes.ST2"}));
+    EXPECT_EQ(f.cell(m, 0, StageListModel::StageColumn).toStdString(), "1. 二番\n二番 (en)");
+    EXPECT_EQ(f.cell(m, 4, StageListModel::StageColumn).toStdString(), "5. mine\nmine.ST2");
+    EXPECT_EQ(f.cell(m, 0, StageListModel::PlayerBestColumn).toStdString(), "1197");
+    EXPECT_EQ(f.cell(m, 1, StageListModel::PlayerBestColumn).toStdString(), "—");
+    EXPECT_EQ(f.cell(m, 1, StageListModel::ProvenBestColumn).toStdString(), "997");  // from the index, at once
+    for (int row : {3, 5}) {
+        EXPECT_FALSE(m.stage(row).readable) << row;
+        EXPECT_EQ(f.cell(m, row, StageListModel::MarkColumn).toStdString(), "読めません");
+        EXPECT_EQ(f.cell(m, row, StageListModel::ProvenBestColumn).toStdString(), "—");
+        EXPECT_NE(m.data(m.index(row, StageListModel::StageColumn), Qt::ToolTipRole).toString().indexOf(": "), -1);
+    }
+    const QIcon picture = m.data(m.index(1, StageListModel::StageColumn), Qt::DecorationRole).value<QIcon>();
+    EXPECT_EQ(picture.availableSizes().value(0), QSize(StageListModel::kPictureSize, StageListModel::kPictureSize));
+    EXPECT_TRUE(m.indexError().isEmpty());
+}
+
+TEST(StageListModel, ABrokenIndexListsEveryStageByName) {
+    Folder f;
+    f.write("index.tsv", "01-a.ST2\tonly three\tfields\n");
+    f.write("b.ST2", stageFileText(kEasy));
+    f.write("a.ST2", stageFileText(kEasy));
+    StageListModel m(f.folder(), f.cache);
+    EXPECT_EQ(f.files(m), (std::vector<std::string>{"a.ST2", "b.ST2"}));
+    EXPECT_NE(m.indexError().toStdString().find("line 1"), std::string::npos);
+}
+
+struct MarkCase {
+    const char* name;
+    std::int32_t playerBest;
+    int bottles;
+    std::optional<std::int32_t> proven;
+    const char* mark;
+};
+
+void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
+
+class Marks : public ::testing::TestWithParam<MarkCase> {};
+
+TEST_P(Marks, FollowThePlayersBest) {
+    StageRow row;
+    row.readable = true;
+    row.playerBest = GetParam().playerBest;
+    row.bottles = GetParam().bottles;
+    row.proven = GetParam().proven;
+    EXPECT_EQ(StageListModel::markOf(row).toStdString(), GetParam().mark);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Marks,
+    ::testing::Values(MarkCase{"NeverFinished", -1, 0, 997, ""}, MarkCase{"Perfect", 997, 0, 997, "★"},
+                      MarkCase{"PerfectCrush", 1311, 7, 1311, "★"}, MarkCase{"Cleared", 990, 0, 997, "クリア"},
+                      MarkCase{"ClearedProvenUnknown", 990, 0, std::nullopt, "クリア"},
+                      // Three bottles and a crush can make 585; only a clear makes 600 or more.
+                      MarkCase{"CrushWithBottles", 585, 3, 1500, ""}, MarkCase{"ClearAtTheLine", 600, 3, 1500, "クリア"},
+                      MarkCase{"CrushWithoutBottles", 0, 0, 997, "クリア"}),
+    [](const ::testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
+
+TEST(StageListModel, SearchesThePlayersStagesInTheBackgroundAndKeepsTheAnswer) {
+    Folder f;
+    f.write("mine.ST2", stageFileText(kBottle));
+    {
+        StageListModel m(f.folder(), f.cache);
+        EXPECT_EQ(f.cell(m, 0, StageListModel::ProvenBestColumn).toStdString(), "?");
+        ASSERT_TRUE(waitUntil([&] { return !m.searching(); }));
+        EXPECT_EQ(f.cell(m, 0, StageListModel::ProvenBestColumn).toStdString(), "1197");
+    }
+    // A new list, from a new cache object reading the same file: known at once, nothing searched.
+    StageListModel again(f.folder(), std::make_shared<ProvenBestCache>(f.cache->path()));
+    EXPECT_FALSE(again.searching());
+    EXPECT_EQ(f.cell(again, 0, StageListModel::ProvenBestColumn).toStdString(), "1197");
+
+    // An edited board is a new stage: "?" until its own search is done.
+    f.write("mine.ST2", stageFileText(kLonger, "1197"));
+    again.refresh();
+    EXPECT_EQ(f.cell(again, 0, StageListModel::ProvenBestColumn).toStdString(), "?");
+    ASSERT_TRUE(waitUntil([&] { return !again.searching(); }));
+    EXPECT_EQ(f.cell(again, 0, StageListModel::ProvenBestColumn).toStdString(), "996");
+}
+
+TEST(StageListModel, AnIndexStageWhoseBoardWasEditedIsSearchedAnew) {
+    Folder f;
+    f.write("index.tsv", indexLine("01-a.ST2", "一番", kEasy, 997));
+    f.write("01-a.ST2", stageFileText(kBottle));
+    StageListModel m(f.folder(), f.cache);
+    EXPECT_EQ(f.cell(m, 0, StageListModel::ProvenBestColumn).toStdString(), "?");
+    ASSERT_TRUE(waitUntil([&] { return !m.searching(); }));
+    EXPECT_EQ(f.cell(m, 0, StageListModel::ProvenBestColumn).toStdString(), "1197");
+}
+
+TEST(StageListModel, ACacheThatCannotBeWrittenCostsOnlyASearch) {
+    Folder f;
+    f.write("mine.ST2", stageFileText(kEasy));
+    f.write("blocked", "a file where the cache folder should be");
+    auto cache = std::make_shared<ProvenBestCache>(f.path("blocked/proven.tsv"));
+    QString error;
+    EXPECT_FALSE(cache->store("0123456789abcdef", {5, true}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    StageListModel m(f.folder(), cache);
+    ASSERT_TRUE(waitUntil([&] { return !m.searching(); }));
+    EXPECT_EQ(f.cell(m, 0, StageListModel::ProvenBestColumn).toStdString(), "997");
+}
+
+TEST(StageListModel, ACacheFileWithBrokenLinesKeepsTheGoodOnes) {
+    Folder f;
+    f.write("cache.tsv", "# c\n0123456789abcdef\t12\t1\nshort\t1\t1\n0123456789abcdee\tx\t1\n0123456789abcded\t-7\t0\n");
+    ProvenBestCache cache(f.path("cache.tsv"));
+    ASSERT_TRUE(cache.find("0123456789abcdef"));
+    EXPECT_EQ(cache.find("0123456789abcdef")->score, 12);
+    EXPECT_FALSE(cache.find("0123456789abcdee"));
+    ASSERT_TRUE(cache.find("0123456789abcded"));
+    EXPECT_FALSE(cache.find("0123456789abcded")->proven);
+}
+
+TEST(KnownProvenBest, ComesFromTheIndexForItsBoardElseFromTheCacheAndIsNeverSearched) {
+    Folder f;
+    f.write("index.tsv", indexLine("01-a.ST2", "一番", kEasy, 997));
+    f.write("01-a.ST2", stageFileText(kEasy, "5"));
+    f.write("mine.ST2", stageFileText(kBottle));
+    EXPECT_EQ(knownProvenBest(f.path("01-a.ST2"), *f.cache), 997);
+    EXPECT_EQ(knownProvenBest(f.path("mine.ST2"), *f.cache), std::nullopt);
+    ASSERT_TRUE(f.cache->store(boardKey(boardOf(kBottle)), {1197, true}));
+    EXPECT_EQ(knownProvenBest(f.path("mine.ST2"), *f.cache), 1197);
+    // Edited, the indexed stage is no longer the one the index measured.
+    f.write("01-a.ST2", stageFileText(kLonger));
+    EXPECT_EQ(knownProvenBest(f.path("01-a.ST2"), *f.cache), std::nullopt);
+    EXPECT_EQ(knownProvenBest(f.path("none.ST2"), *f.cache), std::nullopt);
+}
+
+class StageListWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        f.write("index.tsv", indexLine("01-a.ST2", "一番", kEasy, 997) + indexLine("02-b.ST2", "二番", kBottle, 1197));
+        f.write("01-a.ST2", stageFileText(kEasy, "997"));
+        f.write("02-b.ST2", stageFileText(kBottle));
+        f.write("mine.ST2", stageFileText(kLonger, "990"));
+    }
+    Folder f;
+};
+
+TEST_F(StageListWindowTest, StartsOnTheFirstStageNotFinishedAndChoosesByKeyboard) {
+    StageListWindow window(f.folder(), f.cache);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.windowTitle().toStdString(), "ステージ選択");
+    EXPECT_TRUE(window.List->hasFocus());
+    EXPECT_EQ(window.List->currentIndex().row(), 1);
+    QTest::keyClick(window.List, Qt::Key_Down);
+    QTest::keyClick(window.List, Qt::Key_Return);
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(window.chosen(), f.path("mine.ST2"));
+}
+
+TEST_F(StageListWindowTest, EscapeClosesWithoutAChoice) {
+    StageListWindow window(f.folder(), f.cache);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(window.List, Qt::Key_Up);
+    QTest::keyClick(window.List, Qt::Key_Escape);
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_TRUE(window.chosen().isEmpty());
+}
+
+TEST_F(StageListWindowTest, ADoubleClickChoosesToo) {
+    StageListWindow window(f.folder(), f.cache);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect first = window.List->visualRect(window.model().index(0, StageListModel::StageColumn));
+    // A double-click is a press, a release, then the second press.
+    QTest::mouseClick(window.List->viewport(), Qt::LeftButton, {}, first.center());
+    QTest::mouseDClick(window.List->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(window.chosen(), f.path("01-a.ST2"));
+}
+
+TEST_F(StageListWindowTest, ShowsClearedPerfectAndUnplayedStages) {
+    StageListWindow window(f.folder(), f.cache);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(waitUntil([&] { return !window.model().searching(); }));
+    const StageListModel& m = window.model();
+    EXPECT_EQ(f.cell(m, 0, StageListModel::MarkColumn).toStdString(), "★");
+    EXPECT_EQ(f.cell(m, 1, StageListModel::MarkColumn).toStdString(), "");
+    EXPECT_EQ(f.cell(m, 2, StageListModel::MarkColumn).toStdString(), "クリア");
+    const QString dir = qEnvironmentVariable("SLIDORA_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) window.grab().save(QDir(dir).filePath(QStringLiteral("stage-list.png")));
+}
+
+}  // namespace
+}  // namespace slidora

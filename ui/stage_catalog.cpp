@@ -1,0 +1,192 @@
+#include "ui/stage_catalog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <charconv>
+#include <set>
+
+#include "game/game.h"
+#include "game/solver.h"
+#include "game/stage_file.h"
+#include "game/stage_index.h"
+
+namespace slidora {
+
+namespace {
+
+const QString kIndexName = QStringLiteral("index.tsv");
+
+// The whole of a small regular file; nullopt with the reason for anything else.
+std::optional<QByteArray> readSmallFile(const QString& path, QString* error) {
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        *error = QStringLiteral("not a regular file");
+        return std::nullopt;
+    }
+    if (info.size() > kMaxIndexBytes) {
+        *error = QStringLiteral("the file is far too large");
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    QByteArray bytes = file.read(kMaxIndexBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+StageRow readRow(const QDir& dir, const QString& name) {
+    StageRow row;
+    row.path = dir.absoluteFilePath(name);
+    row.file = name;
+    row.titleJa = QFileInfo(name).completeBaseName();
+    if (!QFileInfo(row.path).isFile()) {
+        row.error = QStringLiteral("not a regular file");
+        return row;
+    }
+    std::string error;
+    const auto stage = readStageFile(row.path.toStdString(), &error);
+    if (!stage) {
+        row.error = QString::fromStdString(error);
+        return row;
+    }
+    row.readable = true;
+    row.board = stage->cells;
+    row.key = boardKey(stage->cells);
+    row.playerBest = stage->bestScore;
+    for (const auto& cells : stage->cells) row.bottles += static_cast<int>(std::count(cells.begin(), cells.end(), tcBottle));
+    return row;
+}
+
+}  // namespace
+
+std::vector<StageRow> scanStageFolder(const QString& folder, QString* indexError) {
+    const QDir dir(folder);
+    std::vector<StageRow> rows;
+    std::set<QString> listed;
+
+    QString error;
+    std::vector<StageIndexEntry> index;
+    if (const auto bytes = readSmallFile(dir.filePath(kIndexName), &error)) {
+        std::string reason;
+        if (auto parsed = parseStageIndex(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())), &reason))
+            index = std::move(*parsed);
+        else
+            error = QString::fromStdString(reason);
+    }
+    if (indexError) *indexError = index.empty() && dir.exists(kIndexName) ? error : QString();
+
+    for (const StageIndexEntry& entry : index) {
+        const QString name = QString::fromStdString(entry.file);
+        if (listed.count(name) || !dir.exists(name)) continue;
+        listed.insert(name);
+        StageRow row = readRow(dir, name);
+        row.inIndex = true;
+        row.titleJa = QString::fromStdString(entry.titleJa);
+        row.titleEn = QString::fromStdString(entry.titleEn);
+        // The index measured one board; an edited stage is a new one.
+        if (row.readable && row.key == entry.board) row.proven = entry.bestScore;
+        rows.push_back(std::move(row));
+    }
+
+    // Name filters ignore letter case: "a.st2" is a stage file too. Folders and special files are
+    // listed, unread.
+    QStringList others = dir.entryList({QStringLiteral("*.ST2")}, QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    std::sort(others.begin(), others.end());
+    for (const QString& name : others) {
+        if (listed.count(name)) continue;
+        listed.insert(name);
+        rows.push_back(readRow(dir, name));
+    }
+    return rows;
+}
+
+ProvenBestCache::ProvenBestCache(QString path) : path_(std::move(path)) {
+    QString ignored;
+    const auto bytes = readSmallFile(path_, &ignored);
+    if (!bytes) return;
+    for (const QByteArray& line : bytes->split('\n')) {
+        const QList<QByteArray> f = line.trimmed().split('\t');
+        if (f.size() != 3 || f[0].size() != 16) continue;
+        ProvenBest entry;
+        const QByteArray& score = f[1];
+        const auto [ptr, ec] = std::from_chars(score.constData(), score.constData() + score.size(), entry.score);
+        if (ec != std::errc() || ptr != score.constData() + score.size() || (f[2] != "1" && f[2] != "0")) continue;
+        entry.proven = f[2] == "1";
+        entries_[f[0].toStdString()] = entry;
+    }
+}
+
+std::optional<ProvenBest> ProvenBestCache::find(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    const auto found = entries_.find(key);
+    if (found == entries_.end()) return std::nullopt;
+    return found->second;
+}
+
+bool ProvenBestCache::store(const std::string& key, ProvenBest result, QString* error) {
+    std::lock_guard lock(mutex_);
+    entries_[key] = result;
+    QByteArray text = "# The stage list's proven best scores: board key, score, 1 when proven\n";
+    for (const auto& [k, v] : entries_)
+        text += QByteArray::fromStdString(k) + '\t' + QByteArray::number(v.score) + '\t' + (v.proven ? "1" : "0") + '\n';
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    // Written aside and renamed over the old file: a failed write leaves the old cache whole.
+    QSaveFile file(path_);
+    bool ok = file.open(QIODevice::WriteOnly);
+    ok = ok && file.write(text) == text.size();
+    ok = ok && file.commit();
+    if (!ok && error) *error = path_ + QStringLiteral(": ") + file.errorString();
+    if (!ok) file.cancelWriting();
+    return ok;
+}
+
+QString defaultProvenBestCachePath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("proven-best.tsv"));
+}
+
+std::shared_ptr<ProvenBestCache> playerProvenBestCache() {
+    static const auto cache = std::make_shared<ProvenBestCache>(defaultProvenBestCachePath());
+    return cache;
+}
+
+std::optional<std::int32_t> knownProvenBest(const QString& stagePath, const ProvenBestCache& cache) {
+    const QFileInfo info(stagePath);
+    if (!info.isFile()) return std::nullopt;
+    std::string error;
+    const auto stage = readStageFile(stagePath.toStdString(), &error);
+    if (!stage) return std::nullopt;
+    const std::string key = boardKey(stage->cells);
+    QString ignored;
+    if (const auto bytes = readSmallFile(info.dir().filePath(kIndexName), &ignored))
+        if (const auto index = parseStageIndex(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size()))))
+            for (const StageIndexEntry& entry : *index)
+                if (QString::fromStdString(entry.file) == info.fileName() && entry.board == key) return entry.bestScore;
+    if (const auto known = cache.find(key); known && known->proven) return known->score;
+    return std::nullopt;
+}
+
+std::optional<ProvenBest> searchProvenBest(const QString& path, std::string* key) {
+    Game game;
+    game.stageWrites = false;
+    std::string error;
+    if (!QFileInfo(path).isFile() || !game.LoadStage(path.toStdString(), &error)) return std::nullopt;
+    *key = boardKey(game.state().StageBoard);
+    const SolveReport report = solveStage(game.state(), kBackgroundSearchStates);
+    ProvenBest result;
+    result.proven = report.provenOptimal && report.best.has_value();
+    result.score = report.best ? report.best->score : 0;
+    return result;
+}
+
+}  // namespace slidora

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "game/tiles.h"
+
+namespace slidora {
+
+// One stage file of the stage folder, as the stage list shows it.
+struct StageRow {
+    QString path;      // the file, absolute
+    QString file;      // its name in the folder
+    QString titleJa;   // from the index; the file name without ".ST2" for the player's own stages
+    QString titleEn;   // from the index; empty for the player's own stages
+    bool inIndex = false;
+    bool readable = false;
+    QString error;     // why the file could not be read as a stage
+    BoardArray board{};
+    std::string key;   // boardKey of the board
+    std::int32_t playerBest = -1;  // the best score in the file; -1 never finished
+    int bottles = 0;               // bottles on the board
+    std::optional<std::int32_t> proven;  // the proven best score of any game, when known
+    bool unproven = false;               // searched within the bound without a proof
+};
+
+// Stage folders hold few small files; anything larger than this is not read.
+constexpr std::int64_t kMaxIndexBytes = 1 << 20;
+
+// Reads the stage folder: the stages of its index file ("index.tsv") in index order, then every
+// other "*.ST2" file by name. Files that do not read as stages (or are not regular files) are
+// listed too, unreadable. Index stages whose board is no longer the one the index measured get no
+// proven best here. indexError says why the index could not be used, if it could not.
+std::vector<StageRow> scanStageFolder(const QString& folder, QString* indexError = nullptr);
+
+// What the search found for a board, kept between runs so the list opens at once: the proven best
+// score, or that the bounded search could not prove one.
+struct ProvenBest {
+    std::int32_t score = 0;
+    bool proven = false;
+};
+
+// A small file of board keys and their proven best scores. Safe to use from several threads.
+// A cache that cannot be read starts empty; one that cannot be written only costs a new search
+// next time, so neither is an error for the player.
+class ProvenBestCache {
+public:
+    explicit ProvenBestCache(QString path);
+
+    std::optional<ProvenBest> find(const std::string& key) const;
+    // Records the result and rewrites the file; false (with the reason) when the file could not be written.
+    bool store(const std::string& key, ProvenBest result, QString* error = nullptr);
+
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+    mutable std::mutex mutex_;
+    std::map<std::string, ProvenBest> entries_;
+};
+
+// Where the stage list keeps its cache for the player.
+QString defaultProvenBestCachePath();
+// The player's cache, one for the whole program.
+std::shared_ptr<ProvenBestCache> playerProvenBestCache();
+
+// The proven best score of a stage file, when it is already known: from the index beside it (for
+// the board the index measured) or from the cache. Never searches.
+std::optional<std::int32_t> knownProvenBest(const QString& stagePath, const ProvenBestCache& cache);
+
+// The bound of a background search for a player's own stage: beyond it the best stays "?".
+constexpr std::uint64_t kBackgroundSearchStates = 1'000'000;
+
+// Searches a stage file for its proven best score (bounded); nullopt when it cannot be loaded.
+// key receives the board key of what was searched.
+std::optional<ProvenBest> searchProvenBest(const QString& path, std::string* key);
+
+}  // namespace slidora

@@ -1,0 +1,197 @@
+#include "ui/stage_list_model.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QFont>
+#include <QIcon>
+#include <QPointer>
+#include <QThreadPool>
+
+#include "game/game.h"
+#include "platform/back_surface.h"
+#include "platform/picture_list.h"
+#include "view/frames.h"
+
+namespace slidora {
+
+namespace {
+
+const QString kNever = QStringLiteral("—");
+const QString kUnknown = QStringLiteral("?");
+
+std::unique_ptr<BackSurface> pictureSurface() {
+    PictureList pictures;
+    QString error;
+    if (!pictures.load(QStringLiteral(":/pictures"), &error)) return nullptr;
+    auto surface = std::make_unique<BackSurface>(std::move(pictures));
+    surface->setReady(true);
+    return surface;
+}
+
+}  // namespace
+
+StageListModel::StageListModel(QString folder, std::shared_ptr<ProvenBestCache> cache, QObject* parent)
+    : QAbstractTableModel(parent), folder_(std::move(folder)), cache_(std::move(cache)), surface_(pictureSurface()) {
+    refresh();
+}
+
+// A search still running finishes on its own and lands in the cache; its answer to this model is dropped.
+StageListModel::~StageListModel() = default;
+
+void StageListModel::refresh() {
+    beginResetModel();
+    rows_ = scanStageFolder(folder_, &indexError_);
+    for (StageRow& row : rows_) {
+        if (!row.readable || row.proven) continue;
+        if (const auto known = cache_->find(row.key)) {
+            if (known->proven)
+                row.proven = known->score;
+            else
+                row.unproven = true;
+        }
+    }
+    endResetModel();
+    queueSearches();
+}
+
+void StageListModel::queueSearches() {
+    for (const StageRow& row : rows_)
+        if (row.readable && !row.proven && !row.unproven &&
+            std::find(pending_.begin(), pending_.end(), row.path) == pending_.end())
+            pending_.push_back(row.path);
+    startNextSearch();
+}
+
+void StageListModel::startNextSearch() {
+    if (running_) return;
+    if (pending_.empty()) {
+        emit searchesFinished();
+        return;
+    }
+    running_ = true;
+    const QString path = pending_.front();
+    pending_.pop_front();
+    // The search runs on the pool's thread; its answer comes back to the GUI thread through the
+    // application object, which outlives any model.
+    QThreadPool::globalInstance()->start([path, cache = cache_, self = QPointer<StageListModel>(this)] {
+        std::string key;
+        const auto result = searchProvenBest(path, &key);
+        if (result) cache->store(key, *result);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, path, key, result] {
+                if (self) self->searchDone(path, key, result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void StageListModel::searchDone(const QString& path, const std::string& key, std::optional<ProvenBest> result) {
+    running_ = false;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        StageRow& row = rows_[i];
+        // The file may have changed since the search began: only the board it searched gets the answer.
+        if (row.path != path || row.key != key || !result) continue;
+        if (result->proven)
+            row.proven = result->score;
+        else
+            row.unproven = true;
+        const int r = static_cast<int>(i);
+        emit dataChanged(index(r, MarkColumn), index(r, ColumnCount - 1));
+    }
+    startNextSearch();
+}
+
+QString StageListModel::markOf(const StageRow& row) {
+    if (!row.readable) return QStringLiteral("読めません");
+    if (row.playerBest == -1) return {};
+    if (row.proven && row.playerBest == *row.proven) return QStringLiteral("★");
+    // A crush scores at most the bottles less the 15 tiles of the slide that crushed: anything from
+    // all the bottles' worth up was a clear.
+    if (row.playerBest >= 200 * row.bottles) return QStringLiteral("クリア");
+    return {};
+}
+
+int StageListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int StageListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant StageListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const StageRow& row = stage(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case MarkColumn: return markOf(row);
+        case StageColumn:
+            return QStringLiteral("%1. %2\n%3").arg(index.row() + 1).arg(row.titleJa, row.inIndex ? row.titleEn : row.file);
+        case PlayerBestColumn: return row.readable && row.playerBest != -1 ? QString::number(row.playerBest) : kNever;
+        case ProvenBestColumn:
+            if (!row.readable) return kNever;
+            return row.proven ? QString::number(*row.proven) : kUnknown;
+        }
+        break;
+    case Qt::DecorationRole:
+        if (index.column() == StageColumn) {
+            // The same picture selected or not: a tinted board would misstate the tiles.
+            QIcon icon;
+            const QPixmap board = picture(row);
+            if (board.isNull()) return {};
+            icon.addPixmap(board, QIcon::Normal);
+            icon.addPixmap(board, QIcon::Selected);
+            return icon;
+        }
+        break;
+    case Qt::ForegroundRole:
+        if (index.column() == MarkColumn && row.readable && markOf(row) == QStringLiteral("★"))
+            return QColor(0xd0, 0x90, 0x00);
+        break;
+    case Qt::FontRole:
+        if (index.column() == MarkColumn && row.readable && markOf(row) == QStringLiteral("★")) {
+            QFont font;
+            font.setPointSize(font.pointSize() * 2);
+            return font;
+        }
+        break;
+    case Qt::ToolTipRole:
+        return row.readable ? row.file : row.file + QStringLiteral(": ") + row.error;
+    case Qt::TextAlignmentRole:
+        if (index.column() == StageColumn) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        return QVariant::fromValue(Qt::AlignCenter);
+    default: break;
+    }
+    return {};
+}
+
+QVariant StageListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    switch (section) {
+    case MarkColumn: return QString();
+    case StageColumn: return QStringLiteral("ステージ");
+    case PlayerBestColumn: return QStringLiteral("ベストスコア");
+    case ProvenBestColumn: return QStringLiteral("最高可能スコア");
+    default: return {};
+    }
+}
+
+// The board as the game draws it at the start, a quarter of its size.
+QPixmap StageListModel::picture(const StageRow& row) const {
+    if (!row.readable || !surface_) return {};
+    if (const auto found = pictures_.find(row.key); found != pictures_.end()) return found->second;
+    Game game;
+    game.stageWrites = false;
+    std::string error;
+    if (!game.LoadStage(row.path.toStdString(), &error)) return {};
+    game.StartPlay();
+    drawStartFill(*surface_);
+    drawStartBoard(*surface_, game.state());
+    constexpr int kBoardPixels = kBoardSize * kCellPixels;
+    const QPixmap picture = QPixmap::fromImage(surface_->image().copy(0, 0, kBoardPixels, kBoardPixels).scaled(
+        kPictureSize, kPictureSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    pictures_[row.key] = picture;
+    return picture;
+}
+
+}  // namespace slidora

@@ -1,0 +1,89 @@
+#include "ui/stage_list_window.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "ui/dialog_font.h"
+#include "ui/stage_list_model.h"
+
+namespace slidora {
+
+namespace {
+
+// The row to start on: the first stage the player has not finished yet, else the first.
+int firstOpenRow(const StageListModel& model) {
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.stage(row).readable && model.stage(row).playerBest == -1) return row;
+    return 0;
+}
+
+}  // namespace
+
+StageListWindow::StageListWindow(const QString& folder, std::shared_ptr<ProvenBestCache> cache, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      model_(std::make_unique<StageListModel>(folder, std::move(cache))) {
+    setWindowTitle(QStringLiteral("ステージ選択"));
+    setFont(dialogFont());
+
+    List = new QTableView(this);
+    List->setModel(model_.get());
+    List->setSelectionBehavior(QAbstractItemView::SelectRows);
+    List->setSelectionMode(QAbstractItemView::SingleSelection);
+    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List->setTabKeyNavigation(false);
+    List->setIconSize(QSize(StageListModel::kPictureSize, StageListModel::kPictureSize));
+    List->verticalHeader()->hide();
+    List->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    List->verticalHeader()->setDefaultSectionSize(StageListModel::kPictureSize + 6);
+    List->setWordWrap(false);
+    QHeaderView* header = List->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionResizeMode(StageListModel::StageColumn, QHeaderView::Stretch);
+    List->setColumnWidth(StageListModel::MarkColumn, 64);
+    List->setColumnWidth(StageListModel::PlayerBestColumn, 110);
+    List->setColumnWidth(StageListModel::ProvenBestColumn, 110);
+    header->setMinimumSectionSize(64);
+    // Enter and a double-click both activate the row.
+    connect(List, &QAbstractItemView::activated, this, [this](const QModelIndex& index) { choose(index); });
+
+    StartButton = new QPushButton(QStringLiteral("スタート"), this);
+    StartButton->setAutoDefault(false);
+    connect(StartButton, &QPushButton::clicked, this, [this] { choose(List->currentIndex()); });
+    auto* close = new QPushButton(QStringLiteral("閉じる"), this);
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* help = new QLabel(QStringLiteral("↑↓で選んで Enter でスタート。★ は最高可能スコアに到達したステージです。"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(help, 1);
+    buttons->addWidget(StartButton);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(List, 1);
+    layout->addLayout(buttons);
+
+    resize(640, 560);
+    const int row = firstOpenRow(*model_);
+    if (model_->rowCount() > 0) List->setCurrentIndex(model_->index(row, StageListModel::StageColumn));
+    List->setFocus();
+}
+
+StageListWindow::~StageListWindow() = default;
+
+void StageListWindow::choose(const QModelIndex& index) {
+    if (!index.isValid()) return;
+    chosen_ = model_->stage(index.row()).path;
+    accept();
+}
+
+QString StageListWindow::choose(QWidget* parent, const QString& folder) {
+    StageListWindow window(folder, playerProvenBestCache(), parent);
+    window.exec();
+    return window.chosen();
+}
+
+}  // namespace slidora

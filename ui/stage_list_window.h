@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class QTableView;
+class QPushButton;
+
+namespace slidora {
+
+class StageListModel;
+class ProvenBestCache;
+
+// "ステージ選択": the stages of the stage folder with their pictures, the player's best and the
+// proven best. Enter or a double-click chooses a stage; Escape closes the window.
+class StageListWindow : public QDialog {
+    Q_OBJECT
+public:
+    StageListWindow(const QString& folder, std::shared_ptr<ProvenBestCache> cache, QWidget* parent = nullptr);
+    ~StageListWindow() override;
+
+    // The stage file chosen; empty when the window was closed without a choice.
+    const QString& chosen() const { return chosen_; }
+
+    StageListModel& model() { return *model_; }
+    QTableView* List = nullptr;
+    QPushButton* StartButton = nullptr;
+
+    // Shows the list modally; the chosen stage file, or empty.
+    static QString choose(QWidget* parent, const QString& folder);
+
+private:
+    void choose(const QModelIndex& index);
+
+    std::unique_ptr<StageListModel> model_;
+    QString chosen_;
+};
+
+}  // namespace slidora
