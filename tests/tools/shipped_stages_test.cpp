@@ -1,11 +1,13 @@
 // The shipped stage set: its index, its stages, their proven measures and their best games.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <optional>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -60,19 +62,42 @@ BoardArray boardOf(const std::string& file) {
     return board;
 }
 
+// The number of a stage file named NN-words-like-this.ST2 (lower-case letters and digits, words
+// joined by single hyphens); none for any other name.
+std::optional<unsigned> stageNumber(const std::string& file) {
+    const std::string suffix = ".ST2";
+    if (file.size() < 3 + suffix.size() + 1 || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return std::nullopt;
+    if (!std::isdigit(static_cast<unsigned char>(file[0])) || !std::isdigit(static_cast<unsigned char>(file[1])) ||
+        file[2] != '-')
+        return std::nullopt;
+    const std::string words = file.substr(3, file.size() - 3 - suffix.size());
+    bool wordStart = true;
+    for (char c : words) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (c == '-' && !wordStart) {
+            wordStart = true;
+            continue;
+        }
+        if (!letter) return std::nullopt;
+        wordStart = false;
+    }
+    if (wordStart) return std::nullopt;  // empty, or ending in a hyphen
+    return static_cast<unsigned>((file[0] - '0') * 10 + (file[1] - '0'));
+}
+
 TEST(StageSet, TheIndexListsEveryStageFileOnceInPlayingOrder) {
     const auto index = shippedIndex();
     EXPECT_GE(index.size(), 30u);
     std::set<std::string> files, listed;
     for (const auto& entry : fs::directory_iterator(SLIDORA_STAGES_DIR))
         if (entry.path().extension() == ".ST2") files.insert(entry.path().filename().string());
-    const std::regex name("([0-9]{2})-[a-z0-9]+(-[a-z0-9]+)*\\.ST2");
     for (std::size_t i = 0; i < index.size(); ++i) {
         const StageIndexEntry& e = index[i];
         EXPECT_TRUE(listed.insert(e.file).second) << e.file << " is listed twice";
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(e.file, m, name)) << e.file;
-        EXPECT_EQ(std::stoul(m[1]), i + 1) << e.file << " is not numbered by its place";
+        const auto number = stageNumber(e.file);
+        ASSERT_TRUE(number) << e.file << " is not named NN-words.ST2";
+        EXPECT_EQ(*number, i + 1) << e.file << " is not numbered by its place";
         EXPECT_FALSE(e.titleJa.empty()) << e.file;
         EXPECT_FALSE(e.titleEn.empty()) << e.file;
     }
