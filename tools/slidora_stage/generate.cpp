@@ -8,6 +8,7 @@
 
 #include "game/null_host.h"
 #include "game/game.h"
+#include "game/safe_file.h"
 #include "game/stage_file.h"
 #include "tools/slidora_stage/commands.h"
 #include "tools/slidora_stage/measure.h"
@@ -194,7 +195,10 @@ bool writeCandidate(const fs::path& file, const BoardArray& board, std::string* 
     for (const auto& row : board)
         for (std::int32_t v : row) content += static_cast<char>('0' + v);
     content += "\r\n";
-    return writeStageFile(file.string(), content, error);
+    std::string reason;
+    if (replaceFileContent(file.string(), content, &reason)) return true;
+    if (error) *error = "cannot write " + file.string() + ": " + reason;
+    return false;
 }
 
 const char* kUsage =
