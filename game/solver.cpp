@@ -52,6 +52,8 @@ std::uint64_t availableSolverBytes() {
     return room / 4 * 3;
 }
 
+std::uint64_t solverBytesPerState(const GameState& position) { return solver::bytesPerState(position); }
+
 std::uint64_t defaultSolverBytes() { return std::min(kDefaultBytes, availableSolverBytes()); }
 
 SolveReport solvePosition(const GameState& position, const SolveOptions& options) {

@@ -68,6 +68,8 @@ struct SolveOptions {
 
 // The memory a search holds at most unless told otherwise.
 std::uint64_t defaultSolverBytes();
+// About the memory a search from the position takes for each position it stores.
+std::uint64_t solverBytesPerState(const GameState& position);
 // The memory this machine can give a search now: what the system reports available, less a margin.
 std::uint64_t availableSolverBytes();
 

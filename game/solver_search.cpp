@@ -357,6 +357,12 @@ void Search::report(SolveReport& out) {
 
 }  // namespace
 
+std::uint64_t bytesPerState(const GameState& position) {
+    // Its key, tiles, parent and move, two to four hash slots, a queue entry or two, and its
+    // share of the places' outlooks.
+    return 8u * static_cast<std::uint64_t>(Layout(position).words()) + 4 + 4 + 1 + 16 + 16 + 8;
+}
+
 SolveReport searchBest(const GameState& position, const SolveOptions& options) {
     return Search(position, options).run();
 }

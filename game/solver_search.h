@@ -9,5 +9,6 @@
 namespace slidora::solver {
 
 SolveReport searchBest(const GameState& position, const SolveOptions& options);
+std::uint64_t bytesPerState(const GameState& position);
 
 }  // namespace slidora::solver
