@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "game/solver_outlook.h"
+
 namespace slidora::solver {
 
 Layout::Layout(const GameState& root) : root_(root) {
@@ -11,11 +13,14 @@ Layout::Layout(const GameState& root) : root_(root) {
         if (v == tcKerosene || v == tcBottle) items_.push_back(cell);
         if (v == tcSnowman) homes_.push_back(cell);
     }
-    itemWords_ = static_cast<int>((items_.size() + 63) / 64);
+    itemWords_ = std::max(1, static_cast<int>((items_.size() + 63) / 64));  // one word even for none
     bottleBits_.assign(itemWords_, 0);
     keroseneBits_.assign(itemWords_, 0);
     for (std::size_t i = 0; i < items_.size(); ++i)
         (at(root.Board, items_[i]) == tcBottle ? bottleBits_ : keroseneBits_)[i / 64] |= std::uint64_t{1} << (i % 64);
+    CellMask snowmen;
+    for (int cell : homes_) snowmen.add(cell);
+    OutlookFinder(root).find(heroCell(root), snowmen).snowmen.forEach([&](int cell) { stands_.push_back(cell); });
     const std::size_t placeBits = kCellBits * (1 + homes_.size());
     placeWords_ = static_cast<int>((placeBits + 63) / 64);
     words_ = static_cast<int>((placeBits + items_.size() + 63) / 64);
@@ -29,7 +34,7 @@ Position Layout::read(const GameState& s) const {
         // An item's cell never shows its item again once taken: snowmen are only pushed onto floor.
         if (at(s.Board, items_[i]) != at(root_.Board, items_[i])) p.taken[i / 64] |= std::uint64_t{1} << (i % 64);
     p.snowmen.reserve(homes_.size());
-    for (int cell = 0; cell < kCells; ++cell)
+    for (int cell : stands_)
         if (at(s.Board, cell) == tcSnowman) p.snowmen.push_back(cell);
     return p;
 }

@@ -80,6 +80,7 @@ private:
     GameState root_;
     std::vector<int> items_;  // kerosene and bottle cells of the root board
     std::vector<int> homes_;  // snowman cells of the root board
+    std::vector<int> stands_;  // cells a snowman may ever stand on, in board order
     std::vector<std::uint64_t> bottleBits_, keroseneBits_;
     int words_ = 1, placeWords_ = 1, itemWords_ = 0;
 };

@@ -38,6 +38,8 @@ Outlook OutlookFinder::find(int hero, const CellMask& snowmen) {
         work_.pop_back();
         advance(state / 4, state % 4, arrived_[state]);
     }
+    out_.snowmen = solid_;
+    out_.snowmen |= maybe_;
     return out_;
 }
 

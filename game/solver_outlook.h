@@ -17,6 +17,7 @@ namespace slidora::solver {
 struct Outlook {
     CellMask entered;    // cells the hero may still slide into (taking their items, reaching a stove)
     CellMask rests;      // cells the hero may still come to rest on
+    CellMask snowmen;    // cells a snowman may still stand on
     bool crush = false;  // a crush may still end the game
 };
 

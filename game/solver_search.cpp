@@ -7,6 +7,7 @@
 
 #include "game/solver_layout.h"
 #include "game/solver_outlook.h"
+#include "game/solver_places.h"
 #include "game/solver_rules.h"
 #include "game/solver_store.h"
 
@@ -21,6 +22,9 @@ constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::min();
 constexpr std::uint32_t kGoalFlag = 0x80000000u;
 constexpr int kStopCheckEvery = 256;      // positions searched between looks at the stop request
 constexpr int kProgressEvery = 1 << 14;
+// Places mapped at most before the search starts; beyond, mapping would cost more than it saves
+// and the search bounds from each place's relaxed play instead.
+constexpr std::uint32_t kMostPlaces = 20000;
 
 // What the outlook of a place (hero and snowmen cells) says, kept per place.
 struct PlaceOutlook {
@@ -38,12 +42,14 @@ class Search {
 public:
     Search(const GameState& position, const SolveOptions& options)
         : layout_(position), outlooks_(position), options_(options), positions_(layout_.words()),
-          places_(layout_.placeWords()), queue_(0) {
+          places_(layout_.placeWords()), placeItems_(static_cast<std::size_t>(layout_.itemWords())), queue_(0) {
         maxStates_ = options.maxStates ? options.maxStates : std::numeric_limits<std::uint64_t>::max();
         maxStates_ = std::min<std::uint64_t>(maxStates_, 0x7ffffff0u);  // indices are 31-bit
         maxBytes_ = options.maxBytes ? options.maxBytes : defaultSolverBytes();
         rules_.state() = position;  // the landing marker and all else that no move changes
         here_.resize(layout_.words());
+        map_.emplace(layout_, kMostPlaces, maxBytes_ / 4);
+        if (!map_->complete()) map_.reset();
         child_.resize(layout_.words());
         place_.resize(layout_.placeWords());
     }
@@ -68,7 +74,7 @@ private:
     void record(const MoveOutcome& end, std::uint32_t from, int d);
     std::string movesTo(std::uint32_t index) const;
     std::size_t bytes() const {
-        return positions_.bytes() + tiles_.bytes() + parent_.bytes() + how_.bytes() + places_.bytes() +
+        return (map_ ? map_->bytes() : 0) + positions_.bytes() + tiles_.bytes() + parent_.bytes() + how_.bytes() + places_.bytes() +
                placeItems_.bytes() + placeOutlooks_.bytes() + queue_.bytes();
     }
     bool roomForOne() const {
@@ -82,6 +88,7 @@ private:
 
     Layout layout_;
     OutlookFinder outlooks_;
+    std::optional<PlaceMap> map_;  // when its places fit in a share of the memory
     const SolveOptions& options_;
     HeadlessMove rules_;
     std::uint64_t maxStates_ = 0, maxBytes_ = 0;
@@ -124,30 +131,52 @@ const PlaceOutlook& Search::outlookOf(const Position& p) {
         if (v == tcStove) po.unlitStove = true;
     });
     po.crush = o.crush;
-    placeItems_.append(items.data(), items.size());
+    placeItems_.append(items.data());
     placeOutlooks_.push_back(po);
     places_.insert(place_.data());
     return placeOutlooks_[placeOutlooks_.size() - 1];
 }
 
 Search::Bound Search::boundOf(const Position& p, std::int32_t tiles) {
-    const PlaceOutlook& o = outlookOf(p);
+    const std::uint64_t* ahead = nullptr;
+    bool goal = false, crush = false, shares = false;
     const std::vector<std::uint64_t>& bottles = layout_.bottleBits();
     const std::vector<std::uint64_t>& kerosene = layout_.keroseneBits();
-    int reachable = 0;
-    bool keroseneAhead = false;
-    for (int i = 0; i < layout_.itemWords(); ++i) {
-        const std::uint64_t left = placeItems_[o.first + i] & ~p.taken[i];
-        reachable += std::popcount(left & bottles[i]);
-        keroseneAhead = keroseneAhead || (left & kerosene[i]) != 0;
+    std::optional<PlaceMap::Outlook> mapped;
+    if (map_) mapped = map_->outlook(p);
+    if (mapped) {
+        ahead = mapped->items;
+        goal = mapped->goal;
+        crush = mapped->crush;
+        shares = true;
+    } else {
+        const PlaceOutlook& o = outlookOf(p);
+        ahead = placeItems_.record(o.first);
+        bool keroseneAhead = false;
+        for (int i = 0; i < layout_.itemWords(); ++i) keroseneAhead = keroseneAhead || (ahead[i] & ~p.taken[i] & kerosene[i]) != 0;
+        goal = o.litStove || (o.unlitStove && (keroseneAhead || layout_.keroseneOf(p)));
+        crush = o.crush;
     }
+    if (!goal && !crush) return {};
+
+    // Every bottle still within reach taken, each for no more than its share of tiles.
+    int reachable = 0;
+    std::int64_t gain = 0;  // in share units
+    for (int i = 0; i < layout_.itemWords(); ++i)
+        for (std::uint64_t w = ahead[i] & ~p.taken[i] & bottles[i]; w != 0; w &= w - 1) {
+            const std::int32_t share = shares ? map_->share(i * 64 + std::countr_zero(w)) : 0;
+            if (share >= kBottleWorth * PlaceMap::kShareUnit) continue;
+            ++reachable;
+            gain += kBottleWorth * PlaceMap::kShareUnit - share;
+        }
+    const std::int32_t tilesOwed = reachable * kBottleWorth - static_cast<std::int32_t>(gain / PlaceMap::kShareUnit);
     const std::int32_t most = kBottleWorth * (layout_.bottlesOf(p) + reachable) - layout_.root().TotalTiles - tiles;
     Bound b;
-    if (o.litStove || (o.unlitStove && (keroseneAhead || layout_.keroseneOf(p)))) {
-        b.key = kClearBonus + most;
+    if (goal) {
+        b.key = kClearBonus + most - tilesOwed;
         b.goal = true;
-    } else if (o.crush) {
-        b.key = most - kCrushTiles;
+    } else {
+        b.key = most - std::max(tilesOwed, kCrushTiles);
     }
     return b;
 }

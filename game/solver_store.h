@@ -12,30 +12,35 @@
 
 namespace slidora::solver {
 
-// Values kept in fixed blocks, so growing never copies or holds two copies at once.
+// Records of a fixed number of values kept in fixed blocks, so growing never copies or holds
+// two copies at once, and a record never straddles two blocks.
 template <typename T>
 class BlockArray {
 public:
-    static constexpr std::size_t kBlock = std::size_t{1} << 16;
+    static constexpr std::size_t kBlock = std::size_t{1} << 16;  // values a block holds at most
 
-    std::size_t size() const { return size_; }
-    T& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
-    const T& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
-    // Appends width values from values; width is fixed for one array.
-    void append(const T* values, std::size_t width) {
-        for (std::size_t k = 0; k < width; ++k) {
-            if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<T[]>(kBlock));
-            (*this)[size_++] = values[k];
-        }
+    explicit BlockArray(std::size_t width = 1) : width_(width), perBlock_(kBlock / width) {}
+
+    std::size_t size() const { return size_; }  // in records
+    T* record(std::size_t r) { return &blocks_[r / perBlock_][(r % perBlock_) * width_]; }
+    const T* record(std::size_t r) const { return &blocks_[r / perBlock_][(r % perBlock_) * width_]; }
+    T& operator[](std::size_t r) { return *record(r); }
+    const T& operator[](std::size_t r) const { return *record(r); }
+    // Appends one record of width values.
+    void append(const T* values) {
+        if (size_ == blocks_.size() * perBlock_) blocks_.push_back(std::make_unique<T[]>(perBlock_ * width_));
+        std::copy_n(values, width_, record(size_));
+        ++size_;
     }
-    void push_back(const T& value) { append(&value, 1); }
-    std::size_t bytes() const { return blocks_.size() * kBlock * sizeof(T) + blocks_.capacity() * sizeof(void*); }
-    // Memory the next append of width values may take.
-    std::size_t bytesToGrow(std::size_t width) const {
-        return size_ + width > blocks_.size() * kBlock ? kBlock * sizeof(T) + sizeof(void*) * (blocks_.size() + 1) : 0;
+    void push_back(const T& value) { append(&value); }
+    std::size_t bytes() const { return blocks_.size() * perBlock_ * width_ * sizeof(T) + blocks_.capacity() * sizeof(void*); }
+    // Memory the next append may take.
+    std::size_t bytesToGrow() const {
+        return size_ == blocks_.size() * perBlock_ ? perBlock_ * width_ * sizeof(T) + sizeof(void*) * (blocks_.size() + 1) : 0;
     }
 
 private:
+    std::size_t width_, perBlock_;
     std::vector<std::unique_ptr<T[]>> blocks_;
     std::size_t size_ = 0;
 };
@@ -43,13 +48,13 @@ private:
 // A set of keys of a fixed number of 64-bit words; each key gets the index of its insertion.
 class PackedSet {
 public:
-    explicit PackedSet(int words) : words_(words) { table_.assign(1024, 0); }
+    explicit PackedSet(int words) : words_(words), keys_(static_cast<std::size_t>(words)) { table_.assign(1024, 0); }
 
     int words() const { return words_; }
-    std::uint32_t size() const { return static_cast<std::uint32_t>(keys_.size() / words_); }
-    const std::uint64_t* key(std::uint32_t index) const { return &keys_[std::size_t{index} * words_]; }
+    std::uint32_t size() const { return static_cast<std::uint32_t>(keys_.size()); }
+    const std::uint64_t* key(std::uint32_t index) const { return keys_.record(index); }
     void copyKey(std::uint32_t index, std::uint64_t* out) const {
-        for (int i = 0; i < words_; ++i) out[i] = keys_[std::size_t{index} * words_ + i];
+        std::copy_n(keys_.record(index), words_, out);
     }
 
     std::optional<std::uint32_t> find(const std::uint64_t* key) const {
@@ -62,7 +67,7 @@ public:
         std::size_t at = slot(key);
         if (table_[at] != 0) return {table_[at] - 1, false};
         const std::uint32_t index = size();
-        keys_.append(key, static_cast<std::size_t>(words_));
+        keys_.append(key);
         table_[at] = index + 1;
         if (std::size_t{size()} * 2 > table_.size()) grow();
         return {index, true};
@@ -72,7 +77,7 @@ public:
     // Memory the next insert may take, at its peak.
     std::size_t bytesToGrow() const {
         const bool rehash = (std::size_t{size()} + 1) * 2 > table_.size();
-        return keys_.bytesToGrow(static_cast<std::size_t>(words_)) + (rehash ? table_.size() * 2 * sizeof(std::uint32_t) : 0);
+        return keys_.bytesToGrow() + (rehash ? table_.size() * 2 * sizeof(std::uint32_t) : 0);
     }
 
 private:
@@ -93,7 +98,7 @@ private:
         for (std::size_t at = hash(key) & mask;; at = (at + 1) & mask) {
             const std::uint32_t entry = table_[at];
             if (entry == 0) return at;
-            const std::uint64_t* stored = &keys_[std::size_t{entry - 1} * words_];
+            const std::uint64_t* stored = keys_.record(entry - 1);
             if (std::equal(key, key + words_, stored)) return at;
         }
     }
@@ -101,7 +106,7 @@ private:
         std::vector<std::uint32_t> old(table_.size() * 2, 0);
         old.swap(table_);
         for (std::uint32_t entry : old)
-            if (entry != 0) table_[slot(&keys_[std::size_t{entry - 1} * words_])] = entry;
+            if (entry != 0) table_[slot(keys_.record(entry - 1))] = entry;
     }
 
     int words_;
