@@ -62,7 +62,9 @@ ReachReport canReachStove(const GameState& position, const SolveOptions& options
     };
 
     const std::uint64_t maxStates = options.maxStates ? options.maxStates : std::numeric_limits<std::uint32_t>::max();
-    const std::uint64_t maxBytes = options.maxBytes ? options.maxBytes : defaultSolverBytes();
+    // Asking the system what memory is free costs more than a small search: only asked once it matters.
+    std::uint64_t maxBytes = options.maxBytes;
+    constexpr std::uint64_t kSmall = std::uint64_t{64} << 20;
     PackedSet positions(layout.words()), places(layout.placeWords());
     BlockArray<std::uint32_t> parent;
     BlockArray<std::uint8_t> how;
@@ -138,10 +140,11 @@ ReachReport canReachStove(const GameState& position, const SolveOptions& options
                 keep(next);
                 layout.pack(next, key.data());
                 if (positions.find(key.data())) continue;
-                if (positions.size() >= maxStates ||
-                    positions.bytes() + positions.bytesToGrow() + places.bytes() + places.bytesToGrow() +
-                            stack.capacity() * 8 * 3 + parent.bytes() + how.bytes() + (1u << 20) >
-                        maxBytes) {
+                const std::uint64_t held = positions.bytes() + positions.bytesToGrow() + places.bytes() +
+                                           places.bytesToGrow() + placeItems.bytes() + stack.capacity() * 8 * 3 +
+                                           parent.bytes() + how.bytes() + (1u << 20);
+                if (maxBytes == 0 && held > kSmall) maxBytes = defaultSolverBytes();
+                if (positions.size() >= maxStates || (maxBytes != 0 && held > maxBytes)) {
                     truncated = true;
                     continue;
                 }
