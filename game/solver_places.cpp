@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <queue>
+#include <utility>
 
 namespace slidora::solver {
 
@@ -19,12 +21,15 @@ PlaceMap::PlaceMap(const Layout& layout, std::uint32_t maxPlaces, std::size_t ma
     : layout_(layout), places_(placeWordsOf(layout)), masks_(static_cast<std::size_t>(layout.itemWords())) {
     key_.resize(places_.words());
     build(maxPlaces, maxBytes);
-    if (complete_) closeOver();
+    if (complete_) {
+        closeOver();
+        measureWays();
+    }
 }
 
 std::size_t PlaceMap::bytes() const {
     return places_.bytes() + firstEdge_.bytes() + edges_.bytes() + masks_.bytes() + reach_.bytes() + ends_.bytes() +
-           shares_.capacity() * sizeof(std::int32_t);
+           (shares_.capacity() + goalTiles_.capacity() + crushTiles_.capacity()) * sizeof(std::int32_t);
 }
 
 void PlaceMap::packPlace(const Position& p, bool kerosene, std::uint64_t* key) const {
@@ -43,6 +48,8 @@ std::optional<PlaceMap::Outlook> PlaceMap::outlook(const Position& p) const {
     o.items = masks_.record(reach_[*index]);
     o.goal = (ends_[*index] & kGoalAhead) != 0;
     o.crush = (ends_[*index] & kCrushAhead) != 0;
+    o.goalTiles = goalTiles_[*index];
+    o.crushTiles = crushTiles_[*index];
     return o;
 }
 
@@ -197,6 +204,60 @@ void PlaceMap::closeOver() {
                 shares_[item] = std::min(shares_[item], share);
             }
     }
+}
+
+// The fewest tiles from each place to an end of each kind, over every way on the map allows
+// (Dijkstra's, backwards from the ending moves). Every real game follows map edges, so none
+// pays fewer.
+void PlaceMap::measureWays() {
+    const std::uint32_t n = places_.size();
+    constexpr std::int32_t kFar = std::numeric_limits<std::int32_t>::max();
+    goalTiles_.assign(n, 0);
+    crushTiles_.assign(n, 0);
+    for (std::size_t k = 0; k < edges_.size(); ++k)
+        if (edges_[k].tiles < 0) return;  // no bound from tiles that can fall; zero holds
+
+    // Edges backwards: for each place, the places a move leads from into it.
+    std::vector<std::uint32_t> firstIn(n + 1, 0), from;
+    std::vector<std::int32_t> paid;
+    for (std::uint32_t v = 0; v < n; ++v)
+        for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k)
+            if (edges_[k].end == kNoEnd) ++firstIn[edges_[k].to + 1];
+    for (std::uint32_t v = 0; v < n; ++v) firstIn[v + 1] += firstIn[v];
+    from.resize(firstIn[n]);
+    paid.resize(firstIn[n]);
+    std::vector<std::uint32_t> fill(firstIn.begin(), firstIn.end() - 1);
+    for (std::uint32_t v = 0; v < n; ++v)
+        for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k)
+            if (edges_[k].end == kNoEnd) {
+                from[fill[edges_[k].to]] = v;
+                paid[fill[edges_[k].to]++] = edges_[k].tiles;
+            }
+
+    const auto measure = [&](std::uint8_t end, std::vector<std::int32_t>& out) {
+        std::vector<std::int32_t> dist(n, kFar);
+        using Entry = std::pair<std::int32_t, std::uint32_t>;
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+        for (std::uint32_t v = 0; v < n; ++v)
+            for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k)
+                if (edges_[k].end == end && edges_[k].tiles < dist[v]) dist[v] = edges_[k].tiles;
+        for (std::uint32_t v = 0; v < n; ++v)
+            if (dist[v] != kFar) open.push({dist[v], v});
+        while (!open.empty()) {
+            const auto [d, v] = open.top();
+            open.pop();
+            if (d != dist[v]) continue;
+            for (std::uint32_t k = firstIn[v]; k < firstIn[v + 1]; ++k)
+                if (d + paid[k] < dist[from[k]]) {
+                    dist[from[k]] = d + paid[k];
+                    open.push({dist[from[k]], from[k]});
+                }
+        }
+        // A place that reaches no such end is never asked for this figure.
+        for (std::uint32_t v = 0; v < n; ++v) out[v] = dist[v] == kFar ? 0 : dist[v];
+    };
+    measure(kSuccess, goalTiles_);
+    measure(kFailure, crushTiles_);
 }
 
 }  // namespace slidora::solver

@@ -7,7 +7,8 @@
 //     whose push a bottle may or may not block is taken both ways);
 //   - whether the goal or a crush can still end the game from it;
 //   - for each bottle, the fewest tiles any move pays per bottle it takes with it: every
-//     bottle still to take costs at least that.
+//     bottle still to take costs at least that;
+//   - the fewest tiles any way on pays to reach the goal, or to end in a crush.
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,8 @@ public:
         const std::uint64_t* items = nullptr;  // item bits (layout order) still enterable
         bool goal = false;                     // the goal may still be reached
         bool crush = false;                    // a crush may still end the game
+        std::int32_t goalTiles = 0;            // no way to the goal pays fewer tiles
+        std::int32_t crushTiles = 0;           // no way to a crush pays fewer tiles
     };
     // The outlook of a position's place; nullopt for a place the map does not hold.
     std::optional<Outlook> outlook(const Position& p) const;
@@ -51,6 +54,7 @@ private:
     void packPlace(const Position& p, bool kerosene, std::uint64_t* key) const;
     void build(std::uint32_t maxPlaces, std::size_t maxBytes);
     void closeOver();
+    void measureWays();
 
     const Layout& layout_;
     PackedSet places_;
@@ -61,6 +65,7 @@ private:
     BlockArray<std::uint32_t> reach_;  // per place: item words index of what it may still enter
     BlockArray<std::uint8_t> ends_;    // per place: bit 0 goal, bit 1 crush
     std::vector<std::int32_t> shares_;
+    std::vector<std::int32_t> goalTiles_, crushTiles_;  // per place
     bool complete_ = false;
     mutable std::vector<std::uint64_t> key_;  // scratch
 };

@@ -140,6 +140,7 @@ const PlaceOutlook& Search::outlookOf(const Position& p) {
 Search::Bound Search::boundOf(const Position& p, std::int32_t tiles) {
     const std::uint64_t* ahead = nullptr;
     bool goal = false, crush = false, shares = false;
+    std::int32_t goalTiles = 0, crushTiles = 0;
     const std::vector<std::uint64_t>& bottles = layout_.bottleBits();
     const std::vector<std::uint64_t>& kerosene = layout_.keroseneBits();
     std::optional<PlaceMap::Outlook> mapped;
@@ -148,6 +149,8 @@ Search::Bound Search::boundOf(const Position& p, std::int32_t tiles) {
         ahead = mapped->items;
         goal = mapped->goal;
         crush = mapped->crush;
+        goalTiles = mapped->goalTiles;
+        crushTiles = mapped->crushTiles;
         shares = true;
     } else {
         const PlaceOutlook& o = outlookOf(p);
@@ -171,13 +174,13 @@ Search::Bound Search::boundOf(const Position& p, std::int32_t tiles) {
         }
     const std::int32_t tilesOwed = reachable * kBottleWorth - static_cast<std::int32_t>(gain / PlaceMap::kShareUnit);
     const std::int32_t most = kBottleWorth * (layout_.bottlesOf(p) + reachable) - layout_.root().TotalTiles - tiles;
+    // The way to an end pays its tiles too; the bottles may lie on it, so the larger of the two.
     Bound b;
     if (goal) {
-        b.key = kClearBonus + most - tilesOwed;
+        b.key = kClearBonus + most - std::max(tilesOwed, goalTiles);
         b.goal = true;
-    } else {
-        b.key = most - std::max(tilesOwed, kCrushTiles);
     }
+    if (crush) b.key = std::max(b.key, most - std::max({tilesOwed, kCrushTiles, crushTiles}));
     return b;
 }
 

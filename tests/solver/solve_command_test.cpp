@@ -68,18 +68,19 @@ INSTANTIATE_TEST_SUITE_P(
                  {"\"best_score\": 1185, \"result\": \"failure\", \"moves\": \"R\", \"total_tiles\": 15, \"bottles\": 6, "
                   "\"best_success_score\": 999, \"success_moves\": \"D\""}},
         // The start's own move right clears with 997; the bottle below may still be worth 200 for
-        // the two tiles down: 1198 at most.
+        // the two tiles down, and from there the way up and right to the stove pays five more:
+        // 1193 at most, which is the best there is.
         JsonCase{"BoundHit",
                  kStage,
                  {"--max-states", "1"},
-                 {"\"best_score\": 997,", "\"states\": 1, \"proven_optimal\": false, \"upper_bound\": 1198, "
-                  "\"success_upper_bound\": 1198, \"stopped_by\": \"max-states\"}"}},
+                 {"\"best_score\": 997,", "\"states\": 1, \"proven_optimal\": false, \"upper_bound\": 1193, "
+                  "\"success_upper_bound\": 1193, \"stopped_by\": \"max-states\"}"}},
         // Stopped before any clear was found, the answer to "can it be cleared?" is not known; the
-        // first move alone costs three tiles.
+        // way to the stove costs eight tiles however it is played.
         JsonCase{"BoundHitBeforeAnyClear",
                  kForcedRoute,
                  {"--max-states", "1"},
-                 {"{\"solvable\": null, \"best_score\": null,", "\"upper_bound\": 997, \"success_upper_bound\": 997"}},
+                 {"{\"solvable\": null, \"best_score\": null,", "\"upper_bound\": 992, \"success_upper_bound\": 992"}},
         JsonCase{"BoundFirst", kStage, {}, {"\"proven_optimal\": true"}}),
     [](const ::testing::TestParamInfo<JsonCase>& info) { return std::string(info.param.name); });
 
