@@ -23,13 +23,15 @@ PlaceMap::PlaceMap(const Layout& layout, std::uint32_t maxPlaces, std::size_t ma
     build(maxPlaces, maxBytes);
     if (complete_) {
         closeOver();
-        measureWays();
+        measureWays(maxBytes);
     }
 }
 
 std::size_t PlaceMap::bytes() const {
     return places_.bytes() + firstEdge_.bytes() + edges_.bytes() + masks_.bytes() + reach_.bytes() + ends_.bytes() +
-           (shares_.capacity() + goalTiles_.capacity() + crushTiles_.capacity()) * sizeof(std::int32_t);
+           (shares_.capacity() + goalTiles_.capacity() + crushTiles_.capacity() + goalVia_.capacity() + crushVia_.capacity() +
+            bottleOf_.capacity()) *
+               sizeof(std::int32_t);
 }
 
 void PlaceMap::packPlace(const Position& p, bool kerosene, std::uint64_t* key) const {
@@ -48,8 +50,13 @@ std::optional<PlaceMap::Outlook> PlaceMap::outlook(const Position& p) const {
     o.items = masks_.record(reach_[*index]);
     o.goal = (ends_[*index] & kGoalAhead) != 0;
     o.crush = (ends_[*index] & kCrushAhead) != 0;
-    o.goalTiles = goalTiles_[*index];
-    o.crushTiles = crushTiles_[*index];
+    // A place that reaches no such end is never asked for its figure.
+    o.goalTiles = goalTiles_[*index] == kFar ? 0 : goalTiles_[*index];
+    o.crushTiles = crushTiles_[*index] == kFar ? 0 : crushTiles_[*index];
+    if (bottles_ > 0) {
+        o.goalVia = &goalVia_[static_cast<std::size_t>(*index) * bottles_];
+        o.crushVia = &crushVia_[static_cast<std::size_t>(*index) * bottles_];
+    }
     return o;
 }
 
@@ -207,15 +214,18 @@ void PlaceMap::closeOver() {
 }
 
 // The fewest tiles from each place to an end of each kind, over every way on the map allows
-// (Dijkstra's, backwards from the ending moves). Every real game follows map edges, so none
-// pays fewer.
-void PlaceMap::measureWays() {
+// (Dijkstra's, backwards from the ending moves), and the same for ways that take a given bottle
+// on the way. Every real game follows map edges, so none pays fewer.
+void PlaceMap::measureWays(std::size_t maxBytes) {
     const std::uint32_t n = places_.size();
-    constexpr std::int32_t kFar = std::numeric_limits<std::int32_t>::max();
-    goalTiles_.assign(n, 0);
-    crushTiles_.assign(n, 0);
+    goalTiles_.assign(n, kFar);
+    crushTiles_.assign(n, kFar);
     for (std::size_t k = 0; k < edges_.size(); ++k)
-        if (edges_[k].tiles < 0) return;  // no bound from tiles that can fall; zero holds
+        if (edges_[k].tiles < 0) {  // no bound from tiles that can fall; zero holds
+            goalTiles_.assign(n, 0);
+            crushTiles_.assign(n, 0);
+            return;
+        }
 
     // Edges backwards: for each place, the places a move leads from into it.
     std::vector<std::uint32_t> firstIn(n + 1, 0), from;
@@ -234,30 +244,67 @@ void PlaceMap::measureWays() {
                 paid[fill[edges_[k].to]++] = edges_[k].tiles;
             }
 
-    const auto measure = [&](std::uint8_t end, std::vector<std::int32_t>& out) {
-        std::vector<std::int32_t> dist(n, kFar);
-        using Entry = std::pair<std::int32_t, std::uint32_t>;
-        std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    // dist holds each place's first figure; spreads it backwards along the edges.
+    using Entry = std::pair<std::int32_t, std::uint32_t>;
+    std::vector<Entry> heap;
+    const auto spread = [&](std::vector<std::int32_t>& dist) {
+        heap.clear();
         for (std::uint32_t v = 0; v < n; ++v)
-            for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k)
-                if (edges_[k].end == end && edges_[k].tiles < dist[v]) dist[v] = edges_[k].tiles;
-        for (std::uint32_t v = 0; v < n; ++v)
-            if (dist[v] != kFar) open.push({dist[v], v});
-        while (!open.empty()) {
-            const auto [d, v] = open.top();
-            open.pop();
+            if (dist[v] != kFar) heap.push_back({dist[v], v});
+        std::make_heap(heap.begin(), heap.end(), std::greater<>());
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+            const auto [d, v] = heap.back();
+            heap.pop_back();
             if (d != dist[v]) continue;
             for (std::uint32_t k = firstIn[v]; k < firstIn[v + 1]; ++k)
                 if (d + paid[k] < dist[from[k]]) {
                     dist[from[k]] = d + paid[k];
-                    open.push({dist[from[k]], from[k]});
+                    heap.push_back({dist[from[k]], from[k]});
+                    std::push_heap(heap.begin(), heap.end(), std::greater<>());
                 }
         }
-        // A place that reaches no such end is never asked for this figure.
-        for (std::uint32_t v = 0; v < n; ++v) out[v] = dist[v] == kFar ? 0 : dist[v];
+    };
+    const auto measure = [&](std::uint8_t end, std::vector<std::int32_t>& dist) {
+        for (std::uint32_t v = 0; v < n; ++v)
+            for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k)
+                if (edges_[k].end == end) dist[v] = std::min(dist[v], edges_[k].tiles);
+        spread(dist);
     };
     measure(kSuccess, goalTiles_);
     measure(kFailure, crushTiles_);
+
+    // Per bottle: the fewest tiles of a way that takes it and then ends, each kind of end.
+    const std::vector<std::uint64_t>& bottles = layout_.bottleBits();
+    bottleOf_.assign(layout_.itemCount(), -1);
+    int count = 0;
+    for (int i = 0; i < layout_.itemCount(); ++i)
+        if ((bottles[i / 64] >> (i % 64)) & 1u) bottleOf_[i] = count++;
+    const std::size_t tableBytes = std::size_t{2} * n * static_cast<std::size_t>(count) * sizeof(std::int32_t);
+    if (count == 0 || bytes() + tableBytes > maxBytes) return;  // the bound does without them
+    bottles_ = count;
+    goalVia_.assign(static_cast<std::size_t>(n) * count, kFar);
+    crushVia_.assign(static_cast<std::size_t>(n) * count, kFar);
+    std::vector<std::int32_t> dist(n);
+    for (int item = 0; item < layout_.itemCount(); ++item) {
+        const int b = bottleOf_[item];
+        if (b < 0) continue;
+        for (int kind = 0; kind < 2; ++kind) {
+            const std::uint8_t end = kind == 0 ? kSuccess : kFailure;
+            const std::vector<std::int32_t>& after = kind == 0 ? goalTiles_ : crushTiles_;
+            std::fill(dist.begin(), dist.end(), kFar);
+            for (std::uint32_t v = 0; v < n; ++v)
+                for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k) {
+                    const Edge& e = edges_[k];
+                    if (!((masks_.record(e.items)[item / 64] >> (item % 64)) & 1u)) continue;
+                    if (e.end == end) dist[v] = std::min(dist[v], e.tiles);
+                    if (e.end == kNoEnd && after[e.to] != kFar) dist[v] = std::min(dist[v], e.tiles + after[e.to]);
+                }
+            spread(dist);
+            std::vector<std::int32_t>& table = kind == 0 ? goalVia_ : crushVia_;
+            for (std::uint32_t v = 0; v < n; ++v) table[static_cast<std::size_t>(v) * count + b] = dist[v];
+        }
+    }
 }
 
 }  // namespace slidora::solver

@@ -8,9 +8,11 @@
 //   - whether the goal or a crush can still end the game from it;
 //   - for each bottle, the fewest tiles any move pays per bottle it takes with it: every
 //     bottle still to take costs at least that;
-//   - the fewest tiles any way on pays to reach the goal, or to end in a crush.
+//   - the fewest tiles any way on pays to reach the goal, or to end in a crush, and the same
+//     for ways that take a given bottle first.
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -37,11 +39,18 @@ public:
         bool crush = false;                    // a crush may still end the game
         std::int32_t goalTiles = 0;            // no way to the goal pays fewer tiles
         std::int32_t crushTiles = 0;           // no way to a crush pays fewer tiles
+        // When held, per bottle (bottleOf order): no way that takes it and then clears the stage
+        // (crushes) pays fewer tiles; kFar where none does.
+        const std::int32_t* goalVia = nullptr;
+        const std::int32_t* crushVia = nullptr;
     };
+    static constexpr std::int32_t kFar = std::numeric_limits<std::int32_t>::max();
     // The outlook of a position's place; nullopt for a place the map does not hold.
     std::optional<Outlook> outlook(const Position& p) const;
     // In 64ths of a tile: the least a move pays per bottle for taking this item.
     std::int32_t share(int item) const { return shares_[item]; }
+    // The bottle's place among the bottles, or -1 for an item that is none.
+    int bottleOf(int item) const { return bottleOf_[item]; }
 
 private:
     struct Edge {
@@ -54,7 +63,7 @@ private:
     void packPlace(const Position& p, bool kerosene, std::uint64_t* key) const;
     void build(std::uint32_t maxPlaces, std::size_t maxBytes);
     void closeOver();
-    void measureWays();
+    void measureWays(std::size_t maxBytes);
 
     const Layout& layout_;
     PackedSet places_;
@@ -66,6 +75,9 @@ private:
     BlockArray<std::uint8_t> ends_;    // per place: bit 0 goal, bit 1 crush
     std::vector<std::int32_t> shares_;
     std::vector<std::int32_t> goalTiles_, crushTiles_;  // per place
+    std::vector<int> bottleOf_;
+    int bottles_ = 0;                                 // bottles in the tables below; 0 when not kept
+    std::vector<std::int32_t> goalVia_, crushVia_;    // per place, then per bottle
     bool complete_ = false;
     mutable std::vector<std::uint64_t> key_;  // scratch
 };

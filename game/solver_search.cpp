@@ -71,6 +71,7 @@ private:
     void expand(std::uint32_t index, std::int32_t tiles, std::int32_t key);
     void offer(const Position& p, std::int32_t tiles, std::int32_t parentKey, std::uint32_t from, int d);
     void lose(const Bound& b);
+    std::int32_t bestTaking(const Position& p, const std::uint64_t* ahead, const std::int32_t* via, std::int32_t least);
     void record(const MoveOutcome& end, std::uint32_t from, int d);
     std::string movesTo(std::uint32_t index) const;
     std::size_t bytes() const {
@@ -109,6 +110,7 @@ private:
     std::int32_t rootKey_ = kNone;
 
     std::vector<std::uint64_t> here_, child_, place_;
+    std::vector<std::pair<std::int32_t, std::int32_t>> picks_;  // scratch: a bottle's farthest way and share
     BoardArray hereBoard_{};
 };
 
@@ -176,12 +178,47 @@ Search::Bound Search::boundOf(const Position& p, std::int32_t tiles) {
     const std::int32_t most = kBottleWorth * (layout_.bottlesOf(p) + reachable) - layout_.root().TotalTiles - tiles;
     // The way to an end pays its tiles too; the bottles may lie on it, so the larger of the two.
     Bound b;
+    if (mapped && mapped->goalVia) {
+        const std::int32_t held = kBottleWorth * layout_.bottlesOf(p) - layout_.root().TotalTiles - tiles;
+        if (goal) {
+            b.key = kClearBonus + held + bestTaking(p, ahead, mapped->goalVia, goalTiles);
+            b.goal = true;
+        }
+        if (crush) b.key = std::max(b.key, held + bestTaking(p, ahead, mapped->crushVia, std::max(kCrushTiles, crushTiles)));
+        return b;
+    }
     if (goal) {
         b.key = kClearBonus + most - std::max(tilesOwed, goalTiles);
         b.goal = true;
     }
     if (crush) b.key = std::max(b.key, most - std::max({tilesOwed, kCrushTiles, crushTiles}));
     return b;
+}
+
+// The most the bottles still ahead can add to the score, less the tiles to an end: a game that
+// takes a set of them pays at least their shares, at least the fewest tiles of a way that takes
+// the farthest of them and then ends, and at least the way to an end (least). For each bound on
+// the farthest, taking every bottle within it is best, so only those sets need weighing.
+std::int32_t Search::bestTaking(const Position& p, const std::uint64_t* ahead, const std::int32_t* via, std::int32_t least) {
+    const std::vector<std::uint64_t>& bottles = layout_.bottleBits();
+    picks_.clear();
+    for (int i = 0; i < layout_.itemWords(); ++i)
+        for (std::uint64_t w = ahead[i] & ~p.taken[i] & bottles[i]; w != 0; w &= w - 1) {
+            const int item = i * 64 + std::countr_zero(w);
+            const std::int32_t share = map_->share(item);
+            const std::int32_t far = via[map_->bottleOf(item)];
+            if (share >= kBottleWorth * PlaceMap::kShareUnit || far == PlaceMap::kFar) continue;
+            picks_.push_back({far, share});
+        }
+    std::sort(picks_.begin(), picks_.end());
+    std::int32_t best = -least;
+    std::int64_t shares = 0;  // in share units
+    for (std::size_t k = 0; k < picks_.size(); ++k) {
+        shares += picks_[k].second;
+        const auto owed = static_cast<std::int32_t>((shares + PlaceMap::kShareUnit - 1) / PlaceMap::kShareUnit);
+        best = std::max(best, kBottleWorth * static_cast<std::int32_t>(k + 1) - std::max({owed, picks_[k].first, least}));
+    }
+    return best;
 }
 
 void Search::lose(const Bound& b) {

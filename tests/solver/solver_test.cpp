@@ -56,6 +56,13 @@ const std::vector<std::string> kFarBottle = {
     "##############.#######", "#..............#######", "#.####################", "#.............b#######",
 };
 
+// Two bottles down two dead ends, each worth its errand; no bound on a single errand sees what
+// running both costs, so a proof takes searching.
+const std::vector<std::string> kTwoErrands = {
+    "", "#......@......S#", "#.#####.########", "#.#####.########", "#.#####.########",
+    "#....b#.########", "#######.########", "#######....b####",
+};
+
 class Optimum : public ::testing::TestWithParam<OptimumCase> {};
 
 TEST_P(Optimum, IsFoundProvenAndReplays) {
@@ -100,6 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Down for the bottle and back up costs four tiles and earns 200.
         OptimumCase{"BottleWorthTheDetour", {"", "#@...S", "#.####", "#b####"}, 1193, R::Success, 7, 1, 1193, "DUR"},
         OptimumCase{"BottleNotWorthTheDetour", kFarBottle, 998, R::Success, 2, 0, 998, "R"},
+        // The errand down from the start first, for the other ends at the start's row left of it:
+        // 6 + 4 + 4 + 6 tiles, then 6 + 4 + 4 + 4 + 4 and 12 to the stove.
+        OptimumCase{"BothErrandsInTheOnlyOrder", kTwoErrands, 1346, R::Success, 54, 2, 1346, "DRLULDRLUR"},
         // Ten tiles push the snowman one cell on; the hero then stands above the way down.
         OptimumCase{"PushNeededToPass",
                     {"", "#@..........m.#", "############.##", "############S##"}, 988, R::Success, 12, 0, 988, "RD"},
@@ -121,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Solver, ABoundedSearchSaysItIsNotProvenAndItsBestStillReplays) {
     for (std::uint64_t bound : {1u, 3u, 8u}) {
-        Solved s(kFarBottle, bound);
+        Solved s(kTwoErrands, bound);
         ASSERT_TRUE(s.report) << s.error;
         EXPECT_FALSE(s.report->provenOptimal) << bound;
         EXPECT_LE(s.report->states, bound);
