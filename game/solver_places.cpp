@@ -17,13 +17,13 @@ int placeWordsOf(const Layout& layout) { return (kCellBits * (1 + layout.snowmen
 
 }  // namespace
 
-PlaceMap::PlaceMap(const Layout& layout, std::uint32_t maxPlaces, std::size_t maxBytes)
+PlaceMap::PlaceMap(const Layout& layout, std::uint32_t maxPlaces, std::size_t maxBytes, std::stop_token stop)
     : layout_(layout), places_(placeWordsOf(layout)), masks_(static_cast<std::size_t>(layout.itemWords())) {
     key_.resize(places_.words());
-    build(maxPlaces, maxBytes);
+    build(maxPlaces, maxBytes, stop);
     if (complete_) {
         closeOver();
-        measureWays(maxBytes);
+        measureWays(maxBytes, stop);
     }
 }
 
@@ -60,7 +60,7 @@ std::optional<PlaceMap::Outlook> PlaceMap::outlook(const Position& p) const {
     return o;
 }
 
-void PlaceMap::build(std::uint32_t maxPlaces, std::size_t maxBytes) {
+void PlaceMap::build(std::uint32_t maxPlaces, std::size_t maxBytes, const std::stop_token& stop) {
     const int itemWords = layout_.itemWords();
     const GameState& root = layout_.root();
     HeadlessMove rules;
@@ -79,6 +79,7 @@ void PlaceMap::build(std::uint32_t maxPlaces, std::size_t maxBytes) {
 
     for (std::uint32_t index = 0; index < places_.size(); ++index) {
         if (places_.size() > maxPlaces || bytes() > maxBytes) return;  // the caller does without the map
+        if (index % 1024 == 0 && stop.stop_requested()) return;
         places_.copyKey(index, key.data());
         BitReader r(key.data());
         Position here;
@@ -216,7 +217,7 @@ void PlaceMap::closeOver() {
 // The fewest tiles from each place to an end of each kind, over every way on the map allows
 // (Dijkstra's, backwards from the ending moves), and the same for ways that take a given bottle
 // on the way. Every real game follows map edges, so none pays fewer.
-void PlaceMap::measureWays(std::size_t maxBytes) {
+void PlaceMap::measureWays(std::size_t maxBytes, const std::stop_token& stop) {
     const std::uint32_t n = places_.size();
     goalTiles_.assign(n, kFar);
     crushTiles_.assign(n, kFar);
@@ -289,6 +290,10 @@ void PlaceMap::measureWays(std::size_t maxBytes) {
     for (int item = 0; item < layout_.itemCount(); ++item) {
         const int b = bottleOf_[item];
         if (b < 0) continue;
+        if (stop.stop_requested()) {  // without the tables, the bound is looser but holds
+            bottles_ = 0;
+            return;
+        }
         for (int kind = 0; kind < 2; ++kind) {
             const std::uint8_t end = kind == 0 ? kSuccess : kFailure;
             const std::vector<std::int32_t>& after = kind == 0 ? goalTiles_ : crushTiles_;

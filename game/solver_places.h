@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "game/solver_layout.h"
@@ -26,9 +27,10 @@ class PlaceMap {
 public:
     static constexpr int kShareUnit = 64;  // tile shares are kept in 64ths of a tile
 
-    // Maps every place the root can lead to, unless there are more than maxPlaces or they take
-    // more than maxBytes: then complete() is false and the map must not be used.
-    PlaceMap(const Layout& layout, std::uint32_t maxPlaces, std::size_t maxBytes);
+    // Maps every place the root can lead to, unless there are more than maxPlaces, they take
+    // more than maxBytes or a stop is requested: then complete() is false and the map must not
+    // be used.
+    PlaceMap(const Layout& layout, std::uint32_t maxPlaces, std::size_t maxBytes, std::stop_token stop = {});
 
     bool complete() const { return complete_; }
     std::size_t bytes() const;
@@ -61,9 +63,9 @@ private:
     };
 
     void packPlace(const Position& p, bool kerosene, std::uint64_t* key) const;
-    void build(std::uint32_t maxPlaces, std::size_t maxBytes);
+    void build(std::uint32_t maxPlaces, std::size_t maxBytes, const std::stop_token& stop);
     void closeOver();
-    void measureWays(std::size_t maxBytes);
+    void measureWays(std::size_t maxBytes, const std::stop_token& stop);
 
     const Layout& layout_;
     PackedSet places_;

@@ -22,9 +22,9 @@ constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::min();
 constexpr std::uint32_t kGoalFlag = 0x80000000u;
 constexpr int kStopCheckEvery = 256;      // positions searched between looks at the stop request
 constexpr int kProgressEvery = 1 << 14;
-// Places mapped at most before the search starts; beyond, mapping would cost more than it saves
-// and the search bounds from each place's relaxed play instead.
-constexpr std::uint32_t kMostPlaces = 20000;
+// Places mapped at most before the search starts (half a second or so); beyond, mapping would cost
+// more than it saves and the search bounds from each place's relaxed play instead.
+constexpr std::uint32_t kMostPlaces = 50000;
 
 // What the outlook of a place (hero and snowmen cells) says, kept per place.
 struct PlaceOutlook {
@@ -48,8 +48,12 @@ public:
         maxBytes_ = options.maxBytes ? options.maxBytes : defaultSolverBytes();
         rules_.state() = position;  // the landing marker and all else that no move changes
         here_.resize(layout_.words());
-        map_.emplace(layout_, kMostPlaces, maxBytes_ / 4);
-        if (!map_->complete()) map_.reset();
+        try {
+            map_.emplace(layout_, kMostPlaces, maxBytes_ / 4, options.stop);
+            if (!map_->complete()) map_.reset();
+        } catch (const std::bad_alloc&) {
+            map_.reset();  // the search does without: its bounds hold, only looser
+        }
         child_.resize(layout_.words());
         place_.resize(layout_.placeWords());
     }
