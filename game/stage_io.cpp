@@ -1,6 +1,7 @@
 #include "game/stage_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 
@@ -12,6 +13,12 @@ constexpr qint64 kMaxFileBytes = 1 << 20;
 }  // namespace
 
 std::optional<StageData> readStageFile(const std::string& path, std::string* error) {
+    // Only a regular file is a stage: opening a named pipe would wait for a writer for ever.
+    const QFileInfo info(QString::fromStdString(path));
+    if (info.exists() && !info.isFile()) {
+        if (error) *error = path + ": not a stage: not a regular file";
+        return std::nullopt;
+    }
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) *error = path + ": " + file.errorString().toStdString();
