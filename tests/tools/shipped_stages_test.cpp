@@ -2,10 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -25,6 +26,25 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kFirstWithoutDeadEnds = 10;  // the opening stages: nothing the player cannot undo
 constexpr double kLargestFall = 0.7;                // a stage is at least this share of the one before
+
+// "NN-short-name.ST2": two digits, then words of small letters and digits joined by single dashes.
+std::optional<int> numberOfName(const std::string& file) {
+    const std::string suffix = ".ST2";
+    if (file.size() < 3 + 1 + suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+        !std::isdigit(static_cast<unsigned char>(file[0])) || !std::isdigit(static_cast<unsigned char>(file[1])) ||
+        file[2] != '-')
+        return std::nullopt;
+    const std::string words = file.substr(3, file.size() - 3 - suffix.size());
+    bool lastDash = true;
+    for (char c : words) {
+        const bool dash = c == '-';
+        if (!dash && !((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return std::nullopt;
+        if (dash && lastDash) return std::nullopt;
+        lastDash = dash;
+    }
+    if (lastDash) return std::nullopt;
+    return (file[0] - '0') * 10 + (file[1] - '0');
+}
 
 std::string stagePath(const std::string& file) { return (fs::path(SLIDORA_STAGES_DIR) / file).string(); }
 
@@ -68,13 +88,12 @@ TEST(StageSet, TheIndexListsEveryStageFileOnceInPlayingOrder) {
     std::set<std::string> files, listed;
     for (const auto& entry : fs::directory_iterator(SLIDORA_STAGES_DIR))
         if (entry.path().extension() == ".ST2") files.insert(entry.path().filename().string());
-    const std::regex name("([0-9]{2})-[a-z0-9]+(-[a-z0-9]+)*\\.ST2");
     for (std::size_t i = 0; i < index.size(); ++i) {
         const StageIndexEntry& e = index[i];
         EXPECT_TRUE(listed.insert(e.file).second) << e.file << " is listed twice";
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(e.file, m, name)) << e.file;
-        EXPECT_EQ(std::stoul(m[1]), i + 1) << e.file << " is not numbered by its place";
+        const auto number = numberOfName(e.file);
+        ASSERT_TRUE(number) << e.file << " is not NN-short-name.ST2";
+        EXPECT_EQ(*number, static_cast<int>(i + 1)) << e.file << " is not numbered by its place";
         EXPECT_FALSE(e.titleJa.empty()) << e.file;
         EXPECT_FALSE(e.titleEn.empty()) << e.file;
     }
