@@ -1,11 +1,25 @@
-// Solving stages: positions searched per second and the process's peak memory.
-// The aims: each shipped stage proven in well under a second on one core, and the default
-// bound keeping memory under 2 GiB on stages too large to search through.
+// Solving stages: time to a proof, the gap left when there is none, and peak memory.
+// The aims:
+//   - every shipped stage and every generated stage with 24 bottles and 8 snowmen proven in
+//     under a second (the 24/8 figure is the worst of 20 seeds);
+//   - stages with 60 bottles and 12 snowmen proven, or stopped with the gap between the best
+//     found and the proven upper bound, within 60 s and 2 GiB;
+//   - the dead-end question answered in under 10 ms from every reachable position of every
+//     shipped stage (the worst one is reported);
+//   - the default bound keeping a search of the busiest stages (80 bottles, 40 snowmen) under
+//     the memory the README promises.
 #include <sys/resource.h>
+#include <time.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -15,24 +29,21 @@
 namespace slidora {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 double peakMebibytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
 }
 
-void solveAndCount(benchmark::State& state, const GameState& start) {
-    SolveReport report;
-    for (auto _ : state) {
-        report = solveStage(start);
-        benchmark::DoNotOptimize(report.states);
-    }
-    state.counters["states"] = static_cast<double>(report.states);
-    state.counters["states_per_second"] =
-        benchmark::Counter(static_cast<double>(report.states), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["proven"] = report.provenOptimal ? 1 : 0;
-    state.counters["best_score"] = report.best ? report.best->score : -1e9;
-    state.counters["peak_MiB"] = peakMebibytes();
+// Every stage the game ships, in playing order.
+std::vector<std::string> shippedStages() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(SLIDORA_STAGES_DIR))
+        if (entry.path().extension() == ".ST2") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 GameState loadShipped(const std::string& file) {
@@ -79,22 +90,132 @@ GameState generated(int bottles, int snowmen, unsigned seed) {
     return s;
 }
 
+// Solves with a time limit, enforced through the search's own stop request.
+SolveReport solveWithin(const GameState& start, double seconds, std::uint64_t maxBytes) {
+    std::stop_source stop;
+    std::jthread timer([&](std::stop_token done) {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (!done.stop_requested() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        stop.request_stop();
+    });
+    SolveOptions options;
+    options.stop = stop.get_token();
+    options.maxBytes = maxBytes;
+    return solvePosition(start, options);
+}
+
+void report(benchmark::State& state, const SolveReport& r) {
+    state.counters["states"] = static_cast<double>(r.states);
+    state.counters["proven"] = r.provenOptimal ? 1 : 0;
+    state.counters["best_score"] = r.best ? r.best->score : -1e9;
+    state.counters["upper_bound"] = r.upperBound ? *r.upperBound : -1e9;
+    state.counters["gap"] = r.best && r.upperBound ? *r.upperBound - r.best->score : 0;
+    state.counters["peak_MiB"] = peakMebibytes();
+}
+
+void solveShipped(benchmark::State& state, const GameState& start) {
+    SolveReport r;
+    for (auto _ : state) {
+        r = solvePosition(start);
+        benchmark::DoNotOptimize(r.states);
+    }
+    report(state, r);
+}
+
+// One stage of a generated class per seed; the time is each proof's, the worst one stands out.
+void solveGenerated(benchmark::State& state, int bottles, int snowmen, double limit, std::uint64_t maxBytes) {
+    const auto seed = static_cast<unsigned>(state.range(0));
+    const GameState start = generated(bottles, snowmen, seed);
+    SolveReport r;
+    for (auto _ : state) {
+        r = solveWithin(start, limit, maxBytes);
+        benchmark::DoNotOptimize(r.states);
+    }
+    report(state, r);
+}
+
+// Every position a game on the stage can reach, by a plain walk over whole states.
+std::vector<GameState> reachablePositions(const GameState& start) {
+    Game game;
+    game.stageWrites = false;
+    std::set<std::string> seen;
+    std::vector<GameState> out = {start}, todo = {start};
+    const auto keyOf = [](const GameState& s) {
+        std::string key(reinterpret_cast<const char*>(&s.Board), sizeof s.Board);
+        for (std::int32_t v : {s.HeroX, s.HeroY, s.HasKerosene, s.BottleCount})
+            key.append(reinterpret_cast<const char*>(&v), sizeof v);
+        return key;
+    };
+    seen.insert(keyOf(start));
+    while (!todo.empty()) {
+        const GameState here = todo.back();
+        todo.pop_back();
+        for (std::int32_t d : {dirUp, dirDown, dirLeft, dirRight}) {
+            game.restore(here);
+            game.MoveHero(d);
+            if (game.state().GoalReached == 1 || game.state().Crushed == 1) continue;
+            if (!seen.insert(keyOf(game.state())).second) continue;
+            out.push_back(game.state());
+            todo.push_back(game.state());
+        }
+    }
+    return out;
+}
+
+void deadEndShipped(benchmark::State& state, const GameState& start) {
+    const std::vector<GameState> positions = reachablePositions(start);
+    double worst = 0, worstCpu = 0;
+    int dead = 0, unknown = 0;
+    const auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+    for (auto _ : state) {
+        worst = worstCpu = 0;
+        dead = unknown = 0;
+        for (const GameState& p : positions) {
+            const auto t0 = Clock::now();
+            const double c0 = cpuNow();
+            const ReachReport r = canReachStove(p);
+            worstCpu = std::max(worstCpu, cpuNow() - c0);
+            worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            dead += r.stove == Reach::No;
+            unknown += r.stove == Reach::Unknown;
+        }
+    }
+    state.counters["positions"] = static_cast<double>(positions.size());
+    state.counters["dead_ends"] = dead;
+    state.counters["unknown"] = unknown;
+    state.counters["worst_ms"] = worst;          // wall clock: other programs on the machine show here too
+    state.counters["worst_cpu_ms"] = worstCpu;  // this thread's own time
+}
+
 void registerAll() {
-    for (const char* file : {"10-kerosene-run.ST2", "11-open-field.ST2", "17-snowman-shove.ST2", "26-spring-leap.ST2"}) {
+    for (const std::string& file : shippedStages()) {
         const GameState start = loadShipped(file);
         benchmark::RegisterBenchmark((std::string("shipped/") + file).c_str(),
-                                     [start](benchmark::State& state) { solveAndCount(state, start); })
+                                     [start](benchmark::State& state) { solveShipped(state, start); })
             ->Unit(benchmark::kMillisecond);
     }
-    // Growing stages, the largest last: its peak is the bound's.
-    const struct {
-        int bottles, snowmen;
-    } sizes[] = {{4, 2}, {8, 3}, {12, 4}, {24, 8}, {60, 12}};  // the last one stops at the default bound
-    for (const auto& size : sizes) {
-        const GameState start = generated(size.bottles, size.snowmen, 7);
-        const std::string name =
-            "generated/bottles:" + std::to_string(size.bottles) + "/snowmen:" + std::to_string(size.snowmen);
-        benchmark::RegisterBenchmark(name.c_str(), [start](benchmark::State& state) { solveAndCount(state, start); })
+    benchmark::RegisterBenchmark("generated/bottles:24/snowmen:8", [](benchmark::State& state) {
+        solveGenerated(state, 24, 8, 60, 0);
+    })->DenseRange(1, 20)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("generated/bottles:60/snowmen:12", [](benchmark::State& state) {
+        solveGenerated(state, 60, 12, 60, std::uint64_t{2} << 30);
+    })->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
+    // The default bound alone, on the busiest stages: peak_MiB is the figure.
+    benchmark::RegisterBenchmark("default_bound/bottles:80/snowmen:40", [](benchmark::State& state) {
+        const GameState start = generated(80, 40, 3);
+        SolveReport r;
+        for (auto _ : state) r = solvePosition(start);
+        report(state, r);
+    })->Unit(benchmark::kMillisecond)->Iterations(1);
+    // Last, so its list of positions does not count in the solvers' peaks.
+    for (const std::string& file : shippedStages()) {
+        const GameState start = loadShipped(file);
+        benchmark::RegisterBenchmark((std::string("dead_end/") + file).c_str(),
+                                     [start](benchmark::State& state) { deadEndShipped(state, start); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     }

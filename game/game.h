@@ -11,6 +11,9 @@
 
 namespace slidora {
 
+// The game is over: the goal was reached, or a crush has been settled.
+inline bool gameEnded(const GameState& s) { return s.GoalReached == 1 || (s.Crushed == 1 && s.EndPhase >= 1); }
+
 // The rules of one game on one stage, and the only code that changes the game state. Nothing here
 // draws, plays or waits: a move is worked out at once, and whoever shows it reads the timeline.
 class Game {
@@ -41,7 +44,7 @@ public:
     // A game is under way and has not ended: it takes moves.
     bool inPlay() const { return s_.StageLoaded == 1 && s_.EndPhase == 0; }
     // The game is over: the goal was reached, or a crush has been settled.
-    bool ended() const { return s_.GoalReached == 1 || (s_.Crushed == 1 && s_.EndPhase >= 1); }
+    bool ended() const { return gameEnded(s_); }
 
     // One whole move in a direction: the slide, its spring flights, the success settlement when the
     // goal is found ahead, the failure settlement when it ends in a crush, and the hero at rest. With

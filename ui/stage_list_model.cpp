@@ -77,12 +77,14 @@ void StageListModel::startNextSearch() {
         std::string key;
         const auto result = searchProvenBest(path, &key);
         if (result) cache->store(key, *result);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, path, key, result] {
-                if (self) self->searchDone(path, key, result);
-            },
-            Qt::QueuedConnection);
+        // At the program's end the application waits for this search and takes no answers.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [self, path, key, result] {
+                    if (self) self->searchDone(path, key, result);
+                },
+                Qt::QueuedConnection);
     });
 }
 

@@ -9,6 +9,8 @@ namespace {
 
 // Down for the bottle and back, then right to the stove; the runway right alone crushes.
 const std::vector<std::string> kStage = {"", "#@...S", "#.####", "#b####"};
+// Right, down, left: the only way to the stove.
+const std::vector<std::string> kForcedRoute = {"", "#@...", "####.", "####.", "#S...", "#####"};
 
 TEST(SolveCommand, PrintsOneJsonObject) {
     TempDir dir;
@@ -18,7 +20,8 @@ TEST(SolveCommand, PrintsOneJsonObject) {
     EXPECT_TRUE(run.err.empty()) << run.err;
     EXPECT_EQ(run.out, "{\"solvable\": true, \"best_score\": 1193, \"result\": \"success\", \"moves\": \"DUR\", "
                        "\"total_tiles\": 7, \"bottles\": 1, \"best_success_score\": 1193, \"success_moves\": \"DUR\", "
-                       "\"states\": 3, \"proven_optimal\": true}\n");
+                       "\"states\": 3, \"proven_optimal\": true, \"upper_bound\": 1193, \"success_upper_bound\": 1193, "
+                       "\"stopped_by\": null}\n");
     EXPECT_EQ(readFile(path), stageFileText(kStage));  // solving plays nothing into the file
 }
 
@@ -46,18 +49,32 @@ TEST_P(SolveJson, SaysWhatTheSearchFound) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SolveJson,
     ::testing::Values(
+        // No kerosene and no runway long enough to crush: nothing can end, and the start shows it.
         JsonCase{"NothingEnds",
                  {"", "#@..s.#"},
                  {},
                  {"{\"solvable\": false, \"best_score\": null, \"result\": null, \"moves\": \"\", \"total_tiles\": null, "
-                  "\"bottles\": null, \"best_success_score\": null, \"success_moves\": \"\", \"states\": 2, "
-                  "\"proven_optimal\": true}\n"}},
+                  "\"bottles\": null, \"best_success_score\": null, \"success_moves\": \"\", \"states\": 1, "
+                  "\"proven_optimal\": true, \"upper_bound\": null, \"success_upper_bound\": null, \"stopped_by\": null}\n"}},
         JsonCase{"AFailureIsTheBest",
                  {"", "#@bbbbbb.........#", "#.###", "#S###"},
                  {},
                  {"\"best_score\": 1185, \"result\": \"failure\", \"moves\": \"R\", \"total_tiles\": 15, \"bottles\": 6, "
                   "\"best_success_score\": 999, \"success_moves\": \"D\""}},
-        JsonCase{"BoundHit", kStage, {"--max-states", "1"}, {"\"states\": 1, \"proven_optimal\": false}"}},
+        // The start's own move right clears with 997; the bottle below may still be worth 200 for
+        // the two tiles down, and from there the way up and right to the stove pays five more:
+        // 1193 at most, which is the best there is.
+        JsonCase{"BoundHit",
+                 kStage,
+                 {"--max-states", "1"},
+                 {"\"best_score\": 997,", "\"states\": 1, \"proven_optimal\": false, \"upper_bound\": 1193, "
+                  "\"success_upper_bound\": 1193, \"stopped_by\": \"max-states\"}"}},
+        // Stopped before any clear was found, the answer to "can it be cleared?" is not known; the
+        // way to the stove costs eight tiles however it is played.
+        JsonCase{"BoundHitBeforeAnyClear",
+                 kForcedRoute,
+                 {"--max-states", "1"},
+                 {"{\"solvable\": null, \"best_score\": null,", "\"upper_bound\": 992, \"success_upper_bound\": 992"}},
         JsonCase{"BoundFirst", kStage, {}, {"\"proven_optimal\": true"}}),
     [](const ::testing::TestParamInfo<JsonCase>& info) { return std::string(info.param.name); });
 
@@ -66,6 +83,16 @@ TEST(SolveCommand, TakesTheBoundBeforeTheStageToo) {
     const ToolRun run = runTool({"solve", "--max-states", "1", dir.write("s.ST2", stageFileText(kStage))});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("\"proven_optimal\": false"), std::string::npos) << run.out;
+}
+
+// A bound beyond the memory there is would end in no answer at all: it is cut to what fits, and said.
+TEST(SolveCommand, CutsABoundBeyondMemoryAndSaysSo) {
+    TempDir dir;
+    const ToolRun run = runTool({"solve", dir.write("s.ST2", stageFileText(kStage)), "--max-states", "18446744073709551615"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("of memory free for the search; searching at most "), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("\"best_score\": 1193,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"proven_optimal\": true"), std::string::npos) << run.out;
 }
 
 struct UsageCase {

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <queue>
 #include <random>
 
-#include "game/game.h"
 #include "game/game.h"
 #include "game/solver.h"
 #include "tests/game/board_fixture.h"
@@ -56,6 +55,13 @@ const std::vector<std::string> kFarBottle = {
     "##############.#######", "#..............#######", "#.####################", "#.............b#######",
 };
 
+// Two bottles down two dead ends, each worth its errand; no bound on a single errand sees what
+// running both costs, so a proof takes searching.
+const std::vector<std::string> kTwoErrands = {
+    "", "#......@......S#", "#.#####.########", "#.#####.########", "#.#####.########",
+    "#....b#.########", "#######.########", "#######....b####",
+};
+
 class Optimum : public ::testing::TestWithParam<OptimumCase> {};
 
 TEST_P(Optimum, IsFoundProvenAndReplays) {
@@ -100,6 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Down for the bottle and back up costs four tiles and earns 200.
         OptimumCase{"BottleWorthTheDetour", {"", "#@...S", "#.####", "#b####"}, 1193, R::Success, 7, 1, 1193, "DUR"},
         OptimumCase{"BottleNotWorthTheDetour", kFarBottle, 998, R::Success, 2, 0, 998, "R"},
+        // The errand down from the start first, for the other ends at the start's row left of it:
+        // 6 + 4 + 4 + 6 tiles, then 6 + 4 + 4 + 4 + 4 and 12 to the stove.
+        OptimumCase{"BothErrandsInTheOnlyOrder", kTwoErrands, 1346, R::Success, 54, 2, 1346, "DRLULDRLUR"},
         // Ten tiles push the snowman one cell on; the hero then stands above the way down.
         OptimumCase{"PushNeededToPass",
                     {"", "#@..........m.#", "############.##", "############S##"}, 988, R::Success, 12, 0, 988, "RD"},
@@ -121,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Solver, ABoundedSearchSaysItIsNotProvenAndItsBestStillReplays) {
     for (std::uint64_t bound : {1u, 3u, 8u}) {
-        Solved s(kFarBottle, bound);
+        Solved s(kTwoErrands, bound);
         ASSERT_TRUE(s.report) << s.error;
         EXPECT_FALSE(s.report->provenOptimal) << bound;
         EXPECT_LE(s.report->states, bound);
@@ -152,7 +161,7 @@ PlainBest plainSearch(const GameState& start) {
             key.append(reinterpret_cast<const char*>(&v), sizeof v);
         return key;
     };
-    std::map<std::string, std::int32_t> tiles;
+    std::unordered_map<std::string, std::int32_t> tiles;
     using Entry = std::pair<std::int32_t, GameState>;
     const auto later = [](const Entry& a, const Entry& b) { return a.first > b.first; };
     std::priority_queue<Entry, std::vector<Entry>, decltype(later)> queue(later);
@@ -166,25 +175,24 @@ PlainBest plainSearch(const GameState& start) {
         for (std::int32_t d : {dirUp, dirDown, dirLeft, dirRight}) {
             game.restore(here);
             game.MoveHero(d);
-            const GameState& s = game.state();
-            if (s.GoalReached == 1 || s.Crushed == 1) {
+            if (game.state().GoalReached == 1 || game.state().Crushed == 1) {
                 const std::int32_t score = game.settlement().score;
                 out.best = std::max(out.best.value_or(score), score);
-                if (s.GoalReached == 1) out.bestSuccess = std::max(out.bestSuccess.value_or(score), score);
+                if (game.state().GoalReached == 1) out.bestSuccess = std::max(out.bestSuccess.value_or(score), score);
                 continue;
             }
-            const std::string key = keyOf(s);
+            const std::string key = keyOf(game.state());
             const auto found = tiles.find(key);
-            if (found != tiles.end() && found->second <= s.TotalTiles) continue;
-            tiles[key] = s.TotalTiles;
-            queue.push({s.TotalTiles, s});
+            if (found != tiles.end() && found->second <= game.state().TotalTiles) continue;
+            tiles[key] = game.state().TotalTiles;
+            queue.push({game.state().TotalTiles, game.state()});
         }
     }
     return out;
 }
 
-std::vector<std::string> randomStage(std::mt19937& random) {
-    // An open 20 x 20 field, so slides are long enough to push snowmen and crush the hero.
+// An open 20 x 20 field, so slides are long enough to push snowmen and crush the hero.
+std::vector<std::string> randomStage(std::mt19937& random, int bottles, int snowmen) {
     std::vector<std::string> rows(kBoardSize, std::string(kBoardSize, '#'));
     std::uniform_int_distribution<int> inside(1, kBoardSize - 2), percent(0, 99);
     for (int row = 1; row < kBoardSize - 1; ++row)
@@ -192,8 +200,8 @@ std::vector<std::string> randomStage(std::mt19937& random) {
     const auto place = [&](char c, int count) {
         for (int i = 0; i < count; ++i) rows[inside(random)][inside(random)] = c;
     };
-    place('b', 3);
-    place('m', 3);
+    place('b', bottles);
+    place('m', snowmen);
     place('k', 1);
     place(percent(random) < 50 ? 's' : 'S', 1);
     if (percent(random) < 50) {
@@ -204,35 +212,97 @@ std::vector<std::string> randomStage(std::mt19937& random) {
     return rows;
 }
 
-TEST(Solver, AgreesWithAPlainSearchOverWholeGameStates) {
-    std::mt19937 random(20240611);
-    int ends = 0, successes = 0;
-    for (int stage = 0; stage < 30; ++stage) {
-        const std::vector<std::string> rows = randomStage(random);
-        Solved s(rows);
-        ASSERT_TRUE(s.report) << s.error;
+// Plays moves from a state with the game's own rules, as the game flow would.
+struct Replayed {
+    PlayResult result = PlayResult::Playing;
+    std::int32_t score = 0;
+    GameState state;
+};
 
-        Game game;
-        std::string error;
-        ASSERT_TRUE(game.LoadStage(s.path, &error)) << error;
-        const PlainBest plain = plainSearch(game.state());
+Replayed playFrom(const GameState& from, const std::string& moves) {
+    Game game;
+    game.stageWrites = false;
+    game.restore(from);
+    Replayed out;
+    for (char letter : moves) {
+        game.MoveHero(*directionOfLetter(letter));
+        if (game.state().GoalReached == 1 || game.state().Crushed == 1) {
+            out.result = game.state().GoalReached == 1 ? PlayResult::Success : PlayResult::Failure;
+            out.score = game.settlement().score;
+            break;
+        }
+    }
+    out.state = game.state();
+    return out;
+}
 
+struct TableCase {
+    const char* name;
+    unsigned seed;
+    int stages, bottles, snowmen;
+};
+
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+
+class RandomTable : public ::testing::TestWithParam<TableCase> {};
+
+// On each stage, from its start and from a position a few random moves into a game (counters,
+// taken items and moved snowmen included): the same best scores as the plain search, moves that
+// play to exactly them, and the same answer to whether the stove can still be reached.
+TEST_P(RandomTable, AgreesWithAPlainSearchOverWholeGameStates) {
+    const TableCase& c = GetParam();
+    std::mt19937 random(c.seed);
+    int ends = 0, successes = 0, midGames = 0;
+    for (int stage = 0; stage < c.stages; ++stage) {
+        const std::vector<std::string> rows = randomStage(random, c.bottles, c.snowmen);
         std::string picture;
         for (const auto& row : rows) picture += row + "\n";
-        EXPECT_TRUE(s.report->provenOptimal) << picture;
-        EXPECT_EQ(s.report->best ? std::optional(s.report->best->score) : std::nullopt, plain.best) << picture;
-        EXPECT_EQ(s.report->bestSuccess ? std::optional(s.report->bestSuccess->score) : std::nullopt,
-                  plain.bestSuccess)
-            << picture;
-        if (s.report->best) expectReplays(s.path, *s.report->best);
-        if (s.report->bestSuccess) expectReplays(s.path, *s.report->bestSuccess);
-        ends += plain.best.has_value();
-        successes += plain.bestSuccess.has_value();
+        TempDir dir;
+        Game game;
+        std::string error;
+        ASSERT_TRUE(game.LoadStage(dir.write("stage.ST2", stageFileText(rows)), &error)) << error;
+
+        std::string walk;
+        for (int k = 0; k < 6; ++k) walk += "UDLR"[random() % 4];
+        const Replayed mid = playFrom(game.state(), walk);
+        std::vector<GameState> positions = {game.state()};
+        if (mid.result == PlayResult::Playing) positions.push_back(mid.state);
+        midGames += mid.result == PlayResult::Playing;
+
+        for (const GameState& from : positions) {
+            const PlainBest plain = plainSearch(from);
+            const SolveReport r = solvePosition(from);
+            const std::string where = picture + (&from == &positions[0] ? "from the start" : "after " + walk);
+            EXPECT_TRUE(r.provenOptimal) << where;
+            EXPECT_EQ(r.best ? std::optional(r.best->score) : std::nullopt, plain.best) << where;
+            EXPECT_EQ(r.bestSuccess ? std::optional(r.bestSuccess->score) : std::nullopt, plain.bestSuccess) << where;
+            EXPECT_EQ(r.upperBound, plain.best) << where;
+            EXPECT_EQ(r.clearable(), plain.bestSuccess.has_value()) << where;
+            for (const auto& end : {r.best, r.bestSuccess}) {
+                if (!end) continue;
+                const Replayed played = playFrom(from, end->moves);
+                EXPECT_EQ(played.result, end->result) << where << end->moves;
+                EXPECT_EQ(played.score, end->score) << where << end->moves;
+            }
+            const ReachReport reach = canReachStove(from);
+            EXPECT_EQ(reach.stove, plain.bestSuccess ? Reach::Yes : Reach::No) << where;
+            if (reach.stove == Reach::Yes) {
+                EXPECT_EQ(playFrom(from, reach.moves).result, PlayResult::Success) << where;
+            }
+            ends += plain.best.has_value();
+            successes += plain.bestSuccess.has_value();
+        }
     }
     // The random stages must exercise the search, not only stages where nothing can end.
-    EXPECT_GT(ends, 10);
-    EXPECT_GT(successes, 10);
+    EXPECT_GT(ends, c.stages / 3);
+    EXPECT_GT(successes, c.stages / 3);
+    EXPECT_GT(midGames, c.stages / 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, RandomTable,
+                         ::testing::Values(TableCase{"Sparse", 20240611, 30, 3, 3},
+                                           TableCase{"Busier", 777, 8, 6, 5}),
+                         [](const ::testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace slidora::testing

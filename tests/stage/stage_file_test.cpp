@@ -195,7 +195,10 @@ TEST_F(StageFileTest, FailedLoadLeavesTheGameAsItWas) {
     game.StartPlay();
     game.MoveHero(dirDown);
     const GameState before = game.state();
-    for (const std::string& path : {(dir / "missing.ST2").string(), write("short.ST2", "3333\r\n"), dir.string()}) {
+    // A named pipe would block the reader until something wrote to it: it is refused at once.
+    const std::string pipe = (dir / "pipe.ST2").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {(dir / "missing.ST2").string(), write("short.ST2", "3333\r\n"), dir.string(), pipe}) {
         std::string error;
         EXPECT_FALSE(game.LoadStage(path, &error));
         EXPECT_NE(error.find(path), std::string::npos) << error;

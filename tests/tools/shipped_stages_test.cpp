@@ -1,10 +1,9 @@
 // The shipped stage set: its index, its stages, their proven measures and their best games.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
-
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,6 +24,25 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kFirstWithoutDeadEnds = 10;  // the opening stages: nothing the player cannot undo
 constexpr double kLargestFall = 0.7;                // a stage is at least this share of the one before
+
+// "NN-short-name.ST2": two digits, then words of small letters and digits joined by single dashes.
+std::optional<int> numberOfName(const std::string& file) {
+    const std::string suffix = ".ST2";
+    if (file.size() < 3 + 1 + suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+        !std::isdigit(static_cast<unsigned char>(file[0])) || !std::isdigit(static_cast<unsigned char>(file[1])) ||
+        file[2] != '-')
+        return std::nullopt;
+    const std::string words = file.substr(3, file.size() - 3 - suffix.size());
+    bool lastDash = true;
+    for (char c : words) {
+        const bool dash = c == '-';
+        if (!dash && !((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return std::nullopt;
+        if (dash && lastDash) return std::nullopt;
+        lastDash = dash;
+    }
+    if (lastDash) return std::nullopt;
+    return (file[0] - '0') * 10 + (file[1] - '0');
+}
 
 std::string stagePath(const std::string& file) { return (fs::path(SLIDORA_STAGES_DIR) / file).string(); }
 
@@ -62,30 +80,6 @@ BoardArray boardOf(const std::string& file) {
     return board;
 }
 
-// The number of a stage file named NN-words-like-this.ST2 (lower-case letters and digits, words
-// joined by single hyphens); none for any other name.
-std::optional<unsigned> stageNumber(const std::string& file) {
-    const std::string suffix = ".ST2";
-    if (file.size() < 3 + suffix.size() + 1 || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return std::nullopt;
-    if (!std::isdigit(static_cast<unsigned char>(file[0])) || !std::isdigit(static_cast<unsigned char>(file[1])) ||
-        file[2] != '-')
-        return std::nullopt;
-    const std::string words = file.substr(3, file.size() - 3 - suffix.size());
-    bool wordStart = true;
-    for (char c : words) {
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (c == '-' && !wordStart) {
-            wordStart = true;
-            continue;
-        }
-        if (!letter) return std::nullopt;
-        wordStart = false;
-    }
-    if (wordStart) return std::nullopt;  // empty, or ending in a hyphen
-    return static_cast<unsigned>((file[0] - '0') * 10 + (file[1] - '0'));
-}
-
 TEST(StageSet, TheIndexListsEveryStageFileOnceInPlayingOrder) {
     const auto index = shippedIndex();
     EXPECT_GE(index.size(), 30u);
@@ -95,9 +89,9 @@ TEST(StageSet, TheIndexListsEveryStageFileOnceInPlayingOrder) {
     for (std::size_t i = 0; i < index.size(); ++i) {
         const StageIndexEntry& e = index[i];
         EXPECT_TRUE(listed.insert(e.file).second) << e.file << " is listed twice";
-        const auto number = stageNumber(e.file);
-        ASSERT_TRUE(number) << e.file << " is not named NN-words.ST2";
-        EXPECT_EQ(*number, i + 1) << e.file << " is not numbered by its place";
+        const auto number = numberOfName(e.file);
+        ASSERT_TRUE(number) << e.file << " is not NN-short-name.ST2";
+        EXPECT_EQ(*number, static_cast<int>(i + 1)) << e.file << " is not numbered by its place";
         EXPECT_FALSE(e.titleJa.empty()) << e.file;
         EXPECT_FALSE(e.titleEn.empty()) << e.file;
     }

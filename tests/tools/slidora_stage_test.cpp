@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "tests/game/board_fixture.h"
 #include "tests/tools/run_tool.h"
@@ -276,28 +277,31 @@ std::string field(const std::string& json, const std::string& name) {
     return json.substr(from, json.find_first_of(",}", from) - from);
 }
 
-TEST(StatsCommand, CountsPositionsDeadEndsAndTheBestGamesWork) {
-    TempDir dir;
-    const ToolRun run = runTool({"stats", dir.write("dead.ST2", stageFileText(kDeadEnds)), dir.write("push.ST2", stageFileText(kPush))});
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::string dead = run.out.substr(0, run.out.find('\n'));
-    const std::string push = run.out.substr(run.out.find('\n') + 1);
-    EXPECT_EQ(field(dead, "positions"), "5");
-    EXPECT_EQ(field(dead, "dead_ends"), "2");
-    EXPECT_EQ(field(dead, "crush_positions"), "0");
-    EXPECT_EQ(field(dead, "fewest_moves"), "1");
-    EXPECT_EQ(field(dead, "best_score"), "999");
-    EXPECT_EQ(field(dead, "complete"), "true");
-    // 1 move + 1 fewest + log2(6) + 20 * 2 / 5
-    EXPECT_EQ(field(dead, "difficulty"), "13");
+// Right is a run of sixteen tiles into the wall; down, the stove.
+const std::vector<std::string> kCrush = {"", "#@...............#", "#S################"};
 
-    EXPECT_EQ(field(push, "moves"), "\"RD\"");
-    EXPECT_EQ(field(push, "pushes"), "1");
-    EXPECT_EQ(field(push, "throws"), "0");
-    EXPECT_EQ(field(push, "positions"), "3");
-    EXPECT_EQ(field(push, "dead_ends"), "0");
-    EXPECT_EQ(field(push, "best_score"), "987");
-    EXPECT_EQ(push.back(), '\n');
+TEST(StatsCommand, CountsPositionsDeadEndsCrushesAndTheBestGamesWork) {
+    TempDir dir;
+    const ToolRun run = runTool({"stats", dir.write("dead.ST2", stageFileText(kDeadEnds)),
+                                 dir.write("push.ST2", stageFileText(kPush)), dir.write("crush.ST2", stageFileText(kCrush))});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < run.out.size();) {
+        const std::size_t end = run.out.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << "every object ends its line";
+        lines.push_back(run.out.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    const std::vector<std::map<std::string, std::string>> expected = {
+        // difficulty: 1 move + 1 fewest + log2(6) + 20 * 2 dead ends / 5 positions
+        {{"positions", "5"}, {"dead_ends", "2"}, {"crush_positions", "0"}, {"fewest_moves", "1"},
+         {"best_score", "999"}, {"complete", "true"}, {"difficulty", "13"}},
+        {{"moves", "\"RD\""}, {"pushes", "1"}, {"throws", "0"}, {"positions", "3"}, {"dead_ends", "0"},
+         {"best_score", "987"}},
+        {{"positions", "1"}, {"crush_positions", "1"}, {"dead_ends", "0"}, {"best_score", "1000"}}};
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (const auto& [name, value] : expected[i]) EXPECT_EQ(field(lines[i], name), value) << i << ' ' << name;
 }
 
 TEST(StatsCommand, ABoundTooSmallSaysTheCountsAreIncomplete) {

@@ -81,15 +81,21 @@ bool checkOne(const std::string& path) {
 
     std::vector<std::string> warnings;
     const SolveReport solved = solveStage(s, kCheckStates);
+    const std::optional<bool> clearable = solved.clearable();
     const std::string stopped = "the search stopped at " + std::to_string(solved.states) + " positions";
-    if (solved.bestSuccess)
-        out << "  clear: yes, best success score " << solved.bestSuccess->score
-            << (solved.provenOptimal ? " (proven)" : " found before " + stopped + "; a better one may exist") << '\n';
-    else if (solved.provenOptimal)
+    if (solved.bestSuccess) {
+        out << "  clear: yes, best success score " << solved.bestSuccess->score;
+        if (solved.provenOptimal)
+            out << " (proven)";
+        else
+            out << " found before " << stopped << "; none scores more than " << *solved.successUpperBound;
+        out << '\n';
+    } else if (clearable == false) {
         out << "  clear: no\n";
-    else
-        out << "  clear: not found before " << stopped << '\n';
-    if (!solved.bestSuccess && solved.provenOptimal && !stoves.empty())
+    } else {
+        out << "  clear: unknown: no clear found before " << stopped << '\n';
+    }
+    if (clearable == false && !stoves.empty())
         warnings.push_back("the goal cannot be reached: no game on this stage can be cleared");
     if (starts.empty()) warnings.push_back("no start cell: the hero starts where the previous game left it");
     if (starts.size() > 1)

@@ -194,7 +194,10 @@ bool writeCandidate(const fs::path& file, const BoardArray& board, std::string* 
     for (const auto& row : board)
         for (std::int32_t v : row) content += static_cast<char>('0' + v);
     content += "\r\n";
-    return replaceFileContent(file.string(), content, error);
+    std::string reason;
+    if (replaceFileContent(file.string(), content, &reason)) return true;
+    if (error) *error = "cannot write " + file.string() + ": " + reason;
+    return false;
 }
 
 const char* kUsage =

@@ -1,6 +1,8 @@
+#include <charconv>
 #include <iostream>
 #include <sstream>
 
+#include "game/game.h"
 #include "game/solver.h"
 #include "tools/slidora_stage/commands.h"
 #include "tools/slidora_stage/options.h"
@@ -15,6 +17,26 @@ void printScore(std::ostream& out, const std::optional<SolvedEnd>& end) {
     else
         out << "null";
 }
+
+void printNumber(std::ostream& out, const std::optional<std::int32_t>& n) {
+    if (n)
+        out << *n;
+    else
+        out << "null";
+}
+
+const char* stopName(SolveStop stop) {
+    switch (stop) {
+    case SolveStop::None: return "null";
+    case SolveStop::StateBound: return "\"max-states\"";
+    case SolveStop::MemoryBound: return "\"memory\"";
+    case SolveStop::OutOfMemory: return "\"out of memory\"";
+    case SolveStop::Cancelled: return "\"cancelled\"";
+    }
+    return "null";
+}
+
+std::string mebibytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 
 }  // namespace
 
@@ -43,16 +65,35 @@ int runSolve(const std::vector<std::string>& args) {
         return 2;
     }
 
+    Game game;
+    game.stageWrites = false;
     std::string error;
-    const auto report = solveStageFile(stage, maxStates, &error);
-    if (!report) {
+    if (!game.LoadStage(stage, &error)) {
         std::cerr << "slidora-stage solve: " << error << '\n';
         return 1;
     }
 
-    const auto& best = report->best;
+    SolveOptions options;
+    if (maxStates != 0) {
+        // A bound of its own may use the memory there is, but never more.
+        options.maxBytes = availableSolverBytes();
+        const std::uint64_t perState = solverBytesPerState(game.state());
+        const std::uint64_t room = options.maxBytes / perState;
+        if (maxStates > room) {
+            const std::uint64_t wanted = maxStates > UINT64_MAX / perState ? UINT64_MAX : maxStates * perState;
+            std::cerr << "slidora-stage solve: " << maxStates << " positions would take about " << mebibytes(wanted)
+                      << ", more than the " << mebibytes(options.maxBytes)
+                      << " of memory free for the search; searching at most " << room << " positions\n";
+            maxStates = room;
+        }
+        options.maxStates = maxStates;
+    }
+    const SolveReport report = solvePosition(game.state(), options);
+
+    const auto& best = report.best;
+    const std::optional<bool> clearable = report.clearable();
     std::ostringstream out;
-    out << "{\"solvable\": " << (report->bestSuccess ? "true" : "false") << ", \"best_score\": ";
+    out << "{\"solvable\": " << (clearable ? (*clearable ? "true" : "false") : "null") << ", \"best_score\": ";
     printScore(out, best);
     out << ", \"result\": ";
     if (best)
@@ -65,10 +106,14 @@ int runSolve(const std::vector<std::string>& args) {
     else
         out << "null, \"bottles\": null";
     out << ", \"best_success_score\": ";
-    printScore(out, report->bestSuccess);
-    out << ", \"success_moves\": \"" << (report->bestSuccess ? report->bestSuccess->moves : "") << '"'
-        << ", \"states\": " << report->states << ", \"proven_optimal\": " << (report->provenOptimal ? "true" : "false")
-        << "}\n";
+    printScore(out, report.bestSuccess);
+    out << ", \"success_moves\": \"" << (report.bestSuccess ? report.bestSuccess->moves : "") << '"'
+        << ", \"states\": " << report.states << ", \"proven_optimal\": " << (report.provenOptimal ? "true" : "false")
+        << ", \"upper_bound\": ";
+    printNumber(out, report.upperBound);
+    out << ", \"success_upper_bound\": ";
+    printNumber(out, report.successUpperBound);
+    out << ", \"stopped_by\": " << stopName(report.stop) << "}\n";
     std::cout << out.str();
     return 0;
 }

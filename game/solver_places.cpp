@@ -1,0 +1,315 @@
+#include "game/solver_places.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+#include <queue>
+#include <utility>
+
+namespace slidora::solver {
+
+namespace {
+
+constexpr std::uint8_t kNoEnd = 0, kSuccess = 1, kFailure = 2;
+constexpr std::uint8_t kGoalAhead = 1, kCrushAhead = 2;
+
+int placeWordsOf(const Layout& layout) { return (kCellBits * (1 + layout.snowmenCount()) + 1 + 63) / 64; }
+
+}  // namespace
+
+PlaceMap::PlaceMap(const Layout& layout, std::uint32_t maxPlaces, std::size_t maxBytes, std::stop_token stop)
+    : layout_(layout), places_(placeWordsOf(layout)), masks_(static_cast<std::size_t>(layout.itemWords())) {
+    key_.resize(places_.words());
+    build(maxPlaces, maxBytes, stop);
+    if (complete_) {
+        closeOver();
+        measureWays(maxBytes, stop);
+    }
+}
+
+std::size_t PlaceMap::bytes() const {
+    return places_.bytes() + firstEdge_.bytes() + edges_.bytes() + masks_.bytes() + reach_.bytes() + ends_.bytes() +
+           (shares_.capacity() + goalTiles_.capacity() + crushTiles_.capacity() + goalVia_.capacity() + crushVia_.capacity() +
+            bottleOf_.capacity()) *
+               sizeof(std::int32_t);
+}
+
+void PlaceMap::packPlace(const Position& p, bool kerosene, std::uint64_t* key) const {
+    std::fill_n(key, places_.words(), 0);
+    BitWriter w(key);
+    w.put(static_cast<std::uint64_t>(p.hero), kCellBits);
+    for (int cell : p.snowmen) w.put(static_cast<std::uint64_t>(cell), kCellBits);
+    w.put(kerosene ? 1 : 0, 1);
+}
+
+std::optional<PlaceMap::Outlook> PlaceMap::outlook(const Position& p) const {
+    packPlace(p, layout_.keroseneOf(p), key_.data());
+    const auto index = places_.find(key_.data());
+    if (!index) return std::nullopt;
+    Outlook o;
+    o.items = masks_.record(reach_[*index]);
+    o.goal = (ends_[*index] & kGoalAhead) != 0;
+    o.crush = (ends_[*index] & kCrushAhead) != 0;
+    // A place that reaches no such end is never asked for its figure.
+    o.goalTiles = goalTiles_[*index] == kFar ? 0 : goalTiles_[*index];
+    o.crushTiles = crushTiles_[*index] == kFar ? 0 : crushTiles_[*index];
+    if (bottles_ > 0) {
+        o.goalVia = &goalVia_[static_cast<std::size_t>(*index) * bottles_];
+        o.crushVia = &crushVia_[static_cast<std::size_t>(*index) * bottles_];
+    }
+    return o;
+}
+
+void PlaceMap::build(std::uint32_t maxPlaces, std::size_t maxBytes, const std::stop_token& stop) {
+    const int itemWords = layout_.itemWords();
+    const GameState& root = layout_.root();
+    HeadlessMove rules;
+    GameState& s = rules.state();
+    s = root;
+
+    // Every item there, or every item but an unheld kerosene gone: a move can only differ
+    // between the two where a push meets an item behind the snowman, and there it is taken both ways.
+    std::vector<std::uint64_t> allTaken(itemWords), bottlesTaken = layout_.bottleBits();
+    for (int i = 0; i < itemWords; ++i) allTaken[i] = layout_.bottleBits()[i] | layout_.keroseneBits()[i];
+
+    std::vector<std::uint64_t> key(places_.words());
+    const Position start = layout_.read(root);
+    packPlace(start, layout_.keroseneOf(start), key.data());
+    places_.insert(key.data());
+
+    for (std::uint32_t index = 0; index < places_.size(); ++index) {
+        if (places_.size() > maxPlaces || bytes() > maxBytes) return;  // the caller does without the map
+        if (index % 1024 == 0 && stop.stop_requested()) return;
+        places_.copyKey(index, key.data());
+        BitReader r(key.data());
+        Position here;
+        here.hero = static_cast<int>(r.get(kCellBits));
+        here.snowmen.resize(layout_.snowmenCount());
+        for (int& cell : here.snowmen) cell = static_cast<int>(r.get(kCellBits));
+        const bool kerosene = r.get(1) != 0;
+
+        firstEdge_.push_back(static_cast<std::uint32_t>(edges_.size()));
+        for (int d = 0; d < 4; ++d) {
+            Edge ways[2];
+            std::vector<std::uint64_t> passed(itemWords, 0);
+            for (int way = 0; way < 2; ++way) {
+                here.taken = way == 0 ? std::vector<std::uint64_t>(itemWords, 0) : kerosene ? allTaken : bottlesTaken;
+                layout_.write(here, 0, s);
+                s.HasKerosene = kerosene ? 1 : 0;
+                const std::int32_t before = s.TotalTiles;
+                const MoveOutcome outcome = rules.move(kDirections[d]);
+                Edge& e = ways[way];
+                const Position after = layout_.read(s);
+                if (way == 0)
+                    for (int i = 0; i < itemWords; ++i) passed[i] = after.taken[i];
+                if (outcome.result != PlayResult::Playing) {
+                    e.end = outcome.result == PlayResult::Success ? kSuccess : kFailure;
+                    e.tiles = (e.end == kSuccess ? outcome.shownTiles : s.TotalTiles) - before;
+                    continue;
+                }
+                e.tiles = s.TotalTiles - before;
+                packPlace(after, s.HasKerosene == 1, key.data());
+                e.to = places_.insert(key.data()).first;
+            }
+            for (int way = 0; way < 2; ++way) {
+                Edge e = ways[way];
+                if (way == 1 && e.end == ways[0].end && e.to == ways[0].to && e.tiles == ways[0].tiles) break;
+                if (e.end == kNoEnd && e.to == index && std::all_of(passed.begin(), passed.end(), [](std::uint64_t w) { return w == 0; }))
+                    continue;
+                e.items = static_cast<std::uint32_t>(masks_.size());
+                masks_.append(passed.data());
+                edges_.push_back(e);
+            }
+        }
+    }
+    firstEdge_.push_back(static_cast<std::uint32_t>(edges_.size()));
+    complete_ = true;
+}
+
+// Strongly connected components (Tarjan's, without recursion), each finished after every
+// component it leads to, so what a component may still reach is known from theirs.
+void PlaceMap::closeOver() {
+    const int itemWords = layout_.itemWords();
+    const std::uint32_t n = places_.size();
+    constexpr std::uint32_t kUnseen = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> order(n, kUnseen), low(n, 0), component(n, kUnseen);
+    std::vector<std::uint32_t> stack, members;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> calls;  // place, next edge
+    std::uint32_t counter = 0;
+    std::vector<std::uint64_t> mask(itemWords);
+
+    for (std::uint32_t i = 0; i < n; ++i) reach_.push_back(0);
+    for (std::uint32_t i = 0; i < n; ++i) ends_.push_back(0);
+
+    for (std::uint32_t root = 0; root < n; ++root) {
+        if (order[root] != kUnseen) continue;
+        calls.push_back({root, firstEdge_[root]});
+        order[root] = low[root] = counter++;
+        stack.push_back(root);
+        while (!calls.empty()) {
+            auto& [v, next] = calls.back();
+            if (next < firstEdge_[v + 1]) {
+                const Edge& e = edges_[next++];
+                if (e.end != kNoEnd) continue;
+                const std::uint32_t w = e.to;
+                if (order[w] == kUnseen) {
+                    order[w] = low[w] = counter++;
+                    stack.push_back(w);
+                    calls.push_back({w, firstEdge_[w]});
+                } else if (component[w] == kUnseen) {
+                    low[v] = std::min(low[v], order[w]);
+                }
+                continue;
+            }
+            const std::uint32_t done = v;
+            calls.pop_back();
+            if (!calls.empty()) low[calls.back().first] = std::min(low[calls.back().first], low[done]);
+            if (low[done] != order[done]) continue;
+
+            // done roots a component: its members are on the stack down to it.
+            members.clear();
+            for (;;) {
+                const std::uint32_t w = stack.back();
+                stack.pop_back();
+                component[w] = done;
+                members.push_back(w);
+                if (w == done) break;
+            }
+            std::fill(mask.begin(), mask.end(), 0);
+            std::uint8_t ends = 0;
+            for (std::uint32_t w : members)
+                for (std::uint32_t k = firstEdge_[w]; k < firstEdge_[w + 1]; ++k) {
+                    const Edge& e = edges_[k];
+                    for (int i = 0; i < itemWords; ++i) mask[i] |= masks_.record(e.items)[i];
+                    if (e.end == kSuccess) ends |= kGoalAhead;
+                    if (e.end == kFailure) ends |= kCrushAhead;
+                    if (e.end == kNoEnd && component[e.to] != done) {
+                        for (int i = 0; i < itemWords; ++i) mask[i] |= masks_.record(reach_[e.to])[i];
+                        ends |= ends_[e.to];
+                    }
+                }
+            const auto at = static_cast<std::uint32_t>(masks_.size());
+            masks_.append(mask.data());
+            for (std::uint32_t w : members) {
+                reach_[w] = at;
+                ends_[w] = ends;
+            }
+        }
+    }
+
+    // The least any move pays per bottle it takes, for each bottle.
+    shares_.assign(layout_.itemCount(), std::numeric_limits<std::int32_t>::max());
+    const std::vector<std::uint64_t>& bottles = layout_.bottleBits();
+    for (std::size_t k = 0; k < edges_.size(); ++k) {
+        const Edge& e = edges_[k];
+        int taken = 0;
+        for (int i = 0; i < itemWords; ++i) taken += std::popcount(masks_.record(e.items)[i] & bottles[i]);
+        if (taken == 0) continue;
+        const std::int32_t share = e.tiles * kShareUnit / taken;
+        for (int i = 0; i < itemWords; ++i)
+            for (std::uint64_t w = masks_.record(e.items)[i] & bottles[i]; w != 0; w &= w - 1) {
+                const int item = i * 64 + std::countr_zero(w);
+                shares_[item] = std::min(shares_[item], share);
+            }
+    }
+}
+
+// The fewest tiles from each place to an end of each kind, over every way on the map allows
+// (Dijkstra's, backwards from the ending moves), and the same for ways that take a given bottle
+// on the way. Every real game follows map edges, so none pays fewer.
+void PlaceMap::measureWays(std::size_t maxBytes, const std::stop_token& stop) {
+    const std::uint32_t n = places_.size();
+    goalTiles_.assign(n, kFar);
+    crushTiles_.assign(n, kFar);
+    for (std::size_t k = 0; k < edges_.size(); ++k)
+        if (edges_[k].tiles < 0) {  // no bound from tiles that can fall; zero holds
+            goalTiles_.assign(n, 0);
+            crushTiles_.assign(n, 0);
+            return;
+        }
+
+    // Edges backwards: for each place, the places a move leads from into it.
+    std::vector<std::uint32_t> firstIn(n + 1, 0), from;
+    std::vector<std::int32_t> paid;
+    for (std::uint32_t v = 0; v < n; ++v)
+        for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k)
+            if (edges_[k].end == kNoEnd) ++firstIn[edges_[k].to + 1];
+    for (std::uint32_t v = 0; v < n; ++v) firstIn[v + 1] += firstIn[v];
+    from.resize(firstIn[n]);
+    paid.resize(firstIn[n]);
+    std::vector<std::uint32_t> fill(firstIn.begin(), firstIn.end() - 1);
+    for (std::uint32_t v = 0; v < n; ++v)
+        for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k)
+            if (edges_[k].end == kNoEnd) {
+                from[fill[edges_[k].to]] = v;
+                paid[fill[edges_[k].to]++] = edges_[k].tiles;
+            }
+
+    // dist holds each place's first figure; spreads it backwards along the edges.
+    using Entry = std::pair<std::int32_t, std::uint32_t>;
+    std::vector<Entry> heap;
+    const auto spread = [&](std::vector<std::int32_t>& dist) {
+        heap.clear();
+        for (std::uint32_t v = 0; v < n; ++v)
+            if (dist[v] != kFar) heap.push_back({dist[v], v});
+        std::make_heap(heap.begin(), heap.end(), std::greater<>());
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+            const auto [d, v] = heap.back();
+            heap.pop_back();
+            if (d != dist[v]) continue;
+            for (std::uint32_t k = firstIn[v]; k < firstIn[v + 1]; ++k)
+                if (d + paid[k] < dist[from[k]]) {
+                    dist[from[k]] = d + paid[k];
+                    heap.push_back({dist[from[k]], from[k]});
+                    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+                }
+        }
+    };
+    const auto measure = [&](std::uint8_t end, std::vector<std::int32_t>& dist) {
+        for (std::uint32_t v = 0; v < n; ++v)
+            for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k)
+                if (edges_[k].end == end) dist[v] = std::min(dist[v], edges_[k].tiles);
+        spread(dist);
+    };
+    measure(kSuccess, goalTiles_);
+    measure(kFailure, crushTiles_);
+
+    // Per bottle: the fewest tiles of a way that takes it and then ends, each kind of end.
+    const std::vector<std::uint64_t>& bottles = layout_.bottleBits();
+    bottleOf_.assign(layout_.itemCount(), -1);
+    int count = 0;
+    for (int i = 0; i < layout_.itemCount(); ++i)
+        if ((bottles[i / 64] >> (i % 64)) & 1u) bottleOf_[i] = count++;
+    const std::size_t tableBytes = std::size_t{2} * n * static_cast<std::size_t>(count) * sizeof(std::int32_t);
+    if (count == 0 || bytes() + tableBytes > maxBytes) return;  // the bound does without them
+    bottles_ = count;
+    goalVia_.assign(static_cast<std::size_t>(n) * count, kFar);
+    crushVia_.assign(static_cast<std::size_t>(n) * count, kFar);
+    std::vector<std::int32_t> dist(n);
+    for (int item = 0; item < layout_.itemCount(); ++item) {
+        const int b = bottleOf_[item];
+        if (b < 0) continue;
+        if (stop.stop_requested()) {  // without the tables, the bound is looser but holds
+            bottles_ = 0;
+            return;
+        }
+        for (int kind = 0; kind < 2; ++kind) {
+            const std::uint8_t end = kind == 0 ? kSuccess : kFailure;
+            const std::vector<std::int32_t>& after = kind == 0 ? goalTiles_ : crushTiles_;
+            std::fill(dist.begin(), dist.end(), kFar);
+            for (std::uint32_t v = 0; v < n; ++v)
+                for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k) {
+                    const Edge& e = edges_[k];
+                    if (!((masks_.record(e.items)[item / 64] >> (item % 64)) & 1u)) continue;
+                    if (e.end == end) dist[v] = std::min(dist[v], e.tiles);
+                    if (e.end == kNoEnd && after[e.to] != kFar) dist[v] = std::min(dist[v], e.tiles + after[e.to]);
+                }
+            spread(dist);
+            std::vector<std::int32_t>& table = kind == 0 ? goalVia_ : crushVia_;
+            for (std::uint32_t v = 0; v < n; ++v) table[static_cast<std::size_t>(v) * count + b] = dist[v];
+        }
+    }
+}
+
+}  // namespace slidora::solver

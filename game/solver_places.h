@@ -1,0 +1,87 @@
+#pragma once
+
+// The places of a search: where the hero and the snowmen stand and whether the kerosene is held,
+// bottles left out. Few compared with positions (which add every set of bottles taken), so the
+// solver can map them all first and take its bounds from the whole map:
+//   - which items can still be entered from a place, by any way on (exact, but that a move
+//     whose push a bottle may or may not block is taken both ways);
+//   - whether the goal or a crush can still end the game from it;
+//   - for each bottle, the fewest tiles any move pays per bottle it takes with it: every
+//     bottle still to take costs at least that;
+//   - the fewest tiles any way on pays to reach the goal, or to end in a crush, and the same
+//     for ways that take a given bottle first.
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+#include "game/solver_layout.h"
+#include "game/solver_rules.h"
+#include "game/solver_store.h"
+
+namespace slidora::solver {
+
+class PlaceMap {
+public:
+    static constexpr int kShareUnit = 64;  // tile shares are kept in 64ths of a tile
+
+    // Maps every place the root can lead to, unless there are more than maxPlaces, they take
+    // more than maxBytes or a stop is requested: then complete() is false and the map must not
+    // be used.
+    PlaceMap(const Layout& layout, std::uint32_t maxPlaces, std::size_t maxBytes, std::stop_token stop = {});
+
+    bool complete() const { return complete_; }
+    std::size_t bytes() const;
+
+    struct Outlook {
+        const std::uint64_t* items = nullptr;  // item bits (layout order) still enterable
+        bool goal = false;                     // the goal may still be reached
+        bool crush = false;                    // a crush may still end the game
+        std::int32_t goalTiles = 0;            // no way to the goal pays fewer tiles
+        std::int32_t crushTiles = 0;           // no way to a crush pays fewer tiles
+        // When held, per bottle (bottleOf order): no way that takes it and then clears the stage
+        // (crushes) pays fewer tiles; kFar where none does.
+        const std::int32_t* goalVia = nullptr;
+        const std::int32_t* crushVia = nullptr;
+    };
+    static constexpr std::int32_t kFar = std::numeric_limits<std::int32_t>::max();
+    // The outlook of a position's place; nullopt for a place the map does not hold.
+    std::optional<Outlook> outlook(const Position& p) const;
+    // In 64ths of a tile: the least a move pays per bottle for taking this item.
+    std::int32_t share(int item) const { return shares_[item]; }
+    // The bottle's place among the bottles, or -1 for an item that is none.
+    int bottleOf(int item) const { return bottleOf_[item]; }
+
+private:
+    struct Edge {
+        std::uint32_t to = 0;  // place index; unused for an ending move
+        std::int32_t tiles = 0;
+        std::uint32_t items = 0;  // index of its item words in masks_
+        std::uint8_t end = 0;     // 0 none, 1 success, 2 failure
+    };
+
+    void packPlace(const Position& p, bool kerosene, std::uint64_t* key) const;
+    void build(std::uint32_t maxPlaces, std::size_t maxBytes, const std::stop_token& stop);
+    void closeOver();
+    void measureWays(std::size_t maxBytes, const std::stop_token& stop);
+
+    const Layout& layout_;
+    PackedSet places_;
+    std::vector<Position> pending_;  // places found and not yet mapped, by index
+    BlockArray<std::uint32_t> firstEdge_;  // per place, its first edge; the next place's first ends it
+    BlockArray<Edge> edges_;
+    BlockArray<std::uint64_t> masks_;  // item words of edges, then of components
+    BlockArray<std::uint32_t> reach_;  // per place: item words index of what it may still enter
+    BlockArray<std::uint8_t> ends_;    // per place: bit 0 goal, bit 1 crush
+    std::vector<std::int32_t> shares_;
+    std::vector<std::int32_t> goalTiles_, crushTiles_;  // per place
+    std::vector<int> bottleOf_;
+    int bottles_ = 0;                                 // bottles in the tables below; 0 when not kept
+    std::vector<std::int32_t> goalVia_, crushVia_;    // per place, then per bottle
+    bool complete_ = false;
+    mutable std::vector<std::uint64_t> key_;  // scratch
+};
+
+}  // namespace slidora::solver

@@ -1,0 +1,443 @@
+#include "game/solver_search.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+#include <new>
+
+#include "game/solver_layout.h"
+#include "game/solver_outlook.h"
+#include "game/solver_places.h"
+#include "game/solver_rules.h"
+#include "game/solver_store.h"
+
+namespace slidora::solver {
+
+namespace {
+
+constexpr std::int32_t kClearBonus = 1000;
+constexpr std::int32_t kBottleWorth = 200;
+constexpr std::int32_t kCrushTiles = 15;  // a crushing move slides at least this far
+constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::min();
+constexpr std::uint32_t kGoalFlag = 0x80000000u;
+constexpr int kStopCheckEvery = 256;      // positions searched between looks at the stop request
+constexpr int kProgressEvery = 1 << 14;
+// Places mapped at most before the search starts (half a second or so); beyond, mapping would cost
+// more than it saves and the search bounds from each place's relaxed play instead.
+constexpr std::uint32_t kMostPlaces = 50000;
+
+// What the outlook of a place (hero and snowmen cells) says, kept per place.
+struct PlaceOutlook {
+    std::uint32_t first = 0;  // index of its item words in the store
+    bool litStove = false, unlitStove = false, crush = false;
+};
+
+struct EndFound {
+    PlayResult result = PlayResult::Playing;
+    std::int32_t score = 0, tiles = 0, bottles = 0;
+    std::string moves;
+};
+
+class Search {
+public:
+    Search(const GameState& position, const SolveOptions& options)
+        : layout_(position), outlooks_(position), options_(options), positions_(layout_.words()),
+          places_(layout_.placeWords()), placeItems_(static_cast<std::size_t>(layout_.itemWords())), queue_(0) {
+        maxStates_ = options.maxStates ? options.maxStates : std::numeric_limits<std::uint64_t>::max();
+        maxStates_ = std::min<std::uint64_t>(maxStates_, 0x7ffffff0u);  // indices are 31-bit
+        maxBytes_ = options.maxBytes ? options.maxBytes : defaultSolverBytes();
+        rules_.state() = position;  // the landing marker and all else that no move changes
+        here_.resize(layout_.words());
+        try {
+            map_.emplace(layout_, kMostPlaces, maxBytes_ / 4, options.stop);
+            if (!map_->complete()) map_.reset();
+        } catch (const std::bad_alloc&) {
+            map_.reset();  // the search does without: its bounds hold, only looser
+        }
+        child_.resize(layout_.words());
+        place_.resize(layout_.placeWords());
+    }
+
+    SolveReport run();
+
+private:
+    struct Bound {
+        std::int32_t key = kNone;  // the bound the queue orders by
+        bool goal = false;         // the goal may still be reached; else only a crush may end the game
+    };
+
+    Bound boundOf(const Position& p, std::int32_t tiles);
+    const PlaceOutlook& outlookOf(const Position& p);
+    bool useful(const Bound& b) const {
+        if (b.key == kNone) return false;
+        return b.key > (b.goal ? success_ : std::max(success_, failure_));
+    }
+    void expand(std::uint32_t index, std::int32_t tiles, std::int32_t key);
+    void offer(const Position& p, std::int32_t tiles, std::int32_t parentKey, std::uint32_t from, int d);
+    void lose(const Bound& b);
+    std::int32_t bestTaking(const Position& p, const std::uint64_t* ahead, const std::int32_t* via, std::int32_t least);
+    void record(const MoveOutcome& end, std::uint32_t from, int d);
+    std::string movesTo(std::uint32_t index) const;
+    std::size_t bytes() const {
+        return (map_ ? map_->bytes() : 0) + positions_.bytes() + tiles_.bytes() + parent_.bytes() + how_.bytes() + places_.bytes() +
+               placeItems_.bytes() + placeOutlooks_.bytes() + queue_.bytes();
+    }
+    bool roomForOne() const {
+        return bytes() + positions_.bytesToGrow() + places_.bytesToGrow() + queue_.bytesToGrow() +
+                   6 * BlockArray<std::uint64_t>::kBlock * sizeof(std::uint64_t) <=
+               maxBytes_;
+    }
+    void report(SolveReport& out);
+    void tellProgress();
+    std::int32_t upperBoundNow();
+
+    Layout layout_;
+    OutlookFinder outlooks_;
+    std::optional<PlaceMap> map_;  // when its places fit in a share of the memory
+    const SolveOptions& options_;
+    HeadlessMove rules_;
+    std::uint64_t maxStates_ = 0, maxBytes_ = 0;
+
+    PackedSet positions_;
+    BlockArray<std::int32_t> tiles_;  // fewest tiles to each position found so far
+    BlockArray<std::uint32_t> parent_;
+    BlockArray<std::uint8_t> how_;    // the move from the parent
+    PackedSet places_;
+    BlockArray<std::uint64_t> placeItems_;  // per place: the items it may still reach
+    BlockArray<PlaceOutlook> placeOutlooks_;
+    BucketQueue queue_;
+
+    std::int32_t success_ = kNone, failure_ = kNone;  // scores of the best ends found
+    std::optional<EndFound> best_, bestSuccess_;
+    std::int32_t lostGoal_ = kNone, lostOther_ = kNone;  // bounds of positions the limits kept out
+    SolveStop stop_ = SolveStop::None;
+    std::int32_t rootKey_ = kNone;
+
+    std::vector<std::uint64_t> here_, child_, place_;
+    std::vector<std::pair<std::int32_t, std::int32_t>> picks_;  // scratch: a bottle's farthest way and share
+    BoardArray hereBoard_{};
+};
+
+const PlaceOutlook& Search::outlookOf(const Position& p) {
+    layout_.packPlace(p, place_.data());
+    if (const auto found = places_.find(place_.data())) return placeOutlooks_[*found];
+    const Outlook o = outlooks_.find(p.hero, [&] {
+        CellMask m;
+        for (int cell : p.snowmen) m.add(cell);
+        return m;
+    }());
+    PlaceOutlook po;
+    po.first = static_cast<std::uint32_t>(placeItems_.size());
+    std::vector<std::uint64_t> items(layout_.itemWords(), 0);
+    for (int i = 0; i < layout_.itemCount(); ++i)
+        if (o.entered.has(layout_.itemCell(i))) items[i / 64] |= std::uint64_t{1} << (i % 64);
+    o.entered.forEach([&](int cell) {
+        const std::int32_t v = at(layout_.root().Board, cell);
+        if (v == tcLitStove) po.litStove = true;
+        if (v == tcStove) po.unlitStove = true;
+    });
+    po.crush = o.crush;
+    placeItems_.append(items.data());
+    placeOutlooks_.push_back(po);
+    places_.insert(place_.data());
+    return placeOutlooks_[placeOutlooks_.size() - 1];
+}
+
+Search::Bound Search::boundOf(const Position& p, std::int32_t tiles) {
+    const std::uint64_t* ahead = nullptr;
+    bool goal = false, crush = false, shares = false;
+    std::int32_t goalTiles = 0, crushTiles = 0;
+    const std::vector<std::uint64_t>& bottles = layout_.bottleBits();
+    const std::vector<std::uint64_t>& kerosene = layout_.keroseneBits();
+    std::optional<PlaceMap::Outlook> mapped;
+    if (map_) mapped = map_->outlook(p);
+    if (mapped) {
+        ahead = mapped->items;
+        goal = mapped->goal;
+        crush = mapped->crush;
+        goalTiles = mapped->goalTiles;
+        crushTiles = mapped->crushTiles;
+        shares = true;
+    } else {
+        const PlaceOutlook& o = outlookOf(p);
+        ahead = placeItems_.record(o.first);
+        bool keroseneAhead = false;
+        for (int i = 0; i < layout_.itemWords(); ++i) keroseneAhead = keroseneAhead || (ahead[i] & ~p.taken[i] & kerosene[i]) != 0;
+        goal = o.litStove || (o.unlitStove && (keroseneAhead || layout_.keroseneOf(p)));
+        crush = o.crush;
+    }
+    if (!goal && !crush) return {};
+
+    // Every bottle still within reach taken, each for no more than its share of tiles.
+    int reachable = 0;
+    std::int64_t gain = 0;  // in share units
+    for (int i = 0; i < layout_.itemWords(); ++i)
+        for (std::uint64_t w = ahead[i] & ~p.taken[i] & bottles[i]; w != 0; w &= w - 1) {
+            const std::int32_t share = shares ? map_->share(i * 64 + std::countr_zero(w)) : 0;
+            if (share >= kBottleWorth * PlaceMap::kShareUnit) continue;
+            ++reachable;
+            gain += kBottleWorth * PlaceMap::kShareUnit - share;
+        }
+    const std::int32_t tilesOwed = reachable * kBottleWorth - static_cast<std::int32_t>(gain / PlaceMap::kShareUnit);
+    const std::int32_t most = kBottleWorth * (layout_.bottlesOf(p) + reachable) - layout_.root().TotalTiles - tiles;
+    // The way to an end pays its tiles too; the bottles may lie on it, so the larger of the two.
+    Bound b;
+    if (mapped && mapped->goalVia) {
+        const std::int32_t held = kBottleWorth * layout_.bottlesOf(p) - layout_.root().TotalTiles - tiles;
+        if (goal) {
+            b.key = kClearBonus + held + bestTaking(p, ahead, mapped->goalVia, goalTiles);
+            b.goal = true;
+        }
+        if (crush) b.key = std::max(b.key, held + bestTaking(p, ahead, mapped->crushVia, std::max(kCrushTiles, crushTiles)));
+        return b;
+    }
+    if (goal) {
+        b.key = kClearBonus + most - std::max(tilesOwed, goalTiles);
+        b.goal = true;
+    }
+    if (crush) b.key = std::max(b.key, most - std::max({tilesOwed, kCrushTiles, crushTiles}));
+    return b;
+}
+
+// The most the bottles still ahead can add to the score, less the tiles to an end: a game that
+// takes a set of them pays at least their shares, at least the fewest tiles of a way that takes
+// the farthest of them and then ends, and at least the way to an end (least). For each bound on
+// the farthest, taking every bottle within it is best, so only those sets need weighing.
+std::int32_t Search::bestTaking(const Position& p, const std::uint64_t* ahead, const std::int32_t* via, std::int32_t least) {
+    const std::vector<std::uint64_t>& bottles = layout_.bottleBits();
+    picks_.clear();
+    for (int i = 0; i < layout_.itemWords(); ++i)
+        for (std::uint64_t w = ahead[i] & ~p.taken[i] & bottles[i]; w != 0; w &= w - 1) {
+            const int item = i * 64 + std::countr_zero(w);
+            const std::int32_t share = map_->share(item);
+            const std::int32_t far = via[map_->bottleOf(item)];
+            if (share >= kBottleWorth * PlaceMap::kShareUnit || far == PlaceMap::kFar) continue;
+            picks_.push_back({far, share});
+        }
+    std::sort(picks_.begin(), picks_.end());
+    std::int32_t best = -least;
+    std::int64_t shares = 0;  // in share units
+    for (std::size_t k = 0; k < picks_.size(); ++k) {
+        shares += picks_[k].second;
+        const auto owed = static_cast<std::int32_t>((shares + PlaceMap::kShareUnit - 1) / PlaceMap::kShareUnit);
+        best = std::max(best, kBottleWorth * static_cast<std::int32_t>(k + 1) - std::max({owed, picks_[k].first, least}));
+    }
+    return best;
+}
+
+void Search::lose(const Bound& b) {
+    if (b.key == kNone) return;
+    (b.goal ? lostGoal_ : lostOther_) = std::max(b.goal ? lostGoal_ : lostOther_, b.key);
+}
+
+std::string Search::movesTo(std::uint32_t index) const {
+    std::string moves;
+    for (std::uint32_t at = index; at != 0 && moves.size() <= positions_.size(); at = parent_[at])
+        moves += kLetters[how_[at]];
+    std::reverse(moves.begin(), moves.end());
+    return moves;
+}
+
+void Search::record(const MoveOutcome& end, std::uint32_t from, int d) {
+    const bool success = end.result == PlayResult::Success;
+    const bool beatsBest = !best_ || end.score > best_->score ||
+                           (end.score == best_->score && success && best_->result == PlayResult::Failure);
+    const bool beatsSuccess = success && (!bestSuccess_ || end.score > bestSuccess_->score);
+    if (!beatsBest && !beatsSuccess) {
+        if (!success) failure_ = std::max(failure_, end.score);
+        return;
+    }
+    EndFound found{end.result, end.score, end.shownTiles, end.shownBottles, movesTo(from) + kLetters[d]};
+    if (success) {
+        success_ = std::max(success_, end.score);
+    } else {
+        failure_ = std::max(failure_, end.score);
+    }
+    if (beatsSuccess) bestSuccess_ = found;
+    if (beatsBest) best_ = std::move(found);
+}
+
+void Search::offer(const Position& p, std::int32_t tiles, std::int32_t parentKey, std::uint32_t from, int d) {
+    layout_.pack(p, child_.data());
+    const auto known = positions_.find(child_.data());
+    if (known && tiles_[*known] <= tiles) return;
+    if (!known && (positions_.size() >= maxStates_ || !roomForOne())) {
+        // Not stored: its bound goes into the bound of what was left unsearched.
+        Bound b = boundOf(p, tiles);
+        b.key = std::min(b.key, parentKey);
+        if (useful(b)) {
+            lose(b);
+            if (stop_ == SolveStop::None) stop_ = positions_.size() >= maxStates_ ? SolveStop::StateBound : SolveStop::MemoryBound;
+        }
+        return;
+    }
+    Bound b = boundOf(p, tiles);
+    if (!useful(b)) return;
+    b.key = std::min(b.key, parentKey);  // a position promises no more than the one it came from
+    std::uint32_t index;
+    if (known) {
+        index = *known;
+        tiles_[index] = tiles;
+        parent_[index] = from;
+        how_[index] = static_cast<std::uint8_t>(d);
+    } else {
+        index = positions_.insert(child_.data()).first;
+        tiles_.push_back(tiles);
+        parent_.push_back(from);
+        how_.push_back(static_cast<std::uint8_t>(d));
+    }
+    queue_.push(b.key, std::uint64_t(static_cast<std::uint32_t>(tiles)) << 32 | index | (b.goal ? kGoalFlag : 0));
+}
+
+void Search::expand(std::uint32_t index, std::int32_t tiles, std::int32_t key) {
+    positions_.copyKey(index, here_.data());
+    const Position here = layout_.unpack(here_.data());
+    GameState& s = rules_.state();
+    layout_.write(here, tiles, s);
+    hereBoard_ = s.Board;
+    const std::int32_t hereTotal = s.TotalTiles;
+    for (int d = 0; d < 4; ++d) {
+        if (d > 0) layout_.write(here, tiles, s);
+        const MoveOutcome outcome = rules_.move(kDirections[d]);
+        if (outcome.result != PlayResult::Playing) {
+            record(outcome, index, d);
+            continue;
+        }
+        const Position next = layout_.read(s);
+        if (next.hero == here.hero && next.snowmen == here.snowmen && next.taken == here.taken) continue;
+        offer(next, tiles + (s.TotalTiles - hereTotal), key, index, d);
+    }
+}
+
+std::int32_t Search::upperBoundNow() {
+    std::int32_t most = std::max({best_ ? best_->score : kNone, lostGoal_, lostOther_});
+    if (!queue_.empty()) most = std::max(most, queue_.topPriority());
+    return most;
+}
+
+void Search::tellProgress() {
+    if (!options_.progress) return;
+    SolveProgress p;
+    p.states = positions_.size();
+    p.bytes = bytes();
+    if (best_) p.best = best_->score;
+    if (const std::int32_t most = upperBoundNow(); most != kNone) p.upperBound = most;
+    options_.progress(p);
+}
+
+SolveReport Search::run() {
+    const GameState& root = layout_.root();
+    SolveReport out;
+    if (gameEnded(root) || root.Crushed == 1) {
+        report(out);
+        return out;
+    }
+    try {
+        const Position start = layout_.read(root);
+        const Bound b = boundOf(start, 0);
+        rootKey_ = b.key;
+        layout_.pack(start, child_.data());
+        positions_.insert(child_.data());
+        tiles_.push_back(0);
+        parent_.push_back(0);
+        how_.push_back(0);
+        if (b.key != kNone) {
+            queue_ = BucketQueue(b.key);
+            queue_.push(b.key, (b.goal ? kGoalFlag : 0));
+        }
+        std::uint64_t searched = 0;
+        while (!queue_.empty()) {
+            if (queue_.topPriority() <= success_) break;  // nothing left could beat the best success
+            const std::int32_t key = queue_.topPriority();
+            const std::uint64_t entry = queue_.pop();
+            const auto index = static_cast<std::uint32_t>(entry & 0x7fffffffu);
+            const auto tiles = static_cast<std::int32_t>(entry >> 32);
+            if (tiles != tiles_[index]) continue;  // a better way here was found after this entry
+            if (!useful({key, (entry & kGoalFlag) != 0})) continue;
+            if (++searched % kStopCheckEvery == 0) {
+                if (options_.stop.stop_requested()) {
+                    lose({key, (entry & kGoalFlag) != 0});
+                    stop_ = SolveStop::Cancelled;
+                    break;
+                }
+                if (searched % kProgressEvery == 0) tellProgress();
+            }
+            try {
+                expand(index, tiles, key);
+            } catch (const std::bad_alloc&) {
+                // What this position leads to is no more than its bound; the rest stays as it was.
+                lose({key, (entry & kGoalFlag) != 0});
+                stop_ = SolveStop::OutOfMemory;
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        stop_ = SolveStop::OutOfMemory;
+        if (rootKey_ != kNone) lostGoal_ = std::max(lostGoal_, rootKey_);
+    }
+    report(out);
+    return out;
+}
+
+void Search::report(SolveReport& out) {
+    out.states = positions_.size();
+    out.stop = stop_;
+    // What was left unsearched bounds what a complete search could still have found.
+    std::int32_t openGoal = lostGoal_, openOther = lostOther_;
+    queue_.forEach([&](std::int32_t key, std::uint64_t entry) {
+        const bool goal = (entry & kGoalFlag) != 0;
+        const auto index = static_cast<std::uint32_t>(entry & 0x7fffffffu);
+        if (static_cast<std::int32_t>(entry >> 32) != tiles_[index] || !useful({key, goal})) return;
+        (goal ? openGoal : openOther) = std::max(goal ? openGoal : openOther, key);
+    });
+    if (openGoal <= success_) openGoal = kNone;
+    if (openOther <= std::max(success_, failure_)) openOther = kNone;
+    out.provenOptimal = openGoal == kNone && openOther == kNone;
+    if (out.provenOptimal) out.stop = SolveStop::None;
+
+    // The moves found are played again, so every figure reported is what the game makes of them.
+    HeadlessMove replay;
+    const auto settle = [&](const EndFound& end) {
+        SolvedEnd solved{end.result, end.score, end.tiles, end.bottles, end.moves};
+        GameState& s = replay.state();
+        s = layout_.root();
+        for (char letter : end.moves) {
+            const MoveOutcome o = replay.move(*directionOfLetter(letter));
+            if (o.result != PlayResult::Playing) {
+                solved = {o.result, o.score, o.shownTiles, o.shownBottles, end.moves};
+                break;
+            }
+        }
+        return solved;
+    };
+    if (best_) out.best = settle(*best_);
+    if (bestSuccess_) out.bestSuccess = settle(*bestSuccess_);
+    if (out.best && out.bestSuccess && out.bestSuccess->score >= out.best->score) out.best = out.bestSuccess;
+
+    const std::int32_t anyBound = std::max({out.best ? out.best->score : kNone, openGoal, openOther});
+    if (anyBound != kNone) out.upperBound = anyBound;
+    const std::int32_t successBound = std::max(out.bestSuccess ? out.bestSuccess->score : kNone, openGoal);
+    if (successBound != kNone) out.successUpperBound = successBound;
+    if (options_.progress) {
+        SolveProgress p;
+        p.states = out.states;
+        p.bytes = bytes();
+        if (out.best) p.best = out.best->score;
+        p.upperBound = out.upperBound;
+        options_.progress(p);
+    }
+}
+
+}  // namespace
+
+std::uint64_t bytesPerState(const GameState& position) {
+    // Its key, tiles, parent and move, two to four hash slots, a queue entry or two, and its
+    // share of the places' outlooks.
+    return 8u * static_cast<std::uint64_t>(Layout(position).words()) + 4 + 4 + 1 + 16 + 16 + 8;
+}
+
+SolveReport searchBest(const GameState& position, const SolveOptions& options) {
+    return Search(position, options).run();
+}
+
+}  // namespace slidora::solver

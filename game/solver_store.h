@@ -1,0 +1,171 @@
+#pragma once
+
+// Storage for the solver: packed positions found by hashing, and the queue of positions still
+// to search, both grown in steps whose memory is known before it is taken.
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace slidora::solver {
+
+// Records of a fixed number of values kept in fixed blocks, so growing never copies or holds
+// two copies at once, and a record never straddles two blocks.
+template <typename T>
+class BlockArray {
+public:
+    static constexpr std::size_t kBlock = std::size_t{1} << 16;  // values a block holds at most
+
+    explicit BlockArray(std::size_t width = 1) : width_(width), perBlock_(kBlock / width) {}
+
+    std::size_t size() const { return size_; }  // in records
+    T* record(std::size_t r) { return &blocks_[r / perBlock_][(r % perBlock_) * width_]; }
+    const T* record(std::size_t r) const { return &blocks_[r / perBlock_][(r % perBlock_) * width_]; }
+    T& operator[](std::size_t r) { return *record(r); }
+    const T& operator[](std::size_t r) const { return *record(r); }
+    // Appends one record of width values.
+    void append(const T* values) {
+        if (size_ == blocks_.size() * perBlock_) blocks_.push_back(std::make_unique<T[]>(perBlock_ * width_));
+        std::copy_n(values, width_, record(size_));
+        ++size_;
+    }
+    void push_back(const T& value) { append(&value); }
+    std::size_t bytes() const { return blocks_.size() * perBlock_ * width_ * sizeof(T) + blocks_.capacity() * sizeof(void*); }
+    // Memory the next append may take.
+    std::size_t bytesToGrow() const {
+        return size_ == blocks_.size() * perBlock_ ? perBlock_ * width_ * sizeof(T) + sizeof(void*) * (blocks_.size() + 1) : 0;
+    }
+
+private:
+    std::size_t width_, perBlock_;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::size_t size_ = 0;
+};
+
+// A set of keys of a fixed number of 64-bit words; each key gets the index of its insertion.
+class PackedSet {
+public:
+    explicit PackedSet(int words) : words_(words), keys_(static_cast<std::size_t>(words)) { table_.assign(1024, 0); }
+
+    int words() const { return words_; }
+    std::uint32_t size() const { return static_cast<std::uint32_t>(keys_.size()); }
+    const std::uint64_t* key(std::uint32_t index) const { return keys_.record(index); }
+    void copyKey(std::uint32_t index, std::uint64_t* out) const {
+        std::copy_n(keys_.record(index), words_, out);
+    }
+
+    std::optional<std::uint32_t> find(const std::uint64_t* key) const {
+        const std::uint32_t entry = table_[slot(key)];
+        if (entry == 0) return std::nullopt;
+        return entry - 1;
+    }
+    // The key's index and whether it was new.
+    std::pair<std::uint32_t, bool> insert(const std::uint64_t* key) {
+        std::size_t at = slot(key);
+        if (table_[at] != 0) return {table_[at] - 1, false};
+        const std::uint32_t index = size();
+        keys_.append(key);
+        table_[at] = index + 1;
+        if (std::size_t{size()} * 2 > table_.size()) grow();
+        return {index, true};
+    }
+
+    std::size_t bytes() const { return keys_.bytes() + table_.capacity() * sizeof(std::uint32_t); }
+    // Memory the next insert may take, at its peak.
+    std::size_t bytesToGrow() const {
+        const bool rehash = (std::size_t{size()} + 1) * 2 > table_.size();
+        return keys_.bytesToGrow() + (rehash ? table_.size() * 2 * sizeof(std::uint32_t) : 0);
+    }
+
+private:
+    static std::uint64_t mix(std::uint64_t h) {
+        h ^= h >> 31;
+        h *= 0xbf58476d1ce4e5b9u;
+        h ^= h >> 29;
+        return h;
+    }
+    std::uint64_t hash(const std::uint64_t* key) const {
+        std::uint64_t h = 0x9e3779b97f4a7c15u;
+        for (int i = 0; i < words_; ++i) h = mix(h ^ key[i]);
+        return h;
+    }
+    // The slot holding this key, or the empty slot where it belongs.
+    std::size_t slot(const std::uint64_t* key) const {
+        const std::size_t mask = table_.size() - 1;
+        for (std::size_t at = hash(key) & mask;; at = (at + 1) & mask) {
+            const std::uint32_t entry = table_[at];
+            if (entry == 0) return at;
+            const std::uint64_t* stored = keys_.record(entry - 1);
+            if (std::equal(key, key + words_, stored)) return at;
+        }
+    }
+    void grow() {
+        std::vector<std::uint32_t> old(table_.size() * 2, 0);
+        old.swap(table_);
+        for (std::uint32_t entry : old)
+            if (entry != 0) table_[slot(keys_.record(entry - 1))] = entry;
+    }
+
+    int words_;
+    BlockArray<std::uint64_t> keys_;
+    std::vector<std::uint32_t> table_;  // index + 1; 0 empty
+};
+
+// Entries by an integer priority, the highest first; among equals the latest first, so the
+// search goes deep along equally promising positions and meets ends early.
+class BucketQueue {
+public:
+    explicit BucketQueue(std::int32_t highest) : highest_(highest) {}
+
+    bool empty() const { return count_ == 0; }
+    std::size_t size() const { return count_; }
+    // Priorities above the first one given count as that one.
+    void push(std::int32_t priority, std::uint64_t entry) {
+        const std::size_t at = static_cast<std::size_t>(highest_ - std::min(priority, highest_));
+        if (at >= buckets_.size()) buckets_.resize(at + 1);
+        std::vector<std::uint64_t>& bucket = buckets_[at];
+        const std::size_t before = bucket.capacity();
+        bucket.push_back(entry);
+        bytes_ += (bucket.capacity() - before) * sizeof(std::uint64_t);
+        largest_ = std::max(largest_, bucket.capacity());
+        ++count_;
+        top_ = std::min(top_, at);
+    }
+    std::int32_t topPriority() {
+        settle();
+        return highest_ - static_cast<std::int32_t>(top_);
+    }
+    std::uint64_t pop() {
+        settle();
+        const std::uint64_t entry = buckets_[top_].back();
+        buckets_[top_].pop_back();
+        --count_;
+        return entry;
+    }
+    // Calls f(priority, entry) for every entry.
+    template <typename F>
+    void forEach(F f) const {
+        for (std::size_t at = 0; at < buckets_.size(); ++at)
+            for (std::uint64_t entry : buckets_[at]) f(highest_ - static_cast<std::int32_t>(at), entry);
+    }
+    std::size_t bytes() const { return bytes_ + buckets_.capacity() * sizeof(buckets_[0]); }
+    // Memory the next push may take at its peak: a full bucket doubles.
+    std::size_t bytesToGrow() const { return largest_ * 3 * sizeof(std::uint64_t) + 64; }
+
+private:
+    void settle() {
+        while (top_ < buckets_.size() && buckets_[top_].empty()) ++top_;
+    }
+
+    std::int32_t highest_;
+    std::vector<std::vector<std::uint64_t>> buckets_;
+    std::size_t top_ = 0;
+    std::size_t count_ = 0;
+    std::size_t bytes_ = 0;
+    std::size_t largest_ = 0;  // the largest bucket's capacity
+};
+
+}  // namespace slidora::solver
