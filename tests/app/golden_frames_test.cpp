@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <filesystem>
@@ -183,6 +184,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);  // no proven best from the player's own cache
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
