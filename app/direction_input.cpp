@@ -22,12 +22,14 @@ std::int32_t readDirection(const GameState& state, const DirectionKeys& keys, co
 }
 
 std::int32_t pollDirection(const GameState& state, const Keyboard& keyboard, Joystick& joystick) {
-    joystick.update();
     DirectionKeys keys;
     StickAxes axes;
-    if (keyboard.windowActive()) {
-        keys = {keyboard.isDown(KeyState::Up), keyboard.isDown(KeyState::Down), keyboard.isDown(KeyState::Left),
-                keyboard.isDown(KeyState::Right)};
+    if (!keyboard.windowActive()) return readDirection(state, keys, axes);
+    keys = {keyboard.isDown(KeyState::Up), keyboard.isDown(KeyState::Down), keyboard.isDown(KeyState::Left),
+            keyboard.isDown(KeyState::Right)};
+    // The stick is only read when it is the chosen device.
+    if (state.JoystickChoice == 1) {
+        joystick.update();
         axes = {joystick.x(), joystick.y()};
     }
     return readDirection(state, keys, axes);

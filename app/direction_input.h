@@ -25,8 +25,9 @@ struct StickAxes {
 // the vertical axis wins a diagonal, and readings of 0 or ±1 count as centred.
 std::int32_t readDirection(const GameState& state, const DirectionKeys& keys, const StickAxes& axes);
 
-// One poll of the input tick: reads the devices once and returns readDirection's answer.
-// While the main window is not the active window every key and axis reads idle.
+// Reads the devices once and returns readDirection's answer: the keys as they are held, and the
+// stick when it is the chosen device. While the main window is not the active window every key
+// and axis reads idle.
 std::int32_t pollDirection(const GameState& state, const Keyboard& keyboard, Joystick& joystick);
 
 }  // namespace slidora

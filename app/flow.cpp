@@ -1,20 +1,18 @@
-// The game flow: the menu commands that start and stop games, the two timers' ticks and the
-// hand-off between them, and the start delay.
-#include <QCoreApplication>
+// The game loop: the menu commands that start and hold games, the start delay, moves from key
+// events (or the chosen joystick), and the playback of each move on the display's refresh.
 #include <QFileDialog>
 #include <QMessageBox>
 
 #include "app/direction_input.h"
 #include "app/main_window.h"
 #include "platform/back_surface.h"
+#include "platform/joystick.h"
+#include "platform/keyboard.h"
 #include "platform/message_box.h"
-#include "platform/surface_widget.h"
 #include "ui/stage_catalog.h"
 #include "ui/stage_list_window.h"
 #include "view/cues.h"
-#include "view/draw_stage.h"
 #include "view/frames.h"
-#include "view/screen_host.h"
 
 namespace slidora {
 
@@ -25,145 +23,164 @@ const QString kChooseStage = QStringLiteral("プレイしたいＳＴＧファ�
 // Matches .ST2 in any letter case.
 const QString kStageFilter = QStringLiteral("Slidoraステージ定義ファイル2 (*.[Ss][Tt]2)");
 
+constexpr std::chrono::milliseconds kStartDelay{500};
+
+// How often a chosen joystick is read while a direction is awaited; and, while none is plugged in,
+// how often to look for one.
+constexpr int kStickReadMs = 10;
+constexpr int kStickLookMs = 1000;
+
 }  // namespace
 
-void TForm1::DXTimer1Timer() {
-    GameState& s = game_.s;
-    if (s.Paused != 0) return;
-    if (s.StageLoaded == 1 && s.EndPhase == 0) {
-        s.Direction = dirWaiting;
-        DXTimer1.setEnabled(false);
-        DXTimer2.setEnabled(true);
-    }
-    if (s.EndPhase >= 2) return;
-    composeTickFrame(*surface_, game_);
-    if (s.EndPhase < 2) surface_->present();
-}
-
-void TForm1::DXTimer2Timer() {
-    GameState& s = game_.s;
-    if (s.Paused == 1) return;
-    s.Direction = pollDirection(s, *keyboard_, *joystick_);
-    if (s.Direction == dirWaiting) return;
-    DXTimer2.setEnabled(false);
-    DXTimer1.setEnabled(true);
-    composeHandOver(*surface_, game_);
-    game_.MoveHero();
-    // A success leaves the menu open for the next stage, as a failure does.
-    if (s.GoalReached == 1) {
-        N6->setEnabled(true);
-        ReTryR1->setEnabled(true);
-    }
-}
-
-void TForm1::N6Click() {
-    QString file;
-    {
-        // The dialog runs its own event loop: no frame or input ticks while it is open.
-        FrameTimer::TickBlocker noTicks;
-        file = QFileDialog::getOpenFileName(this, QString(), OpenDialog1FileName.isEmpty() ? openFolder_ : OpenDialog1FileName,
-                                            kStageFilter, nullptr, QFileDialog::ReadOnly);
-    }
+void MainWindow::startGame() {
+    const QString file = QFileDialog::getOpenFileName(this, QString(), dialogFile_, kStageFilter, nullptr,
+                                                      QFileDialog::ReadOnly);
     if (file.isEmpty()) {
         showMessage(this, kChooseStage);
         return;
     }
-    StartStage(file);
+    startStage(file);
 }
 
 // The stage list chooses the file instead of the dialog; the rest is GameStart.
-void TForm1::StageList1Click() {
-    QString file;
-    {
-        FrameTimer::TickBlocker noTicks;
-        file = StageListWindow::choose(this, stagesFolder());
-    }
-    if (!file.isEmpty()) StartStage(file);
+void MainWindow::chooseFromStageList() {
+    const QString file = StageListWindow::choose(this, stagesFolder());
+    if (!file.isEmpty()) startStage(file);
 }
 
-// The start of GameStart and ReTry once the stage is loaded: a black surface with the best score,
-// and the game marked started, only when both could be drawn.
-bool TForm1::beginGame() {
-    GameState& s = game_.s;
-    if (!drawStartFill(*surface_)) return false;
-    if (!drawBestScore(*surface_, s.BestScore)) return false;
-    s.StageLoaded = 1;
-    s.Direction = dirWaiting;
-    s.Paused = 0;
-    return true;
-}
-
-void TForm1::StartStage(const QString& path) {
-    OpenDialog1FileName = path;  // the dialog keeps the chosen file: ReTry and the settlements use it
+void MainWindow::startStage(const QString& path) {
+    dialogFile_ = path;
     std::string error;
     if (!game_.LoadStage(path.toStdString(), &error)) {
-        // The one message of GameStart, with the reason underneath for the stage's author.
+        // The one message of GameStart, with the reason underneath for the stage's author. The game
+        // on screen stays as it was.
         QMessageBox box(QMessageBox::Information, kApplicationTitle, kChooseStage, QMessageBox::Ok, this);
         box.setInformativeText(QString::fromStdString(error));
         box.exec();
         return;
     }
-    game_.provenBest = knownProvenBest(path, *playerProvenBestCache());  // the result screens' target
-    if (!beginGame()) return;
-    N4->setEnabled(true);
-    N6->setEnabled(false);
-    ReTryR1->setEnabled(false);
-    if (!drawStartBoard(*surface_, game_)) return;
-    DXTimer1.setEnabled(true);
-    if (!drawGameStartText(*surface_)) return;
-    host_->cue(Cue::Start);
-    // The start frame is never presented; the window's repaint during the delay shows it,
-    // also when no dialog covered the window (a stage given on the command line).
-    DXDraw1->update();
-    Delay(500);
+    currentStage_ = path;
+    game_.SetProvenBest(knownProvenBest(path, *playerProvenBestCache()));  // the result screens' target
+    beginGame();
 }
 
-void TForm1::ReTryR1Click() {
+void MainWindow::retry() {
     std::string error;
-    if (!game_.LoadStage(OpenDialog1FileName.toStdString(), &error)) {
+    if (!game_.LoadStage(currentStage_.toStdString(), &error)) {
         showError(this, QString::fromStdString(error));
         return;
     }
-    if (!beginGame()) return;
-    if (!drawStartBoard(*surface_, game_)) return;
-    if (!drawGameStartText(*surface_)) return;
-    host_->cue(Cue::Start);
-    DXDraw1->update();
-    Delay(500);
-    ReTryR1->setEnabled(false);
-    DXTimer1.setEnabled(true);
-    DXTimer2.setEnabled(false);
-    N6->setEnabled(false);
+    beginGame();
 }
 
-void TForm1::N4Click() {
-    game_.s.Paused = 1;
-    N4->setEnabled(false);
-    Con1->setEnabled(true);
+// The start of every game: a black surface with the best score, the game marked started (only
+// when both could be drawn), then stage, hero and "GAME START!" shown for the start delay.
+void MainWindow::beginGame() {
+    if (!drawStartFill(*canvas_) || !drawBestScore(*canvas_, game_.state().BestScore)) return;
+    game_.StartPlay();
+    drawStartBoard(*canvas_, game_.state());
+    drawGameStartText(*canvas_);
+    playCue(Cue::Start);
+    canvas_->present();
+    phase_ = Phase::StartFrame;
+    startDelayEnds_ = clock_.now() + kStartDelay;
+    frameTimer_->start();
+    updateMenus();
+    updateJoystickReading();
 }
 
-void TForm1::Con1Click() {
-    game_.s.Paused = 0;
-    N4->setEnabled(true);
-    Con1->setEnabled(false);
-}
-
-// The failure settlement ends the game here: no more frames, and a new game can be chosen.
-void TForm1::endGame() {
-    DXTimer1.setEnabled(false);
-    DXTimer2.setEnabled(false);
-    N6->setEnabled(true);
-    ReTryR1->setEnabled(true);
-}
-
-// Waits while the window stays responsive (menus, repaints), but no timer ticks.
-void TForm1::Delay(int milliseconds) {
-    FrameTimer::TickBlocker noTicks;
-    const Clock::Duration end = clock_.now() + std::chrono::milliseconds(milliseconds);
-    while (!quitting_ && clock_.now() < end) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        clock_.sleepFor(std::chrono::milliseconds(10));
+void MainWindow::onRefresh() {
+    const Clock::Duration now = clock_.now();
+    switch (phase_) {
+    case Phase::StartFrame:
+        if (now < startDelayEnds_) return;
+        // "GAME START!" goes with the first play frame.
+        if (composeRestFrame(*canvas_, game_.state())) canvas_->present();
+        waitForDirection();
+        return;
+    case Phase::Sliding:
+        if (player_.advance(now, *canvas_, listener_)) return;
+        if (game_.ended()) {
+            phase_ = Phase::Ended;
+            frameTimer_->stop();
+            updateMenus();
+        } else {
+            waitForDirection();
+        }
+        return;
+    case Phase::Title:
+    case Phase::Waiting:
+    case Phase::Ended:
+        break;
     }
+    frameTimer_->stop();
 }
+
+void MainWindow::waitForDirection() {
+    phase_ = Phase::Waiting;
+    frameTimer_->stop();
+    updateMenus();
+    updateJoystickReading();
+    tryMove();  // a direction still held goes on at once
+}
+
+void MainWindow::tryMove() {
+    if (phase_ != Phase::Waiting || game_.state().Paused != 0) return;
+    const std::int32_t direction = pollDirection(game_.state(), *keyboard_, *joystick_);
+    if (direction == dirWaiting) return;
+    Timeline timeline;
+    game_.MoveHero(direction, &timeline);
+    player_.start(std::move(timeline));
+    phase_ = Phase::Sliding;
+    updateMenus();
+    updateJoystickReading();
+    frameTimer_->start();
+}
+
+void MainWindow::pause() {
+    game_.Pause();
+    const Clock::Duration now = clock_.now();
+    if (phase_ == Phase::Sliding) player_.hold(now);
+    if (phase_ == Phase::StartFrame) startDelayLeft_ = startDelayEnds_ - now;
+    frameTimer_->stop();
+    updateMenus();
+    updateJoystickReading();
+}
+
+void MainWindow::resume() {
+    game_.Continue();
+    const Clock::Duration now = clock_.now();
+    if (phase_ == Phase::Sliding) player_.resume(now);
+    if (phase_ == Phase::StartFrame) startDelayEnds_ = now + startDelayLeft_;
+    if (phase_ == Phase::Sliding || phase_ == Phase::StartFrame) frameTimer_->start();
+    updateMenus();
+    updateJoystickReading();
+    tryMove();  // a direction held at Continue counts
+}
+
+// The menu follows the game: a new game can be chosen whenever nothing moves on screen, so a stuck
+// position is never a dead end; pause and continue take turns once a game has started.
+void MainWindow::updateMenus() {
+    const GameState& s = game_.state();
+    const bool moving = phase_ == Phase::StartFrame || phase_ == Phase::Sliding;
+    gameStartAction->setEnabled(!moving);
+    stageListAction->setEnabled(!moving);
+    retryAction->setEnabled(!moving && phase_ != Phase::Title);
+    pauseAction->setEnabled(s.StageLoaded == 1 && s.Paused == 0);
+    continueAction->setEnabled(s.StageLoaded == 1 && s.Paused == 1);
+}
+
+void MainWindow::updateJoystickReading() {
+    const bool wanted = phase_ == Phase::Waiting && game_.state().Paused == 0 && game_.state().JoystickChoice == 1 &&
+                        joystick_->joystickEnabled() && isActiveWindow();
+    if (!wanted) {
+        stickTimer_.stop();
+        return;
+    }
+    const int interval = joystick_->attached() ? kStickReadMs : kStickLookMs;
+    if (!stickTimer_.isActive() || stickTimer_.interval() != interval) stickTimer_.start(interval);
+}
+
+void MainWindow::playCue(Cue cue) { slidora::playCue(cue, game_.state(), *cueSounds_, *cueEffects_); }
 
 }  // namespace slidora

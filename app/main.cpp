@@ -9,6 +9,7 @@
 #include "platform/app_info.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/quit_signals.h"
 #include "platform/user_paths.h"
 #include "ui/settings_file.h"
 
@@ -35,6 +36,7 @@ void startupMessages(QtMsgType type, const QMessageLogContext&, const QString&) 
 }  // namespace
 
 int main(int argc, char** argv) {
+    slidora::catchTerminationSignals();
     if (!haveDisplay()) {
         std::fprintf(stderr, "The Slidora needs a graphical display, and none was found (DISPLAY is not set).\n");
         return 1;
@@ -44,18 +46,24 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(previous);
     QApplication::setApplicationName(QStringLiteral("slidora"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(slidora::kAppId));
+    slidora::quitLoopOnTerminationSignals();
 
     // Installed, the shipped stages are read-only: the player plays copies that keep the best scores.
     const slidora::ShippedFiles shipped = slidora::shippedFiles();
     const QStringList problems = slidora::copyMissingStages(shipped.stages);
 
     slidora::SteadyClock clock;
-    slidora::TForm1 window(clock, slidora::chooseSettingsFile(slidora::settingsFilePath()));
+    slidora::MainWindow window(clock, slidora::chooseSettingsFile(slidora::settingsFilePath()));
     const QStringList args = QApplication::arguments();
     if (args.size() > 1)
         window.setStartupStage(slidora::stageToPlay(args.at(1), shipped.stages, slidora::playerStagesFolder(shipped.stages)));
     window.show();
     if (!problems.isEmpty())
         QTimer::singleShot(0, &window, [&window, problems] { slidora::showError(&window, problems.join(QLatin1Char('\n'))); });
-    return app.exec();
+    const int status = app.exec();
+    // Nothing is left to save when the loop ends: every file is written when it changes. Taking the
+    // sound device and the toolkit down piece by piece would keep a closed window's program alive
+    // for a tenth of a second more; the system frees all of it at once.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

@@ -7,7 +7,6 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
-#include <QTimer>
 
 #include "platform/app_info.h"
 #include "platform/back_surface.h"
@@ -24,7 +23,7 @@
 #include "ui/settings.h"
 #include "ui/settings_dialog.h"
 #include "view/frames.h"
-#include "view/screen_host.h"
+#include "view/result_screens.h"
 
 namespace slidora {
 
@@ -49,89 +48,101 @@ std::unique_ptr<BackSurface> makeSurface() {
     return std::make_unique<BackSurface>(std::move(pictures));
 }
 
-double screenRefreshRate() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->refreshRate() : 60.0;
-}
-
 }  // namespace
 
-TForm1::TForm1(Clock& clock, const QString& settingsPath, QWidget* parent)
+MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_ptr<RefreshTimer> frameTimer,
+                       QWidget* parent)
     : QMainWindow(parent),
       clock_(clock),
-      pacer_(clock, screenRefreshRate()),
+      frameTimer_(frameTimer ? std::move(frameTimer) : std::make_unique<ScreenRefreshTimer>()),
       surface_(makeSurface()),
-      DXWaveList1(std::make_unique<WaveList>()),
+      sounds_(std::make_unique<WaveList>()),
       joystick_(std::make_unique<Joystick>()),
-      switches_(std::make_unique<JoystickSwitches>(*joystick_)),
-      host_(std::make_unique<ScreenHost>(*surface_, *DXWaveList1, *joystick_)),
-      game_(*host_) {
+      switches_(std::make_unique<JoystickSwitches>(*joystick_)) {
     setWindowTitle(QStringLiteral("The Slidora ver.") + QLatin1String(kVersion));
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     // Fixed size: a minimise button and the system menu, no maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    DXDraw1 = new SurfaceWidget(surface_->image(), this);
-    setCentralWidget(DXDraw1);
+    canvas_ = surface_.get();
+    cueSounds_ = sounds_.get();
+    cueEffects_ = joystick_.get();
+
+    screen_ = new SurfaceWidget(surface_->image().size(), this);
+    setCentralWidget(screen_);
     buildMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    surface_->setPresenter([this](const QImage&) {
-        pacer_.waitForRefresh();
-        DXDraw1->showNow();
-    });
-    DXDraw1->OnFirstShow = [this] { DXDraw1Initialize(); };
+    surface_->setPresenter([this](const QImage& frame) { screen_->present(frame); });
+    screen_->onFirstShown = [this] { surfaceReady(true); };
 
-    host_->attach(game_);
-    host_->onEndGame = [this] { endGame(); };
-    host_->onPause = [this](int ms) { clock_.sleepFor(std::chrono::milliseconds(ms)); };
-    host_->onError = [this](const std::string& message) { showError(this, QString::fromStdString(message)); };
+    frameTimer_->onRefresh = [this] { onRefresh(); };
+    listener_.cue = [this](Cue cue) { playCue(cue); };
+    listener_.writeFailed = [this](const std::string& message) {
+        showErrorWithoutWaiting(this, QString::fromStdString(message));
+    };
+    stickTimer_.setTimerType(Qt::CoarseTimer);
+    connect(&stickTimer_, &QTimer::timeout, this, [this] {
+        tryMove();  // reads the stick, which also notices one plugged in or pulled out
+        updateJoystickReading();
+    });
 
     keyboard_ = new Keyboard(this);
-    DXTimer1.OnTimer = [this] { DXTimer1Timer(); };
-    DXTimer2.OnTimer = [this] { DXTimer2Timer(); };
+    keyboard_->onDirectionPressed = [this] { tryMove(); };
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive) DXTimer1Activate();
+        if (state == Qt::ApplicationActive) applicationActivated();
+        updateJoystickReading();
     });
 
-    // FormCreate: the colour tables come with the surface; the state starts paused on an all-floor
-    // board. The side windows are made once and only ever shown modally.
+    // The side windows are made once and only ever shown modally.
     surface_->applyColourTable();
-    Form2 = new TForm2(this);
-    AboutBox = new TAboutBox(this);
-    readme = new Treadme(this);
-    settings_ = std::make_unique<SettingsController>(game_.s, *Form2, switches_.get(), settingsPath);
-    openFolder_ = stagesFolder();
+    settingsDialog_ = new SettingsDialog(this);
+    aboutBox_ = new AboutBox(this);
+    readmeWindow_ = new ReadmeWindow(this);
+    settings_ = std::make_unique<SettingsController>(game_, *settingsDialog_, switches_.get(), settingsPath);
+    dialogFile_ = stagesFolder();
+    updateMenus();
 }
 
-TForm1::~TForm1() { DXDraw1Finalize(); }
+MainWindow::~MainWindow() {
+    frameTimer_->stop();
+    stickTimer_.stop();
+    surfaceReady(false);
+}
 
-void TForm1::buildMenu() {
-    auto item = [this](QMenu* menu, const QString& caption, void (TForm1::*handler)(), bool enabled) {
+const QImage& MainWindow::shownFrame() const { return screen_->shown(); }
+
+void MainWindow::drawThrough(Surface& canvas) { canvas_ = &canvas; }
+
+void MainWindow::playCuesThrough(SoundPlayer& sounds, EffectPlayer& effects) {
+    cueSounds_ = &sounds;
+    cueEffects_ = &effects;
+}
+
+void MainWindow::buildMenu() {
+    auto item = [this](QMenu* menu, const QString& caption, void (MainWindow::*command)()) {
         QAction* action = menu->addAction(caption);
-        action->setEnabled(enabled);
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, this, command);
         return action;
     };
-    QMenu* File1 = menuBar()->addMenu(QStringLiteral("ゲーム(&G)"));
-    N6 = item(File1, QStringLiteral("GameStart(&G)"), &TForm1::N6Click, true);
-    StageList1 = item(File1, QStringLiteral("ステージ選択(&L)"), &TForm1::StageList1Click, true);
-    StageList1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    connect(N6, &QAction::changed, StageList1, [this] { StageList1->setEnabled(N6->isEnabled()); });
-    ReTryR1 = item(File1, QStringLiteral("ReTry(&R)"), &TForm1::ReTryR1Click, false);
-    N4 = item(File1, QStringLiteral("Pause(&P)"), &TForm1::N4Click, false);
-    Con1 = item(File1, QStringLiteral("Continue(&C)"), &TForm1::Con1Click, false);
-    File1->addSeparator();
-    X1 = item(File1, QStringLiteral("Exit(&X)"), &TForm1::X1Click, true);
-    QMenu* N1 = menuBar()->addMenu(QStringLiteral("設定(&S)"));
-    N3 = item(N1, QStringLiteral("ゲーム全般の設定(&S)"), &TForm1::N3Click, true);
-    QMenu* N2 = menuBar()->addMenu(QStringLiteral("その他(&O)"));
-    Readmem1 = item(N2, QStringLiteral("Readme(&R)"), &TForm1::Readmem1Click, true);
-    About1 = item(N2, QStringLiteral("バージョン情報(&V)"), &TForm1::About1Click, true);
+    QMenu* game = menuBar()->addMenu(QStringLiteral("ゲーム(&G)"));
+    gameStartAction = item(game, QStringLiteral("GameStart(&G)"), &MainWindow::startGame);
+    stageListAction = item(game, QStringLiteral("ステージ選択(&L)"), &MainWindow::chooseFromStageList);
+    stageListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    retryAction = item(game, QStringLiteral("ReTry(&R)"), &MainWindow::retry);
+    pauseAction = item(game, QStringLiteral("Pause(&P)"), &MainWindow::pause);
+    continueAction = item(game, QStringLiteral("Continue(&C)"), &MainWindow::resume);
+    game->addSeparator();
+    exitAction = item(game, QStringLiteral("Exit(&X)"), &MainWindow::exitGame);
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("設定(&S)"));
+    settingsAction = item(settings, QStringLiteral("ゲーム全般の設定(&S)"), &MainWindow::openSettings);
+    QMenu* more = menuBar()->addMenu(QStringLiteral("その他(&O)"));
+    readmeAction = item(more, QStringLiteral("Readme(&R)"), &MainWindow::showReadme);
+    aboutAction = item(more, QStringLiteral("バージョン情報(&V)"), &MainWindow::showAbout);
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (centred_) return;
     centred_ = true;
@@ -141,46 +152,48 @@ void TForm1::showEvent(QShowEvent* event) {
     }
 }
 
-void TForm1::DXDraw1Initialize() {
-    surface_->setReady(true);
-    DXTimer1.setEnabled(true);
+// The drawing surface exists from the window's first showing until the window goes.
+void MainWindow::surfaceReady(bool ready) {
+    surface_->setReady(ready);
+    if (!ready) return;
+    // The large lettering of the start frame and the result screens takes milliseconds to render the
+    // first time: render it now, unseen (the title goes over it), so no frame of a game waits for it.
+    GameState sample;
+    drawGameStartText(*surface_);
+    drawSuccessScreen(*surface_, sample);
+    drawFailureScreen(*surface_, sample);
+    drawStartFill(*surface_);
 }
 
-void TForm1::DXDraw1Finalize() {
-    surface_->setReady(false);
-    DXTimer1.setEnabled(false);
-}
-
-void TForm1::DXTimer1Activate() {
-    GameState& s = game_.s;
+void MainWindow::applicationActivated() {
+    const GameState& s = game_.state();
     if (s.StageLoaded == 0) {
+        // No game yet: the settings file is read again, and the title shows.
         version_ = settings_->load();
-        if (!surface_->ready()) return;
-        drawTitle(*surface_, version_.toStdString());
-        surface_->present();
-    }
-    if (s.Paused == 0 && s.GoalReached != 1 && s.Crushed != 1 && surface_->ready()) {
-        composeActivationRedraw(*surface_, game_);
-        if (s.EndPhase < 2) surface_->present();
+        if (drawTitle(*canvas_, version_.toStdString())) canvas_->present();
+    } else if (phase_ == Phase::Waiting && s.Paused == 0 && composeRestFrame(*canvas_, s)) {
+        canvas_->present();
     }
     if (!startupStage_.isEmpty()) {
         const QString path = std::exchange(startupStage_, QString());
-        QTimer::singleShot(0, this, [this, path] { StartStage(path); });
+        QTimer::singleShot(0, this, [this, path] { startStage(path); });
     }
 }
 
-void TForm1::X1Click() {
-    quitting_ = true;
-    DXTimer1.setEnabled(false);
-    DXTimer2.setEnabled(false);
+void MainWindow::exitGame() {
+    frameTimer_->stop();
+    stickTimer_.stop();
     QCoreApplication::exit(0);
 }
 
-void TForm1::N3Click() { settings_->N3Click(); }
-void TForm1::Readmem1Click() { readme->exec(); }
-void TForm1::About1Click() { AboutBox->exec(); }
+void MainWindow::openSettings() {
+    settings_->open();
+    updateJoystickReading();
+}
+void MainWindow::showReadme() { readmeWindow_->exec(); }
+void MainWindow::showAbout() { aboutBox_->exec(); }
 
-QString TForm1::stagesFolder() {
+QString MainWindow::stagesFolder() {
     const QString folder = playerStagesFolder(shippedFiles().stages);
     return folder.isEmpty() ? QDir::homePath() : folder;
 }

@@ -2,104 +2,137 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
 #include "game/game.h"
 #include "platform/clock.h"
-#include "platform/frame_timer.h"
+#include "platform/refresh_timer.h"
+#include "view/timeline_player.h"
 
 class QAction;
 
 namespace slidora {
 
 class BackSurface;
+class Surface;
+class SoundPlayer;
+class EffectPlayer;
 class SurfaceWidget;
-class ScreenHost;
 class WaveList;
 class Joystick;
 class Keyboard;
-class TForm2;
-class TAboutBox;
-class Treadme;
+class SettingsDialog;
+class AboutBox;
+class ReadmeWindow;
 class SettingsController;
 class JoystickSwitches;
 
-// The main window: owns every game component and the game itself.
-// Handlers keep the names the game has always used for them.
-class TForm1 : public QMainWindow {
+// The main window: owns every game component and the game itself, and runs the game loop. Nothing
+// here waits: a move is worked out by the rules at once and played back by the frame timer, which
+// runs only while something moves on screen; input comes as key events.
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // clock: the game's time source (tests pass their own); settingsPath: the settings file.
-    TForm1(Clock& clock, const QString& settingsPath, QWidget* parent = nullptr);
-    ~TForm1() override;
+    // What the game is doing, as far as the window is concerned.
+    enum class Phase {
+        Title,       // no game yet
+        StartFrame,  // "GAME START!" shows for the start delay
+        Waiting,     // the game waits for a direction
+        Sliding,     // a move is being played back
+        Ended,       // the result screen stands
+    };
+
+    // clock: the game's time source; settingsPath: the settings file; frameTimer: the display's
+    // refresh (tests pass their own, driven with the clock).
+    MainWindow(Clock& clock, const QString& settingsPath, std::unique_ptr<RefreshTimer> frameTimer = nullptr,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // A stage to start once the window is up, as if chosen in the open-file dialog.
     void setStartupStage(const QString& path) { startupStage_ = path; }
 
-    GameState& state() { return game_.s; }
+    const GameState& state() const { return game_.state(); }
+    Phase phase() const { return phase_; }
     BackSurface& surface() { return *surface_; }
+    // The frame last presented: what the window shows.
+    const QImage& shownFrame() const;
+    RefreshTimer& frameTimer() { return *frameTimer_; }
+    // The joystick is read on a timer only while it is the chosen device, a direction is awaited,
+    // and the window is active.
+    bool readingJoystick() const { return stickTimer_.isActive(); }
 
-    // Menu items, by their designer names.
-    QAction *N6 = nullptr, *ReTryR1 = nullptr, *N4 = nullptr, *Con1 = nullptr, *X1 = nullptr;
-    QAction *N3 = nullptr, *Readmem1 = nullptr, *About1 = nullptr;
-    QAction* StageList1 = nullptr;  // "ステージ選択": offered whenever GameStart is
+    // Every drawing of the screens goes through this surface, which draws on the back surface in
+    // turn; and every cue through these players (tests listen in here).
+    void drawThrough(Surface& canvas);
+    void playCuesThrough(SoundPlayer& sounds, EffectPlayer& effects);
 
-    FrameTimer DXTimer1;  // frame timer: draws the play frame, hands over to the input timer
-    FrameTimer DXTimer2;  // input timer: polls for a direction, then runs the slide
+    // The menu.
+    QAction *gameStartAction = nullptr, *retryAction = nullptr, *pauseAction = nullptr, *continueAction = nullptr,
+            *exitAction = nullptr, *settingsAction = nullptr, *readmeAction = nullptr, *aboutAction = nullptr;
+    QAction* stageListAction = nullptr;  // "ステージ選択(&L)": offered whenever GameStart is
 
-    // Menu commands.
-    void N6Click();
-    void StageList1Click();
-    void ReTryR1Click();
-    void N4Click();
-    void Con1Click();
-    void X1Click();
-    void N3Click();
-    void Readmem1Click();
-    void About1Click();
+    // The menu commands.
+    void startGame();     // "GameStart(&G)": choose a stage file, then start it
+    void chooseFromStageList();  // "ステージ選択(&L)": the same, choosing from the stage list
+    void retry();         // "ReTry(&R)": the same stage again
+    void pause();         // "Pause(&P)"
+    void resume();        // "Continue(&C)"
+    void exitGame();      // "Exit(&X)": ends the program at once
+    void openSettings();  // "ゲーム全般の設定(&S)"
+    void showReadme();    // "Readme(&R)"
+    void showAbout();     // "バージョン情報(&V)"
 
-    // Timer ticks and the activation of the application.
-    void DXTimer1Timer();
-    void DXTimer2Timer();
-    void DXTimer1Activate();
-
-    // GameStart once the dialog has returned a file.
-    void StartStage(const QString& path);
+    // GameStart once a stage file has been chosen.
+    void startStage(const QString& path);
+    // The program became the active one: the title (with the settings read again) or the play
+    // screen is drawn anew.
+    void applicationActivated();
 
     // Where the open-file dialog first looks: the player's stages.
     static QString stagesFolder();
 
-
 private:
     void buildMenu();
-    void DXDraw1Initialize();
-    void DXDraw1Finalize();
-    void Delay(int milliseconds);
-    bool beginGame();
-    void endGame();
+    void surfaceReady(bool ready);
+    void beginGame();
+    void onRefresh();
+    void waitForDirection();
+    void tryMove();
+    void updateMenus();
+    void updateJoystickReading();
+    void playCue(Cue cue);
     void showEvent(QShowEvent* event) override;
 
     Clock& clock_;
-    FramePacer pacer_;
+    std::unique_ptr<RefreshTimer> frameTimer_;
+    QTimer stickTimer_;
+    Phase phase_ = Phase::Title;
+    Clock::Duration startDelayEnds_{};
+    Clock::Duration startDelayLeft_{};  // while paused on the start frame
+    TimelinePlayer player_;
+    TimelinePlayer::Listener listener_;
+
     QString startupStage_;
-    QString OpenDialog1FileName;  // the current stage file: ReTry reads it, the settlements write it
-    QString openFolder_;
+    QString currentStage_;  // the stage of the game under way: ReTry reads it, the settlements write it
+    QString dialogFile_;    // where the open-file dialog opens: the file last chosen in it
     QString version_ = QStringLiteral("3");
-    bool quitting_ = false;
     bool centred_ = false;
 
     std::unique_ptr<BackSurface> surface_;
-    std::unique_ptr<WaveList> DXWaveList1;
+    Surface* canvas_ = nullptr;
+    std::unique_ptr<WaveList> sounds_;
     std::unique_ptr<Joystick> joystick_;
     std::unique_ptr<JoystickSwitches> switches_;
-    std::unique_ptr<ScreenHost> host_;
+    SoundPlayer* cueSounds_ = nullptr;
+    EffectPlayer* cueEffects_ = nullptr;
     Game game_;
-    SurfaceWidget* DXDraw1 = nullptr;
+    SurfaceWidget* screen_ = nullptr;
     Keyboard* keyboard_ = nullptr;
-    TForm2* Form2 = nullptr;
-    TAboutBox* AboutBox = nullptr;
-    Treadme* readme = nullptr;
+    SettingsDialog* settingsDialog_ = nullptr;
+    AboutBox* aboutBox_ = nullptr;
+    ReadmeWindow* readmeWindow_ = nullptr;
     std::unique_ptr<SettingsController> settings_;
 };
 

@@ -9,8 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/game.h"
-#include "game/null_host.h"
+#include "game/state.h"
 #include "platform/back_surface.h"
 #include "view/frames.h"
 
@@ -57,9 +56,7 @@ BENCHMARK(BM_CopyWholeSurface);
 void BM_ComposeSlideStep(benchmark::State& state) {
     BackSurface surface(gamePictures());
     surface.setReady(true);
-    NullHost host;
-    Game game(host);
-    GameState& s = game.s;
+    GameState s;
     for (int i = 0; i < kBoardSize; ++i) s.Board[0][i] = s.Board[21][i] = s.Board[i][0] = s.Board[i][21] = tcPillar;
     s.Board[10][15] = tcStove;
     s.Paused = 0;
@@ -84,7 +81,7 @@ void BM_ComposeSlideStep(benchmark::State& state) {
             s.SlideTiles = (s.SlideTiles + 1) % 30;
         }
         ++frames;
-        composeSlideStep(surface, game);
+        composeSlideStep(surface, s);
         benchmark::DoNotOptimize(surface.image().constBits());
     }
     state.counters["copy_ns"] = copy;

@@ -24,7 +24,6 @@
 #include <benchmark/benchmark.h>
 
 #include "game/game.h"
-#include "game/null_host.h"
 #include "game/solver.h"
 
 namespace slidora {
@@ -48,14 +47,13 @@ std::vector<std::string> shippedStages() {
 }
 
 GameState loadShipped(const std::string& file) {
-    NullHost host;
-    Game game(host);
+    Game game;
     std::string error;
     if (!game.LoadStage((std::filesystem::path(SLIDORA_STAGES_DIR) / file).string(), &error)) {
         std::cerr << error << '\n';
         std::exit(1);
     }
-    return game.s;
+    return game.state();
 }
 
 // An open field with scattered pillars, the given numbers of bottles and snowmen, one kerosene
@@ -138,8 +136,7 @@ void solveGenerated(benchmark::State& state, int bottles, int snowmen, double li
 
 // Every position a game on the stage can reach, by a plain walk over whole states.
 std::vector<GameState> reachablePositions(const GameState& start) {
-    NullHost host;
-    Game game(host);
+    Game game;
     game.stageWrites = false;
     std::set<std::string> seen;
     std::vector<GameState> out = {start}, todo = {start};
@@ -154,14 +151,12 @@ std::vector<GameState> reachablePositions(const GameState& start) {
         const GameState here = todo.back();
         todo.pop_back();
         for (std::int32_t d : {dirUp, dirDown, dirLeft, dirRight}) {
-            game.s = here;
-            game.s.Direction = d;
-            game.MoveHero();
-            game.s.Direction = dirWaiting;
-            if (game.s.GoalReached == 1 || game.s.Crushed == 1) continue;
-            if (!seen.insert(keyOf(game.s)).second) continue;
-            out.push_back(game.s);
-            todo.push_back(game.s);
+            game.restore(here);
+            game.MoveHero(d);
+            if (game.state().GoalReached == 1 || game.state().Crushed == 1) continue;
+            if (!seen.insert(keyOf(game.state())).second) continue;
+            out.push_back(game.state());
+            todo.push_back(game.state());
         }
     }
     return out;

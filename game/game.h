@@ -4,59 +4,82 @@
 #include <optional>
 #include <string>
 
-#include "game/host.h"
+#include "game/score.h"
 #include "game/stage_file.h"
 #include "game/state.h"
+#include "game/timeline.h"
 
 namespace slidora {
 
-// The rules of one game on one stage. Owns the game state; reaches everything
-// else through its host.
+// The rules of one game on one stage, and the only code that changes the game state. Nothing here
+// draws, plays or waits: a move is worked out at once, and whoever shows it reads the timeline.
 class Game {
 public:
-    explicit Game(GameHost& host) : host_(host) {}
+    const GameState& state() const { return s_; }
+    // Takes a whole state as it is: a search resumes from a stored position, a test from a made one.
+    void restore(const GameState& state) { s_ = state; }
 
-    GameState s;
-
-    // Resets the state and loads a stage file; on failure the reset stays done and
-    // the reason comes back in error.
+    // Loads a stage file and resets the game for it. A stage that cannot be read changes nothing:
+    // the game, and the current stage file, stay as they were; the reason comes back in error.
     bool LoadStage(const std::string& path, std::string* error);
-    // Writes the current stage file anew with the loaded board and the given best score, when
-    // the file is still the game's own and holds a lower score (see saveBestScore). A failure, or a
-    // file left alone, is reported through the host; the game goes on. True when written.
-    bool SaveStage(std::int32_t bestScore);
+    // Writes the current stage file anew with the loaded board and the given best score, when the
+    // file is still the game's own and holds a lower score (see saveBestScore). True when written;
+    // otherwise error says what the player must be told, if anything: a file left alone is told
+    // once, one that already holds this score or a better one not at all.
+    bool SaveStage(std::int32_t bestScore, std::string* error = nullptr);
 
-    void MoveHero();      // one whole slide in s.Direction
-    void SpringJump();    // the flight from a spring to the landing marker
-    void SettleSuccess(); // the goal was found ahead
-    void GameOver();      // the hero was crushed; run from the frame composition
+    // The new game is on screen: it is under way, unpaused, and waits for a direction.
+    void StartPlay();
+    void Pause();
+    void Continue();
+    // The best score any game on the stage can end with, when it is known (the solver proved it and
+    // the stage list kept it): the result screens show it as the target. The rules never use it.
+    void SetProvenBest(std::optional<std::int32_t> best) { s_.ProvenBest = best; }
+    // The choices of the settings dialog.
+    void SetChoices(std::uint8_t se, std::uint8_t bgm, std::uint8_t joystick, std::uint8_t vibration);
 
-    std::int32_t successScore() const { return 1000 + 200 * s.BottleCount - s.TotalTiles; }
-    std::int32_t failureScore() const { return 200 * s.BottleCount - s.TotalTiles; }
-    // "Better" is strictly greater: an equal score is no new best.
-    static bool isBetter(std::int32_t score, std::int32_t best) { return score > best; }
+    // A game is under way and has not ended: it takes moves.
+    bool inPlay() const { return s_.StageLoaded == 1 && s_.EndPhase == 0; }
+    // The game is over: the goal was reached, or a crush has been settled.
+    bool ended() const { return s_.GoalReached == 1 || (s_.Crushed == 1 && s_.EndPhase >= 1); }
 
-    // Off for headless checks: the settlements still decide, but never write the stage file.
-    bool stageWrites = true;
-    // The best score any game on this stage can end with, when it is known (the solver proved it
-    // and the stage list kept it): the result screens show it as the target. The rules never use it.
-    std::optional<std::int32_t> provenBest;
-    // What the last settlement of this object decided: its score and whether it beat the best score.
-    // The success score is taken when the goal is found; the hidden rest of the slide changes no score.
+    // One whole move in a direction: the slide, its spring flights, the success settlement when the
+    // goal is found ahead, the failure settlement when it ends in a crush, and the hero at rest. With
+    // a timeline, every frame, cue and pause of it is written there in order. Any direction but the
+    // four does nothing.
+    void MoveHero(std::int32_t direction, Timeline* timeline = nullptr);
+    // The goal was found ahead: the score as the success screen shows it, written when better.
+    void SettleSuccess(Timeline* timeline = nullptr);
+    // The hero was crushed: the failure screen, the score, a better one kept and written.
+    void GameOver(Timeline* timeline = nullptr);
+
+    // What the last settlement of this game decided.
     struct Settlement {
         bool done = false;
         std::int32_t score = 0;
         bool better = false;
+        // The tiles and bottles its result screen shows: a success counts neither the goal's tile
+        // nor the unseen rest of the slide.
+        std::int32_t tiles = 0, bottles = 0;
+        std::string writeError;  // the better score could not be written
     };
-    Settlement settlement;
+    const Settlement& settlement() const { return settlement_; }
+
+    // Off for headless checks: the settlements still decide, but never write the stage file.
+    bool stageWrites = true;
 
     const std::string& stagePath() const { return stagePath_; }
     const StageData& stage() const { return stage_; }
 
-    GameHost& host() { return host_; }
-
 private:
-    GameHost& host_;
+    void SpringJump(Timeline* timeline);
+    // One frame of the move: written down, and what showing it settles (see slide.cpp).
+    void frame(Timeline* timeline, Shot shot);
+    void animateTile(Timeline* timeline);
+    void settle(std::int32_t score, bool better, Timeline* timeline);
+
+    GameState s_;
+    Settlement settlement_;
     std::string stagePath_;  // the current stage file: ReTry reads it, the settlements write it
     StageData stage_;        // the file as loaded, for writing back
     std::string leftAloneTold_;  // the stage file the player was told keeps no best score

@@ -1,18 +1,6 @@
 #include "game/headless.h"
 
-#include "game/null_host.h"
-
 namespace slidora {
-
-bool settleAfterMove(Game& game) {
-    if (game.s.Crushed == 1 && game.s.EndPhase < 2) {
-        game.GameOver();
-        return true;
-    }
-    return false;
-}
-
-bool gameEnded(const GameState& s) { return s.GoalReached == 1 || (s.Crushed == 1 && s.EndPhase >= 1); }
 
 std::optional<std::int32_t> directionOfLetter(char letter) {
     switch (letter) {
@@ -34,35 +22,30 @@ std::optional<PlayReport> playMoves(const std::string& stagePath, std::string_vi
             return std::nullopt;
         }
 
-    NullHost host;
-    Game game(host);
+    Game game;
     game.stageWrites = writeStage;
     if (!game.LoadStage(stagePath, error)) return std::nullopt;
-    game.s.StageLoaded = 1;
-    game.s.Direction = dirWaiting;
-    game.s.Paused = 0;
+    game.StartPlay();
 
     PlayReport report;
-    report.loadedBestScore = game.s.BestScore;
+    report.loadedBestScore = game.state().BestScore;
     for (char letter : moves) {
-        if (gameEnded(game.s)) break;
-        game.s.Direction = *directionOfLetter(letter);
-        game.MoveHero();
-        game.s.Direction = dirWaiting;
-        settleAfterMove(game);
+        if (!game.inPlay()) break;
+        game.MoveHero(*directionOfLetter(letter));
         ++report.movesUsed;
     }
 
-    if (game.s.GoalReached == 1)
+    const GameState& s = game.state();
+    if (s.GoalReached == 1)
         report.result = PlayResult::Success;
-    else if (game.s.Crushed == 1)
+    else if (s.Crushed == 1)
         report.result = PlayResult::Failure;
-    if (report.result != PlayResult::Playing && game.settlement.done) {
-        report.score = game.settlement.score;
-        report.newBest = game.settlement.better;
+    if (report.result != PlayResult::Playing && game.settlement().done) {
+        report.score = game.settlement().score;
+        report.newBest = game.settlement().better;
     }
-    report.errors = host.errors;
-    report.state = game.s;
+    if (!game.settlement().writeError.empty()) report.errors.push_back(game.settlement().writeError);
+    report.state = s;
     return report;
 }
 

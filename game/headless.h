@@ -10,15 +10,6 @@
 
 namespace slidora {
 
-// What follows a move. On screen the next frame's composition starts the failure settlement
-// when the hero was crushed, unless the goal's success screen is already standing (frames are
-// no longer composed from EndPhase 2 on); headless play calls this right after each move.
-// Returns true when it settled the game.
-bool settleAfterMove(Game& game);
-
-// The game is over: the goal was reached, or a crush has been settled.
-bool gameEnded(const GameState& s);
-
 // The direction of a move letter: U, D, L, R; nullopt for any other character.
 std::optional<std::int32_t> directionOfLetter(char letter);
 
@@ -35,9 +26,9 @@ struct PlayReport {
 };
 
 // Plays MOVES (letters U D L R) on a stage as the first game after program start, one move per
-// letter, until the letters run out or the game ends. The stage file is only written when
-// writeStage is true. Returns nullopt with a one-line reason for a stage the game refuses or a
-// letter that is not a move.
+// letter, until the letters run out or the game ends: the same entry points as the window, with
+// nothing shown. The stage file is only written when writeStage is true. Returns nullopt with a
+// one-line reason for a stage the game refuses or a letter that is not a move.
 std::optional<PlayReport> playMoves(const std::string& stagePath, std::string_view moves, bool writeStage,
                                     std::string* error);
 

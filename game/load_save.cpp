@@ -3,20 +3,21 @@
 namespace slidora {
 
 bool Game::LoadStage(const std::string& path, std::string* error) {
+    auto stage = readStageFile(path, error);
+    if (!stage) return false;
     stagePath_ = path;
+    stage_ = std::move(*stage);
 
-    // The reset happens first, so a stage that cannot be read leaves an empty, all-floor game.
+    GameState& s = s_;
     GameState::fillBoard(s.Board, tcFloor);
     GameState::fillBoard(s.StageBoard, tcFloor);
     s.SpringFlight = s.StageLoaded = s.Direction = s.SlideTiles = s.TotalTiles = 0;
     s.Crushed = s.GoalReached = s.Blocked = s.HasKerosene = s.StoveNoKerosene = 0;
     s.LandingX = s.LandingY = s.BottleCount = s.BottleJustTaken = 0;
-    s.KeroseneIconShown = s.BottleIconShown = s.BestScore = s.EndPhase = 0;
-
-    auto stage = readStageFile(path, error);
-    if (!stage) return false;
-    stage_ = std::move(*stage);
+    s.KeroseneIconShown = s.BottleIconShown = s.EndPhase = 0;
     s.BestScore = stage_.bestScore;
+    s.ProvenBest.reset();  // a new stage's target is unknown until told
+    settlement_ = {};
 
     // Column-outer scan: with several start (or landing) cells the last one met wins.
     for (int column = 0; column < kBoardSize; ++column)
@@ -36,22 +37,38 @@ bool Game::LoadStage(const std::string& path, std::string* error) {
     return true;
 }
 
-bool Game::SaveStage(std::int32_t bestScore) {
+bool Game::SaveStage(std::int32_t bestScore, std::string* error) {
     StageData out = stage_;
-    out.cells = s.StageBoard;
+    out.cells = s_.StageBoard;
     const StageSaveResult saved = saveBestScore(stagePath_, out, bestScore);
     switch (saved.outcome) {
     case StageSave::Written: return true;
     case StageSave::KeptBetter: return false;
     case StageSave::LeftAlone:
         // Said once per file: every later game on it would only repeat it.
-        if (leftAloneTold_ != stagePath_) host_.reportError(saved.message);
+        if (leftAloneTold_ != stagePath_ && error) *error = saved.message;
         leftAloneTold_ = stagePath_;
         return false;
     case StageSave::Failed: break;
     }
-    host_.reportError(saved.message);
+    if (error) *error = saved.message;
     return false;
+}
+
+void Game::StartPlay() {
+    s_.StageLoaded = 1;
+    s_.Direction = dirWaiting;
+    s_.Paused = 0;
+}
+
+void Game::Pause() { s_.Paused = 1; }
+void Game::Continue() { s_.Paused = 0; }
+
+void Game::SetChoices(std::uint8_t se, std::uint8_t bgm, std::uint8_t joystick, std::uint8_t vibration) {
+    s_.SeChoice = se;
+    s_.BgmChoice = bgm;
+    s_.JoystickChoice = joystick;
+    s_.VibrationChoice = vibration;
 }
 
 }  // namespace slidora

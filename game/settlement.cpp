@@ -2,30 +2,36 @@
 
 namespace slidora {
 
-void Game::SettleSuccess() {
-    // The score as the success screen shows it: the goal tile is not counted yet.
-    const std::int32_t score = successScore();
-    const bool better = isBetter(score, s.BestScore);
-    settlement = {true, score, better};
-    // BestScore keeps the value the game started with; the next load reads the new one back.
-    if (better && stageWrites) SaveStage(score);
+void Game::settle(std::int32_t score, bool better, Timeline* timeline) {
+    settlement_ = {true, score, better, s_.TotalTiles, s_.BottleCount, {}};
+    if (!better || !stageWrites) return;
+    std::string error;
+    if (SaveStage(score, &error) || error.empty()) return;
+    settlement_.writeError = error;
+    if (timeline) timeline->writeFailed(error);
 }
 
-void Game::GameOver() {
-    host_.cue(Cue::Crush);
-    host_.endGame();
-    host_.cue(Cue::GameOverEffect);
-    // The failure screen compares the failure score with BestScore before it changes below.
-    host_.showFailureScreen();
-    s.EndPhase = 1;
+void Game::SettleSuccess(Timeline* timeline) {
+    // The score as the success screen shows it: the goal tile is not counted yet.
+    const std::int32_t score = successScore(s_);
+    // BestScore keeps the value the game started with; the next load reads the new one back.
+    settle(score, isBetterScore(score, s_.BestScore), timeline);
+}
 
-    const std::int32_t score = failureScore();
-    const bool better = isBetter(score, s.BestScore);
-    settlement = {true, score, better};
-    if (better) {
-        s.BestScore = score;
-        if (stageWrites) SaveStage(score);
+void Game::GameOver(Timeline* timeline) {
+    if (timeline) {
+        timeline->cue(Cue::Crush);
+        timeline->cue(Cue::GameOverEffect);
     }
+    // The failure screen compares the failure score with BestScore before it changes below.
+    frame(timeline, Shot::FailureScreen);
+    s_.EndPhase = 1;
+
+    const std::int32_t score = failureScore(s_);
+    const bool better = isBetterScore(score, s_.BestScore);
+    if (better) s_.BestScore = score;
+    settle(score, better, timeline);
+    frame(timeline, Shot::CrushedHero);
 }
 
 }  // namespace slidora

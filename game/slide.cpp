@@ -12,25 +12,37 @@ constexpr int kStepsPerTile = kCellPixels / kStepPixels;
 constexpr std::int32_t kPushAfter = 9;   // a push needs more than this many tiles before the hit
 constexpr std::int32_t kCrushFrom = 15;  // a hit after this many tiles crushes the hero
 
-// Moves the hero one tile on in five presented frames. False when a frame could not be drawn:
-// the move then stops where it is, mid-tile, and the tile does not count.
-bool animateTile(GameState& s, GameHost& host) {
-    for (int step = 0; step < kStepsPerTile; ++step) {
-        s.HeroX += kStepPixels * columnStep(s.Direction);
-        s.HeroY += kStepPixels * rowStep(s.Direction);
-        if (!host.compose(Frame::SlideStep)) return false;
-        // After the goal the slide goes on unseen: the success screen stays up.
-        if (s.EndPhase < 2) host.present();
-    }
-    return true;
-}
-
 }  // namespace
 
-void Game::MoveHero() {
-    const int dRow = rowStep(s.Direction), dColumn = columnStep(s.Direction);
+void Game::frame(Timeline* timeline, Shot shot) {
+    GameState& s = s_;
+    // After the goal the slide goes on unseen: the success screen stays up.
+    if (timeline) timeline->frame(shot, s, s.EndPhase < 2);
+    // What a frame has shown is settled with it: the item icons go into the panel's item box once
+    // and stay there, and at the goal the earlier remarks are done with.
+    if (s.HasKerosene == 1) s.KeroseneIconShown = 1;
+    if (s.BottleCount > 0) s.BottleIconShown = 1;
+    if (s.GoalReached == 1) {
+        s.StoveNoKerosene = 0;
+        s.BottleJustTaken = 0;
+    }
+}
+
+// Moves the hero one tile on, in five steps of four pixels.
+void Game::animateTile(Timeline* timeline) {
+    for (int step = 0; step < kStepsPerTile; ++step) {
+        s_.HeroX += kStepPixels * columnStep(s_.Direction);
+        s_.HeroY += kStepPixels * rowStep(s_.Direction);
+        frame(timeline, Shot::SlideStep);
+    }
+}
+
+void Game::MoveHero(std::int32_t direction, Timeline* timeline) {
+    GameState& s = s_;
+    const int dRow = rowStep(direction), dColumn = columnStep(direction);
     if (dRow == 0 && dColumn == 0) return;  // no direction, no move
 
+    s.Direction = direction;
     s.Blocked = 0;
     s.SlideTiles = 0;
     // A landing marker in line with its own spring would throw the hero round the same loop
@@ -48,7 +60,7 @@ void Game::MoveHero() {
                 break;
             }
             threwThisMove[spring] = true;
-            SpringJump();
+            SpringJump(timeline);
             row = heroRow(s);
             column = heroColumn(s);
         }
@@ -64,7 +76,7 @@ void Game::MoveHero() {
             s.KeroseneJustTaken = 1;
             s.BottleJustTaken = 0;
             s.Board[aheadRow][aheadColumn] = tcFloor;
-            host_.cue(Cue::Kerosene);
+            if (timeline) timeline->cue(Cue::Kerosene);
             break;
         case tcStove:
             s.StoveNoKerosene = 1;
@@ -78,20 +90,20 @@ void Game::MoveHero() {
             s.BottleJustTaken = 1;
             s.KeroseneJustTaken = 0;
             s.Board[aheadRow][aheadColumn] = tcFloor;
-            host_.cue(Cue::Bottle);
+            if (timeline) timeline->cue(Cue::Bottle);
             break;
         default:
             break;
         }
 
-        if (s.Blocked == 1) {
-            host_.cue(Cue::WallEffect);
-            host_.cue(Cue::Bump);
+        if (s.Blocked == 1 && timeline) {
+            timeline->cue(Cue::WallEffect);
+            timeline->cue(Cue::Bump);
         }
 
         if (s.GoalReached == 1) {
             const std::int32_t before = s.EndPhase++;
-            if (before == 0) SettleSuccess();
+            if (before == 0) SettleSuccess(timeline);
         }
 
         // A fast hit moves a snowman one cell on, if there is floor behind it.
@@ -112,11 +124,20 @@ void Game::MoveHero() {
             }
             s.SlideTiles = 0;
         } else {
-            if (!animateTile(s, host_)) return;
+            animateTile(timeline);
             ++s.SlideTiles;
             ++s.TotalTiles;
         }
     } while (s.Blocked == 0);
+
+    // The move is over: the game waits for the next direction, or settles the crush. Once the goal
+    // was passed nothing more is shown, and a crush on the unseen rest of the slide settles nothing.
+    s.Direction = dirWaiting;
+    if (s.EndPhase >= 2) return;
+    if (s.Crushed == 1)
+        GameOver(timeline);
+    else
+        frame(timeline, Shot::Rest);
 }
 
 }  // namespace slidora

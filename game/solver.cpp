@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "game/game.h"
-#include "game/null_host.h"
 #include "game/solver_search.h"
 
 namespace slidora {
@@ -67,11 +66,10 @@ SolveReport solveStage(const GameState& start, std::uint64_t maxStates) {
 }
 
 std::optional<SolveReport> solveStageFile(const std::string& path, const SolveOptions& options, std::string* error) {
-    NullHost host;
-    Game game(host);
+    Game game;
     game.stageWrites = false;
     if (!game.LoadStage(path, error)) return std::nullopt;
-    return solvePosition(game.s, options);
+    return solvePosition(game.state(), options);
 }
 
 std::optional<SolveReport> solveStageFile(const std::string& path, std::uint64_t maxStates, std::string* error) {

@@ -2,22 +2,15 @@
 
 namespace slidora::solver {
 
-HeadlessMove::HeadlessMove() : game_(host_) {
-    host_.s = &game_.s;
-    game_.stageWrites = false;
-}
-
 MoveOutcome HeadlessMove::move(std::int32_t direction) {
-    GameState& s = game_.s;
-    host_.shown = false;
-    game_.settlement = {};
-    s.Direction = direction;
-    game_.MoveHero();
-    s.Direction = dirWaiting;
-    settleAfterMove(game_);
-
-    if (s.GoalReached == 1) return {PlayResult::Success, game_.settlement.score, host_.tiles, host_.bottles};
-    if (s.Crushed == 1) return {PlayResult::Failure, game_.settlement.score, s.TotalTiles, s.BottleCount};
+    game_.restore(work_);
+    game_.MoveHero(direction);
+    work_ = game_.state();
+    // The settlement's tiles and bottles are the result screen's: a success counts neither the
+    // goal's tile nor the unseen rest of the slide.
+    const Game::Settlement& end = game_.settlement();
+    if (work_.GoalReached == 1) return {PlayResult::Success, end.score, end.tiles, end.bottles};
+    if (work_.Crushed == 1) return {PlayResult::Failure, end.score, end.tiles, end.bottles};
     return {};
 }
 

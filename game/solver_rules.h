@@ -8,7 +8,6 @@
 
 #include "game/game.h"
 #include "game/headless.h"
-#include "game/null_host.h"
 
 namespace slidora::solver {
 
@@ -21,35 +20,18 @@ struct MoveOutcome {
 
 class HeadlessMove {
 public:
-    HeadlessMove();
+    HeadlessMove() { game_.stageWrites = false; }
     HeadlessMove(const HeadlessMove&) = delete;
     HeadlessMove& operator=(const HeadlessMove&) = delete;
 
     // The state the next move is played on; set it to a position at rest and in play.
-    GameState& state() { return game_.s; }
+    GameState& state() { return work_; }
     // Plays one move (dirUp, dirDown, dirLeft or dirRight) on state(), which then holds the
     // position after it, and settles the game when the move ended it, as the game flow would.
     MoveOutcome move(std::int32_t direction);
 
 private:
-    // Notes what the success screen shows: it is composed with the goal's tile, before that
-    // tile counts and before the hidden rest of the slide takes anything more.
-    class ResultScreenHost : public NullHost {
-    public:
-        bool compose(Frame) override {
-            if (!shown && s->GoalReached == 1 && s->EndPhase == 1) {
-                shown = true;
-                tiles = s->TotalTiles;
-                bottles = s->BottleCount;
-            }
-            return true;
-        }
-        const GameState* s = nullptr;
-        bool shown = false;
-        std::int32_t tiles = 0, bottles = 0;
-    };
-
-    ResultScreenHost host_;
+    GameState work_;
     Game game_;
 };
 

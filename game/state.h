@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "game/tiles.h"
 
@@ -31,6 +32,8 @@ struct GameState {
     std::int32_t EndPhase = 0;          // 0 running, 1 result due/shown, 2+ frames no longer presented
     std::int32_t StageLoaded = 0;
     std::int32_t Paused = 1;            // stays 1 until the first game starts
+    // The best score any game on the stage can end with, when known: only the result screens show it.
+    std::optional<std::int32_t> ProvenBest;
 
     std::uint8_t SeChoice = 0;         // sound effects: 0 on, 1 off
     std::uint8_t BgmChoice = 0;        // stored only: there is no music

@@ -16,6 +16,9 @@ namespace {
 // Texts change with every counter step; past this many distinct runs the cache starts afresh.
 constexpr std::size_t kGlyphRunLimit = 512;
 
+// Places where texts were drawn and are remembered; past this many the memory starts afresh.
+constexpr std::size_t kTraceLimit = 1024;
+
 // The width of a board tile and of the hero's patterns.
 constexpr int kTileWidth = 20;
 
@@ -56,6 +59,7 @@ int BackSurface::pixelHeight(int points) { return (points * 96 + 36) / 72; }
 void BackSurface::fill(Rgb colour) {
     if (!ready_) return;
     last_ = {};
+    traces_.clear();
     image_.fill(QColor::fromRgb(0xFF000000u | colour));
 }
 
@@ -144,7 +148,10 @@ const BackSurface::GlyphRun& BackSurface::glyphRun(std::string_view utf8) {
     key += std::to_string(fontColour_) + ',' + std::to_string(fontPoints_) + ',' + std::to_string(fontStyle_);
     auto found = glyphRuns_.find(key);
     if (found != glyphRuns_.end()) return found->second;
-    if (glyphRuns_.size() >= kGlyphRunLimit) glyphRuns_.clear();
+    if (glyphRuns_.size() >= kGlyphRunLimit) {
+        glyphRuns_.clear();
+        traces_.clear();  // they point into the runs
+    }
     return glyphRuns_.emplace(std::move(key), renderGlyphRun(utf8)).first->second;
 }
 
@@ -165,8 +172,28 @@ void BackSurface::textOut(int x, int y, std::string_view utf8) {
     }
 }
 
+bool BackSurface::stillThere(const GlyphRun& run, int x, int y) const {
+    const auto found = traces_.find({&run, x, y});
+    if (found == traces_.end()) return false;
+    const QImage& left = found->second;
+    const int x0 = std::max(x + run.dx, 0), y0 = std::max(y + run.dy, 0);
+    for (int row = 0; row < left.height(); ++row)
+        if (std::memcmp(image_.constScanLine(y0 + row) + x0 * 4, left.constScanLine(row),
+                        static_cast<std::size_t>(left.width()) * 4) != 0)
+            return false;
+    return true;
+}
+
+void BackSurface::remember(const GlyphRun& run, int x, int y) {
+    if (traces_.size() >= kTraceLimit) traces_.clear();
+    const int x0 = std::max(x + run.dx, 0), x1 = std::min(x + run.dx + run.pixels.width(), kWidth);
+    const int y0 = std::max(y + run.dy, 0), y1 = std::min(y + run.dy + run.pixels.height(), kHeight);
+    traces_[{&run, x, y}] = image_.copy(x0, y0, x1 - x0, y1 - y0);
+}
+
 void BackSurface::blend(const GlyphRun& run, int x, int y) {
     if (run.pixels.isNull()) return;
+    if (stillThere(run, x, y)) return;
     const int left = x + run.dx, top = y + run.dy;
     const int x0 = std::max(left, 0), x1 = std::min(left + run.pixels.width(), kWidth);
     const int y0 = std::max(top, 0), y1 = std::min(top + run.pixels.height(), kHeight);
@@ -177,6 +204,7 @@ void BackSurface::blend(const GlyphRun& run, int x, int y) {
         const auto* src = reinterpret_cast<const QRgb*>(run.pixels.constScanLine(sy - top));
         for (int sx = x0; sx < x1; ++sx) dst[sx] = over(dst[sx], src[sx - left]);
     }
+    remember(run, x, y);
 }
 
 void BackSurface::present() {

@@ -52,6 +52,8 @@ private:
     const GlyphRun& glyphRun(std::string_view utf8);
     GlyphRun renderGlyphRun(std::string_view utf8) const;
     void blend(const GlyphRun& run, int x, int y);
+    bool stillThere(const GlyphRun& run, int x, int y) const;
+    void remember(const GlyphRun& run, int x, int y);
 
     // The last pattern drawn, while nothing else has been drawn since: drawing it again at the
     // same place changes no pixel (every frame draws the panel twice).
@@ -70,6 +72,22 @@ private:
     int fontPoints_ = 10;
     unsigned fontStyle_ = fsRegular;
     std::unordered_map<std::string, GlyphRun> glyphRuns_;
+
+    // What each glyph run left where it was last drawn. Anti-aliased edges drawn over themselves
+    // would grow heavier with every frame; a run drawn again onto its own unchanged pixels is
+    // already there, and drawing it once more changes nothing.
+    struct Trace {
+        const GlyphRun* run;
+        int x, y;
+        bool operator==(const Trace&) const = default;
+    };
+    struct TraceHash {
+        std::size_t operator()(const Trace& t) const {
+            return std::hash<const void*>()(t.run) ^ (static_cast<std::size_t>(t.x) * 0x9E3779B1u) ^
+                   (static_cast<std::size_t>(t.y) << 20);
+        }
+    };
+    std::unordered_map<Trace, QImage, TraceHash> traces_;
 };
 
 }  // namespace slidora

@@ -41,7 +41,7 @@ int scaleAxis(std::int16_t raw) {
 Joystick::Joystick() {
     // The window belongs to Qt, so SDL never sees it focused; read the stick regardless.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    // SDL would turn SIGINT and SIGTERM into quit events that nobody reads; let them end the game.
+    // SIGINT and SIGTERM are the program's to handle; SDL would swallow them into its own queue.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC) != 0) {
         // Without haptics the stick can still be read.

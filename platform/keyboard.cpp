@@ -67,12 +67,18 @@ bool Keyboard::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->isAutoRepeat() || !windowActive()) break;
+        if (!windowActive()) break;
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || widget->window() != window_) break;  // a dialog or another window
-        if (auto state = keyStateOf(key->key(), key->modifiers().testFlag(Qt::KeypadModifier)))
+        if (!widget || widget->window() != window_) break;  // a dialog, a menu that is open, another window
+        const auto state = keyStateOf(key->key(), key->modifiers().testFlag(Qt::KeypadModifier));
+        if (!state) break;
+        if (!key->isAutoRepeat()) {
             held_[identityOf(*key)] = *state;
-        break;
+            if (onDirectionPressed) onDirectionPressed();
+        }
+        // The direction keys move the hero and nothing else: after Alt and Esc the menu bar keeps
+        // the focus, and would walk its titles or open a menu with them.
+        return true;
     }
     case QEvent::KeyRelease: {
         // Releases count wherever they land (a menu popup may hold the focus meanwhile).

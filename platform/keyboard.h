@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -21,7 +22,9 @@ std::optional<KeyState> keyStateOf(int qtKey, bool keypad);
 // Which direction keys are held down, as levels (not presses). Watches the key events of
 // the whole application but only presses aimed at the main window count; every key reads
 // released while the main window is not the active window, and all are forgotten when it
-// loses activation, so keys pressed elsewhere never move the hero.
+// loses activation, so keys pressed elsewhere never move the hero. The direction keys aimed at the
+// main window go no further (the menu bar would take them while it has the focus); an open menu, a
+// window of its own, still gets them.
 class Keyboard : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +33,9 @@ public:
 
     bool isDown(KeyState state) const;
     bool windowActive() const;
+
+    // Called when a direction key goes down for the main window: input comes as events, nobody polls.
+    std::function<void()> onDirectionPressed;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -13,3 +13,14 @@ void showError(QWidget* parent, const QString& text) {
 }
 
 }  // namespace slidora
+
+namespace slidora {
+
+QMessageBox* showErrorWithoutWaiting(QWidget* parent, const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Critical, kApplicationTitle, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return box;
+}
+
+}  // namespace slidora

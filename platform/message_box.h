@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 namespace slidora {
@@ -13,5 +14,7 @@ inline const QString kApplicationTitle = QStringLiteral("The SlidoraⅢ");
 void showMessage(QWidget* parent, const QString& text);
 // The standard error report: an error box with the error's text.
 void showError(QWidget* parent, const QString& text);
+// The same, shown over the window while the game goes on: nothing waits for the OK.
+QMessageBox* showErrorWithoutWaiting(QWidget* parent, const QString& text);
 
 }  // namespace slidora

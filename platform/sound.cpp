@@ -52,27 +52,56 @@ Mix_Chunk* loadChunk(const QString& path) {
 
 }  // namespace
 
-WaveList::WaveList(const QString& directory) {
+WaveList::WaveList(const QString& directory, int quietMs) {
     silenceAlsa();
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // as for the joystick: signals end the game
+    // SIGINT and SIGTERM are the program's to handle; SDL would swallow them into its own queue.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     subsystem_ = true;
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return;
-    opened_ = true;
+    opened_ = deviceOpen_ = true;
+    // The sounds are converted for the device as it came up; it is always taken again the same way.
+    Mix_QuerySpec(&frequency_, &format_, &channels_);
     for (const char* name : kSoundNames) {
         if (Mix_Chunk* chunk = loadChunk(directory + QLatin1Char('/') + QLatin1String(name) +
                                          QStringLiteral(".wav")))
             chunks_.emplace(name, chunk);
     }
+    quiet_.setSingleShot(true);
+    quiet_.setInterval(quietMs);
+    QObject::connect(&quiet_, &QTimer::timeout, [this] { closeWhenQuiet(); });
+    quiet_.start();
 }
 
 WaveList::~WaveList() {
-    if (opened_) {
-        Mix_HaltChannel(-1);
-        for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
-        Mix_CloseAudio();
-    }
+    if (deviceOpen_) Mix_HaltChannel(-1);
+    for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
+    if (deviceOpen_) Mix_CloseAudio();
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool WaveList::openDevice() {
+    if (deviceOpen_) return true;
+    if (Mix_OpenAudio(frequency_, format_, channels_, 1024) != 0) return false;
+    int frequency = 0, channels = 0;
+    std::uint16_t format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    if (frequency != frequency_ || format != format_ || channels != channels_) {
+        Mix_CloseAudio();  // the sounds would play wrongly on it
+        return false;
+    }
+    deviceOpen_ = true;
+    return true;
+}
+
+void WaveList::closeWhenQuiet() {
+    if (!deviceOpen_) return;
+    if (Mix_Playing(-1) > 0) {
+        quiet_.start();
+        return;
+    }
+    Mix_CloseAudio();
+    deviceOpen_ = false;
 }
 
 bool WaveList::loaded(std::string_view name) const { return chunks_.find(name) != chunks_.end(); }
@@ -80,7 +109,8 @@ bool WaveList::loaded(std::string_view name) const { return chunks_.find(name) !
 void WaveList::play(std::string_view name) {
     if (!opened_) return;
     const auto it = chunks_.find(name);
-    if (it == chunks_.end()) return;
+    if (it == chunks_.end() || !openDevice()) return;
+    quiet_.start();
     if (Mix_PlayChannel(-1, it->second, 0) >= 0) return;
     // Every channel is busy: add more rather than cut a playing sound off.
     const int first = Mix_AllocateChannels(-1);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,9 +17,11 @@ namespace slidora {
 // The game's named sounds on SDL_mixer. Each is loaded once from "<directory>/<name>.wav"
 // (the embedded resources by default). A missing sound device or sound file is not an
 // error: the affected plays are simply silent, and nothing is printed.
+// An open sound device keeps a thread waking many times a second even in silence, so the device
+// is let go once nothing has sounded for a while (quietMs) and taken again by the next play.
 class WaveList : public SoundPlayer {
 public:
-    explicit WaveList(const QString& directory = QStringLiteral(":/sounds"));
+    explicit WaveList(const QString& directory = QStringLiteral(":/sounds"), int quietMs = 2000);
     ~WaveList() override;
     WaveList(const WaveList&) = delete;
     WaveList& operator=(const WaveList&) = delete;
@@ -29,10 +33,19 @@ public:
     void play(std::string_view name) override;
     // Whether the named sound was loaded (and so can be heard).
     bool loaded(std::string_view name) const;
+    // Whether the device is held right now.
+    bool deviceOpen() const { return deviceOpen_; }
 
 private:
+    bool openDevice();
+    void closeWhenQuiet();
+
     bool subsystem_ = false;
-    bool opened_ = false;
+    bool opened_ = false;      // a device could be opened: the sounds can be heard
+    bool deviceOpen_ = false;
+    int frequency_ = 0, channels_ = 0;
+    std::uint16_t format_ = 0;
+    QTimer quiet_;
     std::map<std::string, Mix_Chunk*, std::less<>> chunks_;
 };
 

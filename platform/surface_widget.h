@@ -7,25 +7,26 @@
 
 namespace slidora {
 
-// The window's client area: shows the back surface, on a present or whenever
-// the window needs repainting (uncovered, a dialog over it closed).
+// The window's client area: shows the frame last presented, and paints it again whenever the
+// window needs it (uncovered, a dialog over it closed), whatever is being composed meanwhile.
 class SurfaceWidget : public QWidget {
     Q_OBJECT
 public:
-    SurfaceWidget(const QImage& backSurface, QWidget* parent = nullptr);
+    explicit SurfaceWidget(QSize size, QWidget* parent = nullptr);
 
-    // Shows the back surface now, without waiting for the event loop.
-    void showNow();
+    // Takes a composed frame to show; it reaches the screen with the next paint.
+    void present(const QImage& frame);
+    const QImage& shown() const { return shown_; }
     // Called once, when the widget is first shown: the surface comes to life.
-    std::function<void()> OnFirstShow;
+    std::function<void()> onFirstShown;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    const QImage& back_;
-    bool shown_ = false;
+    QImage shown_;
+    bool firstShown_ = false;
 };
 
 }  // namespace slidora

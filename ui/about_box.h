@@ -8,22 +8,22 @@ class QPushButton;
 
 namespace slidora {
 
-class TURLLabel;
+class UrlLabel;
 
 // The about box: the game's picture, name, version and two addresses.
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 
-    QFrame* Panel1;
-    QLabel* ProgramIcon;
-    QLabel* ProductName;
-    QLabel* Version;
-    QLabel* Copyright;
-    TURLLabel* URLLabel1;  // the web page
-    TURLLabel* URLLabel2;  // the mail address
-    QPushButton* OKButton;
+    QFrame* panel;
+    QLabel* picture;
+    QLabel* productName;
+    QLabel* version;
+    QLabel* copyright;
+    UrlLabel* webLink;  // the web page
+    UrlLabel* mailLink;  // the mail address
+    QPushButton* okButton;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -14,23 +14,23 @@ QString readmeText() {
     return QString::fromUtf8(file.readAll());
 }
 
-Treadme::Treadme(QWidget* parent)
+ReadmeWindow::ReadmeWindow(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                           Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("かならずお読みください"));
     setFont(dialogFont());
     setSizeGripEnabled(true);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setPlainText(readmeText());
+    manual = new QPlainTextEdit(this);
+    manual->setReadOnly(true);
+    manual->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    manual->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    manual->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    manual->setPlainText(readmeText());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Memo1);
+    layout->addWidget(manual);
 
     resize(653, 446);  // an outer size of about 661 x 480 with the title bar
 }

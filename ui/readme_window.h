@@ -8,12 +8,12 @@ namespace slidora {
 
 // The manual, in an ordinary sizeable window. Created once, so the reading
 // position survives closing and opening it again.
-class Treadme : public QDialog {
+class ReadmeWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit Treadme(QWidget* parent = nullptr);
+    explicit ReadmeWindow(QWidget* parent = nullptr);
 
-    QPlainTextEdit* Memo1;
+    QPlainTextEdit* manual;
 };
 
 // The manual's text, kept as a resource.

@@ -11,12 +11,12 @@
 
 namespace slidora {
 
-void applyJoystickChoiceToDialog(std::uint8_t joystickChoice, TForm2& dialog) {
+void applyJoystickChoiceToDialog(std::uint8_t joystickChoice, SettingsDialog& dialog) {
     if (joystickChoice == 0) {
-        dialog.RadioGroup4->setEnabled(false);
-        dialog.RadioGroup4->setItemIndex(1);
+        dialog.vibration->setEnabled(false);
+        dialog.vibration->setItemIndex(1);
     } else if (joystickChoice == 1) {
-        dialog.RadioGroup4->setEnabled(true);
+        dialog.vibration->setEnabled(true);
     }
 }
 
@@ -28,50 +28,52 @@ void applyChoicesToInput(const GameState& state, InputSwitches* input) {
     if (state.VibrationChoice == 1) input->setForceFeedback(false);
 }
 
-SettingsController::SettingsController(GameState& state, TForm2& dialog, InputSwitches* input, QString settingsPath)
-    : state_(state), dialog_(dialog), input_(input), settingsPath_(std::move(settingsPath)) {
+SettingsController::SettingsController(Game& game, SettingsDialog& dialog, InputSwitches* input, QString settingsPath)
+    : game_(game), dialog_(dialog), input_(input), settingsPath_(std::move(settingsPath)) {
     showDialog = [this] { return dialog_.exec(); };
     reportError = [this](const QString& text) { showError(dialog_.parentWidget(), text); };
 }
 
 SettingChoices SettingsController::choices() const {
-    return {state_.SeChoice, state_.BgmChoice, state_.JoystickChoice, state_.VibrationChoice};
+    const GameState& s = game_.state();
+    return {s.SeChoice, s.BgmChoice, s.JoystickChoice, s.VibrationChoice};
 }
+
+void SettingsController::apply(const SettingChoices& c) { game_.SetChoices(c.se, c.bgm, c.joystick, c.vibration); }
 
 QString SettingsController::load() {
     const SettingsFileContents file = readSettingsFile(settingsPath_);
-    state_.SeChoice = file.choices.se;
-    state_.BgmChoice = file.choices.bgm;
-    state_.JoystickChoice = file.choices.joystick;
-    state_.VibrationChoice = file.choices.vibration;
+    apply(file.choices);
+    const GameState& s = game_.state();
 
-    dialog_.RadioGroup1->setItemIndex(state_.SeChoice);
-    dialog_.RadioGroup2->setItemIndex(state_.BgmChoice);
-    dialog_.RadioGroup3->setItemIndex(state_.JoystickChoice);
-    dialog_.RadioGroup4->setItemIndex(state_.VibrationChoice);
+    dialog_.soundEffects->setItemIndex(s.SeChoice);
+    dialog_.music->setItemIndex(s.BgmChoice);
+    dialog_.joystick->setItemIndex(s.JoystickChoice);
+    dialog_.vibration->setItemIndex(s.VibrationChoice);
 
     // The vibration choice keeps the value read, even where the dialog shows "無し ".
-    applyJoystickChoiceToDialog(state_.JoystickChoice, dialog_);
-    applyChoicesToInput(state_, input_);
+    applyJoystickChoiceToDialog(s.JoystickChoice, dialog_);
+    applyChoicesToInput(s, input_);
     return file.version;
 }
 
-void SettingsController::N3Click() { commitDialog(showDialog()); }
+void SettingsController::open() { commitDialog(showDialog()); }
 
 void SettingsController::commitDialog(int result) {
+    const GameState& s = game_.state();
     if (result == QDialog::Rejected) {
-        dialog_.RadioGroup1->setItemIndex(state_.SeChoice);
-        dialog_.RadioGroup2->setItemIndex(state_.BgmChoice);
-        dialog_.RadioGroup3->setItemIndex(state_.JoystickChoice);
-        dialog_.RadioGroup4->setItemIndex(state_.VibrationChoice);
+        dialog_.soundEffects->setItemIndex(s.SeChoice);
+        dialog_.music->setItemIndex(s.BgmChoice);
+        dialog_.joystick->setItemIndex(s.JoystickChoice);
+        dialog_.vibration->setItemIndex(s.VibrationChoice);
     }
-    state_.SeChoice = static_cast<std::uint8_t>(dialog_.RadioGroup1->itemIndex());
-    state_.BgmChoice = static_cast<std::uint8_t>(dialog_.RadioGroup2->itemIndex());
-    state_.JoystickChoice = static_cast<std::uint8_t>(dialog_.RadioGroup3->itemIndex());
-    state_.VibrationChoice = static_cast<std::uint8_t>(dialog_.RadioGroup4->itemIndex());
+    apply({static_cast<std::uint8_t>(dialog_.soundEffects->itemIndex()),
+           static_cast<std::uint8_t>(dialog_.music->itemIndex()),
+           static_cast<std::uint8_t>(dialog_.joystick->itemIndex()),
+           static_cast<std::uint8_t>(dialog_.vibration->itemIndex())});
 
-    applyJoystickChoiceToDialog(state_.JoystickChoice, dialog_);
-    applyChoicesToInput(state_, input_);
+    applyJoystickChoiceToDialog(s.JoystickChoice, dialog_);
+    applyChoicesToInput(s, input_);
     // Written after a cancel too, so the file always matches the choices in effect.
     if (const auto error = writeSettingsFile(settingsPath_, choices())) reportError(*error);
 }

@@ -4,16 +4,16 @@
 
 #include <QString>
 
-#include "game/state.h"
+#include "game/game.h"
 #include "ui/settings_file.h"
 
 namespace slidora {
 
 class InputSwitches;
-class TForm2;
+class SettingsDialog;
 
 // Joystick not used: vibration cannot be chosen, and shows "無し ".
-void applyJoystickChoiceToDialog(std::uint8_t joystickChoice, TForm2& dialog);
+void applyJoystickChoiceToDialog(std::uint8_t joystickChoice, SettingsDialog& dialog);
 // Only 0 and 1 switch anything; other stored values leave the input as it is.
 void applyChoicesToInput(const GameState& state, InputSwitches* input);
 
@@ -21,14 +21,14 @@ void applyChoicesToInput(const GameState& state, InputSwitches* input);
 // the input switches and the settings file.
 class SettingsController {
 public:
-    SettingsController(GameState& state, TForm2& dialog, InputSwitches* input, QString settingsPath);
+    SettingsController(Game& game, SettingsDialog& dialog, InputSwitches* input, QString settingsPath);
 
     // Reads the settings file into the choices, the dialog and the input;
     // returns the version text for the title screen.
     QString load();
 
     // The menu command: shows the dialog modally and commits its result.
-    void N3Click();
+    void open();
     // What follows the dialog's closing with the given result.
     void commitDialog(int result);
 
@@ -40,9 +40,10 @@ public:
 
 private:
     SettingChoices choices() const;
+    void apply(const SettingChoices& choices);
 
-    GameState& state_;
-    TForm2& dialog_;
+    Game& game_;
+    SettingsDialog& dialog_;
     InputSwitches* input_;
     QString settingsPath_;
 };

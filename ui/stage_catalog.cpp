@@ -11,7 +11,6 @@
 #include <set>
 
 #include "game/game.h"
-#include "game/null_host.h"
 #include "game/solver.h"
 #include "game/stage_file.h"
 #include "game/stage_index.h"
@@ -178,13 +177,12 @@ std::optional<std::int32_t> knownProvenBest(const QString& stagePath, const Prov
 }
 
 std::optional<ProvenBest> searchProvenBest(const QString& path, std::string* key) {
-    NullHost host;
-    Game game(host);
+    Game game;
     game.stageWrites = false;
     std::string error;
     if (!QFileInfo(path).isFile() || !game.LoadStage(path.toStdString(), &error)) return std::nullopt;
-    *key = boardKey(game.s.StageBoard);
-    const SolveReport report = solveStage(game.s, kBackgroundSearchStates);
+    *key = boardKey(game.state().StageBoard);
+    const SolveReport report = solveStage(game.state(), kBackgroundSearchStates);
     ProvenBest result;
     result.proven = report.provenOptimal && report.best.has_value();
     result.score = report.best ? report.best->score : 0;

@@ -8,7 +8,6 @@
 #include <QThreadPool>
 
 #include "game/game.h"
-#include "game/null_host.h"
 #include "platform/back_surface.h"
 #include "platform/picture_list.h"
 #include "view/frames.h"
@@ -183,16 +182,13 @@ QVariant StageListModel::headerData(int section, Qt::Orientation orientation, in
 QPixmap StageListModel::picture(const StageRow& row) const {
     if (!row.readable || !surface_) return {};
     if (const auto found = pictures_.find(row.key); found != pictures_.end()) return found->second;
-    NullHost host;
-    Game game(host);
+    Game game;
     game.stageWrites = false;
     std::string error;
     if (!game.LoadStage(row.path.toStdString(), &error)) return {};
-    game.s.StageLoaded = 1;
-    game.s.Direction = dirWaiting;
-    game.s.Paused = 0;
+    game.StartPlay();
     drawStartFill(*surface_);
-    drawStartBoard(*surface_, game);
+    drawStartBoard(*surface_, game.state());
     constexpr int kBoardPixels = kBoardSize * kCellPixels;
     const QPixmap picture = QPixmap::fromImage(surface_->image().copy(0, 0, kBoardPixels, kBoardPixels).scaled(
         kPictureSize, kPictureSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));

@@ -18,42 +18,42 @@ QCursor handPointCursor() {
 
 }  // namespace
 
-TURLLabel::TURLLabel(QWidget* parent) : TURLLabel(QString(), parent) {}
+UrlLabel::UrlLabel(QWidget* parent) : UrlLabel(QString(), parent) {}
 
-TURLLabel::TURLLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
+UrlLabel::UrlLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
     open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     setTextFormat(Qt::PlainText);
     setCursor(handPointCursor());
     savedColor_ = fontColor();
 }
 
-void TURLLabel::setHotTrack(bool hotTrack) {
+void UrlLabel::setHotTrack(bool hotTrack) {
     if (hotTrack == hotTrack_) return;
     hotTrack_ = hotTrack;
     update();
 }
 
-void TURLLabel::setHotColor(const QColor& color) {
+void UrlLabel::setHotColor(const QColor& color) {
     if (color == hotColor_) return;
     hotColor_ = color;
     update();
 }
 
-void TURLLabel::setPushedColor(const QColor& color) {
+void UrlLabel::setPushedColor(const QColor& color) {
     if (color == pushedColor_) return;
     pushedColor_ = color;
     update();
 }
 
-QColor TURLLabel::fontColor() const { return palette().color(QPalette::WindowText); }
+QColor UrlLabel::fontColor() const { return palette().color(QPalette::WindowText); }
 
-void TURLLabel::setFontColor(const QColor& color) {
+void UrlLabel::setFontColor(const QColor& color) {
     QPalette p = palette();
     p.setColor(QPalette::WindowText, color);
     setPalette(p);
 }
 
-void TURLLabel::enterEvent(QEnterEvent* event) {
+void UrlLabel::enterEvent(QEnterEvent* event) {
     QLabel::enterEvent(event);
     if (!hotTrack_) return;
     savedColor_ = fontColor();
@@ -61,14 +61,14 @@ void TURLLabel::enterEvent(QEnterEvent* event) {
     update();
 }
 
-void TURLLabel::leaveEvent(QEvent* event) {
+void UrlLabel::leaveEvent(QEvent* event) {
     QLabel::leaveEvent(event);
     if (!hotTrack_) return;
     setFontColor(savedColor_);
     update();
 }
 
-void TURLLabel::mousePressEvent(QMouseEvent* event) {
+void UrlLabel::mousePressEvent(QMouseEvent* event) {
     QLabel::mousePressEvent(event);
     event->accept();  // keeps the mouse grab, so the release comes here too
     if (hotTrack_) {
@@ -79,7 +79,7 @@ void TURLLabel::mousePressEvent(QMouseEvent* event) {
     if (executable_ && open) open(QUrl(text()));
 }
 
-void TURLLabel::mouseReleaseEvent(QMouseEvent* event) {
+void UrlLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     event->accept();
     if (!hotTrack_) return;

@@ -10,11 +10,11 @@ namespace slidora {
 
 // A label that lights up under the mouse and, when Executable, opens its caption
 // as an address when pressed with any button.
-class TURLLabel : public QLabel {
+class UrlLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit TURLLabel(QWidget* parent = nullptr);
-    explicit TURLLabel(const QString& caption, QWidget* parent = nullptr);
+    explicit UrlLabel(QWidget* parent = nullptr);
+    explicit UrlLabel(const QString& caption, QWidget* parent = nullptr);
 
     bool Executable() const { return executable_; }
     void setExecutable(bool executable) { executable_ = executable; }

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "game/host.h"
+#include "game/timeline.h"
 #include "game/state.h"
 #include "view/audio.h"
 

@@ -12,7 +12,7 @@ namespace {
 constexpr int kSpeechX = 460;
 constexpr int kSpeechY[] = {285, 300, 315, 330};
 
-void drawPictures(Surface& surface, GameState& s) {
+void drawPictures(Surface& surface, const GameState& s) {
     surface.drawPattern(Picture::migi, 0, 440, 0);
     // Cells outside the tile codes are skipped: their square keeps what the surface held.
     for (int column = 0; column < kBoardSize; ++column)
@@ -21,14 +21,9 @@ void drawPictures(Surface& surface, GameState& s) {
                 surface.drawPattern(Picture::maptip, s.Board[row][column], kCellPixels * column,
                                     kCellPixels * row);
     // The icons go into the transparent item box, which no panel draw wipes: drawn once, they stay.
-    if (s.HasKerosene == 1 && s.KeroseneIconShown == 0) {
-        s.KeroseneIconShown = 1;
-        surface.drawPattern(Picture::maptip, tcKerosene, 460, 95);
-    }
-    if (s.BottleCount > 0 && s.BottleIconShown == 0) {
-        s.BottleIconShown = 1;
-        surface.drawPattern(Picture::maptip, tcBottle, 460, 125);
-    }
+    // The rules note them shown once a frame has carried them.
+    if (s.HasKerosene == 1 && s.KeroseneIconShown == 0) surface.drawPattern(Picture::maptip, tcKerosene, 460, 95);
+    if (s.BottleCount > 0 && s.BottleIconShown == 0) surface.drawPattern(Picture::maptip, tcBottle, 460, 125);
 }
 
 template <std::size_t N>
@@ -42,7 +37,7 @@ bool heroOnUnlitStove(const GameState& s) {
     return s.Board[row][column] == tcStove;
 }
 
-void drawTexts(Surface& surface, GameState& s) {
+void drawTexts(Surface& surface, const GameState& s) {
     surface.setFont(clBlue, 50, fsBold | fsItalic);
     surface.textOut(450, 10, std::to_string(s.TotalTiles));
     surface.setFont(clBlue, 10, fsBold);
@@ -56,16 +51,14 @@ void drawTexts(Surface& surface, GameState& s) {
     if (s.HasKerosene == 1) surface.textOut(490, 100, "灯油");
     if (s.HasKerosene == 1 && s.GoalReached == 0 && s.SpringFlight == 0 && s.KeroseneJustTaken == 1)
         speak(surface, {"何に使うんだろ？", "灯油って…。"});
-    // At the goal the earlier remarks are settled, so the goal lines stand alone from the next frame.
-    if (s.GoalReached == 1) {
-        s.StoveNoKerosene = 0;
-        s.BottleJustTaken = 0;
-    }
-    if (s.GoalReached == 1 && s.HasKerosene == 0) speak(surface, {"うぃーあったけー"});
+    // At the goal the earlier remarks are settled: the goal lines stand alone (the rules clear the
+    // remarks once this frame is shown, so the lines above go from the next frame on).
+    const bool goal = s.GoalReached == 1;
+    if (goal && s.HasKerosene == 0) speak(surface, {"うぃーあったけー"});
     if (s.GoalReached == 1 && s.HasKerosene == 1 && heroOnUnlitStove(s))
         speak(surface, {"灯油がないみたいだ…", "そうだ、さっき…", "『トクトクトク…』『カチッ』",
                         "うぃーあったけー"});
-    if (s.StoveNoKerosene == 1 && s.HasKerosene == 0 && s.BottleJustTaken == 0)
+    if (!goal && s.StoveNoKerosene == 1 && s.HasKerosene == 0 && s.BottleJustTaken == 0)
         speak(surface, {"灯油がないみたいだ…"});
 }
 
@@ -73,15 +66,11 @@ void drawTexts(Surface& surface, GameState& s) {
 
 void setMenuFont(Surface& surface) { surface.setFont(clMenu, 10, fsBold); }
 
-void DrawStage(Surface& surface, Game& game) {
-    GameState& s = game.s;
-    if (s.Paused == 0) {
-        if (!surface.ready()) return;  // the next ready pass draws and settles instead
-        drawPictures(surface, s);
-        drawTexts(surface, s);
-        if (s.GoalReached == 1 && s.EndPhase == 1) drawSuccessScreen(surface, game);
-    }
-    if (s.Crushed == 1) game.GameOver();
+void DrawStage(Surface& surface, const GameState& s) {
+    if (s.Paused != 0 || !surface.ready()) return;
+    drawPictures(surface, s);
+    drawTexts(surface, s);
+    if (s.GoalReached == 1 && s.EndPhase == 1) drawSuccessScreen(surface, s);
 }
 
 }  // namespace slidora

@@ -4,6 +4,7 @@
 
 #include "view/draw_stage.h"
 #include "view/pictures.h"
+#include "view/result_screens.h"
 
 namespace slidora {
 
@@ -28,45 +29,57 @@ void drawArrow(Surface& surface, const GameState& s) {
 
 }  // namespace
 
-bool composeSlideStep(Surface& surface, Game& game) {
-    const GameState& s = game.s;
-    drawPanel(surface);
-    DrawStage(surface, game);
+bool composeShot(Surface& surface, Shot shot, const GameState& s) {
+    switch (shot) {
+    case Shot::SlideStep: return composeSlideStep(surface, s);
+    case Shot::Flight: return composeFlightFrame(surface, s);
+    case Shot::Rest: return composeRestFrame(surface, s);
+    case Shot::FailureScreen: return composeFailureScreen(surface, s);
+    case Shot::CrushedHero: return composeCrushedHero(surface, s);
+    }
+    return false;
+}
+
+bool composeSlideStep(Surface& surface, const GameState& s) {
     if (!surface.ready()) return false;
+    drawPanel(surface);
+    DrawStage(surface, s);
     drawHero(surface, s);
     drawArrow(surface, s);
     // The counter shows from the second tile of a slide on: that tile's number within the slide.
     surface.setFont(clRed, 10, fsBold);
     if (s.SlideTiles > 0) surface.textOut(s.HeroX + 20, s.HeroY - 10, std::to_string(s.SlideTiles + 1));
-    if (!surface.ready()) return false;
     return drawBestScore(surface, s.BestScore);
 }
 
-bool composeFlightFrame(Surface& surface, Game& game) {
-    drawPanel(surface);
-    DrawStage(surface, game);
-    drawHero(surface, game.s);
-    return surface.ready();
-}
-
-void composeTickFrame(Surface& surface, Game& game) {
-    if (!surface.ready()) return;
-    drawPanel(surface);
-    DrawStage(surface, game);
-    drawHero(surface, game.s);
-    if (game.s.Crushed == 1) surface.drawPattern(Picture::pipo, pipoCrushed, game.s.HeroX, game.s.HeroY);
-}
-
-void composeHandOver(Surface& surface, Game& game) {
-    drawPanel(surface);
-    DrawStage(surface, game);
-}
-
-bool composeActivationRedraw(Surface& surface, Game& game) {
+bool composeFlightFrame(Surface& surface, const GameState& s) {
     if (!surface.ready()) return false;
     drawPanel(surface);
-    DrawStage(surface, game);
-    surface.drawPattern(Picture::pipo, pipoArrowLeft, game.s.HeroX, game.s.HeroY);
+    DrawStage(surface, s);
+    drawHero(surface, s);
+    return true;
+}
+
+bool composeRestFrame(Surface& surface, const GameState& s) {
+    if (!surface.ready()) return false;
+    drawPanel(surface);
+    DrawStage(surface, s);
+    drawHero(surface, s);
+    return true;
+}
+
+bool composeFailureScreen(Surface& surface, const GameState& s) {
+    if (!surface.ready()) return false;
+    drawPanel(surface);
+    DrawStage(surface, s);
+    drawFailureScreen(surface, s);
+    return true;
+}
+
+bool composeCrushedHero(Surface& surface, const GameState& s) {
+    if (!surface.ready()) return false;
+    drawHero(surface, s);
+    surface.drawPattern(Picture::pipo, pipoCrushed, s.HeroX, s.HeroY);
     return true;
 }
 
@@ -83,10 +96,10 @@ bool drawBestScore(Surface& surface, std::int32_t best) {
     return true;
 }
 
-bool drawStartBoard(Surface& surface, Game& game) {
+bool drawStartBoard(Surface& surface, const GameState& s) {
     if (!surface.ready()) return false;
-    DrawStage(surface, game);
-    drawHero(surface, game.s);
+    DrawStage(surface, s);
+    drawHero(surface, s);
     return true;
 }
 

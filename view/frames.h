@@ -3,32 +3,36 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/game.h"
+#include "game/state.h"
+#include "game/timeline.h"
 #include "view/surface.h"
 
 namespace slidora {
 
-// The frames built around DrawStage. None of them presents: the caller decides, by EndPhase.
+// The frames built around DrawStage, each from the state it shows. None of them presents, and each
+// is skipped (false) when the surface cannot be drawn.
+
+// One frame of a move, by what it shows.
+bool composeShot(Surface& surface, Shot shot, const GameState& s);
 
 // One animation step of a slide: panel, stage, hero, arrow, slide counter, best score.
-// False when the surface cannot be drawn, which ends the move.
-bool composeSlideStep(Surface& surface, Game& game);
-// One frame of a spring flight: panel, stage, hero. False when the surface is not ready.
-bool composeFlightFrame(Surface& surface, Game& game);
-// The frame timer's frame: panel, stage, hero and, after a crush, the crushed hero.
-// Draws nothing when the surface is not ready.
-void composeTickFrame(Surface& surface, Game& game);
-// The hand-over to a move: panel and stage, the move's first animation step follows at once.
-void composeHandOver(Surface& surface, Game& game);
-// Coming back to the program while a game waits for a direction: panel, stage, and the left
-// arrow in the hero's own cell. False (nothing drawn) when the surface is not ready.
-bool composeActivationRedraw(Surface& surface, Game& game);
+bool composeSlideStep(Surface& surface, const GameState& s);
+// One frame of a spring flight: panel, stage, hero.
+bool composeFlightFrame(Surface& surface, const GameState& s);
+// The hero at rest: after a move, after the start delay, and when the program becomes active again
+// while the game waits for a direction.
+bool composeRestFrame(Surface& surface, const GameState& s);
+// The failure settlement: panel, stage, the failure screen over it.
+bool composeFailureScreen(Surface& surface, const GameState& s);
+// Then the hero and the burst hero over the failure screen, nothing else redrawn.
+bool composeCrushedHero(Surface& surface, const GameState& s);
 
-// The pieces of a game start, each skipped (false) when the surface is not ready.
-bool drawStartFill(Surface& surface);                       // the whole surface black
-bool drawBestScore(Surface& surface, std::int32_t best);    // inside the best-score box
-bool drawStartBoard(Surface& surface, Game& game);          // stage and hero
-bool drawGameStartText(Surface& surface);                   // "GAME START!"
+// The start frame of a game, in its pieces: the whole surface black, the best score inside its box,
+// then (once the game is under way) stage and hero, and "GAME START!".
+bool drawStartFill(Surface& surface);
+bool drawBestScore(Surface& surface, std::int32_t best);
+bool drawStartBoard(Surface& surface, const GameState& s);
+bool drawGameStartText(Surface& surface);
 
 // The title picture with "Ver." and the version at the bottom right. The font keeps its style.
 bool drawTitle(Surface& surface, std::string_view version);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/score.h"
 #include "view/draw_stage.h"
 
 namespace slidora {
@@ -9,9 +10,8 @@ namespace slidora {
 namespace {
 
 // The lines both screens share; the failure screen has no bonus line and sits 10 pixels higher.
-void drawSettlement(Surface& surface, const Game& game, const char* headline, Rgb headlineColour,
+void drawSettlement(Surface& surface, const GameState& s, const char* headline, Rgb headlineColour,
                     bool bonusLine, std::int32_t score) {
-    const GameState& s = game.s;
     const int shift = bonusLine ? 10 : 0;
 
     surface.setFont(headlineColour, 150, fsBold);
@@ -26,7 +26,7 @@ void drawSettlement(Surface& surface, const Game& game, const char* headline, Rg
     surface.textOut(150, 260 + shift, std::to_string(s.BottleCount));
     surface.textOut(200, 260 + shift, "×200=");
     surface.textOut(260, 260 + shift, std::to_string(200 * s.BottleCount));
-    if (score > s.BestScore) {
+    if (isBetterScore(score, s.BestScore)) {
         // In the strip below the board, which no frame repaints: it stays until the next game start.
         setMenuFont(surface);
         surface.textOut(140, 460, "Good!BestScore更新！");
@@ -34,27 +34,21 @@ void drawSettlement(Surface& surface, const Game& game, const char* headline, Rg
     surface.setFont(clRed, 20, fsBold);
     surface.textOut(50, 290 + shift, "SCORE:");
     surface.textOut(150, 290 + shift, std::to_string(score));
-    if (game.provenBest) {
+    if (s.ProvenBest) {
         // The target, under the score: the best any game on the stage can do.
         surface.setFont(clBlack, 10, fsBold);
-        surface.textOut(50, 325 + shift, "最高可能スコア " + std::to_string(*game.provenBest));
+        surface.textOut(50, 325 + shift, "最高可能スコア " + std::to_string(*s.ProvenBest));
     }
 }
 
 }  // namespace
 
-void drawSuccessScreen(Surface& surface, const Game& game) {
-    drawSettlement(surface, game, "成功", clRed, true, game.successScore());
+void drawSuccessScreen(Surface& surface, const GameState& s) {
+    drawSettlement(surface, s, "成功", clRed, true, successScore(s));
 }
 
-void drawFailureScreen(Surface& surface, const Game& game) {
-    drawSettlement(surface, game, "失敗", clBlue, false, game.failureScore());
-}
-
-void showFailureScreen(Surface& surface, const Game& game) {
-    if (!surface.ready()) return;
-    drawFailureScreen(surface, game);
-    surface.present();
+void drawFailureScreen(Surface& surface, const GameState& s) {
+    drawSettlement(surface, s, "失敗", clBlue, false, failureScore(s));
 }
 
 }  // namespace slidora

@@ -1,12 +1,11 @@
-// The game flow on the main window itself: menu states, the two timers and their hand-off, starting,
-// retrying, pausing, and both ends of a game. Time comes from a clock the test drives, so the start
-// delay and the frame pacing take no real time.
+// The game loop on the main window itself, driven as the player drives it: menu commands, keys, and
+// time from a clock and a display refresh the test moves on. Nothing here calls a timer's handler.
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QFileDialog>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -20,19 +19,16 @@
 
 #include "app/main_window.h"
 #include "platform/back_surface.h"
+#include "tests/app/driven_time.h"
 #include "ui/stage_list_window.h"
 
 namespace fs = std::filesystem;
 using namespace slidora;
+using namespace slidora::test;
+using namespace std::chrono;
+using Phase = MainWindow::Phase;
 
 namespace {
-
-class DrivenClock : public Clock {
-public:
-    Duration now() override { return t; }
-    void sleepFor(Duration d) override { t += d; }
-    Duration t{std::chrono::seconds(1000)};
-};
 
 // A closed board with the hero at (1, 1); extra cells as (row, column, code).
 std::string stage(std::initializer_list<std::tuple<int, int, char>> cells, const std::string& score = "") {
@@ -56,22 +52,32 @@ void answerNextMessageBox() {
     });
 }
 
+// How many pixels of a rectangle are pure red ("GAME START!", "成功").
+int redIn(const QImage& image, QRect area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+    return n;
+}
+const QRect kStartText(150, 200, 260, 45);
+const QRect kResultWord(25, 0, 400, 200);
+
 class FlowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("slidora-flow-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        window = std::make_unique<TForm1>(clock, QString::fromStdString((dir / "slidora.ini").string()));
+    void SetUp() override { open(60.0); }
+    void open(double hz) {
+        window.reset();
+        auto timer = std::make_unique<DrivenRefresh>(clock, hz);
+        refresh = timer.get();
+        window = std::make_unique<MainWindow>(clock, QString::fromStdString((dir.path() / "slidora.ini").string()),
+                                              std::move(timer));
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
-    void TearDown() override {
-        window.reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { window.reset(); }
     std::string write(const std::string& name, const std::string& text) {
-        const fs::path p = dir / name;
+        const fs::path p = dir.path() / name;
         std::ofstream(p, std::ios::binary) << text;
         return p.string();
     }
@@ -79,26 +85,35 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    void start(const std::string& path) { window->StartStage(QString::fromStdString(path)); }
-    // Holds a key through one input tick, as the player would.
-    void slide(Qt::Key key) {
-        ASSERT_TRUE(window->DXTimer1.Enabled());
-        window->DXTimer1Timer();  // hand-off to the input timer
-        ASSERT_TRUE(window->DXTimer2.Enabled());
+    // Starts a stage and lets the start delay pass.
+    void start(const std::string& path) {
+        window->startStage(QString::fromStdString(path));
+        refresh->untilStill();
+    }
+    // A key pressed and let go, then time until nothing moves.
+    void move(Qt::Key key) {
         QTest::keyPress(window.get(), key);
-        window->DXTimer2Timer();
         QTest::keyRelease(window.get(), key);
+        refresh->untilStill();
     }
     // The stage list is offered exactly when GameStart is.
     bool menus(bool gameStart, bool retry, bool pause, bool cont) {
-        return window->N6->isEnabled() == gameStart && window->StageList1->isEnabled() == gameStart &&
-               window->ReTryR1->isEnabled() == retry && window->N4->isEnabled() == pause &&
-               window->Con1->isEnabled() == cont;
+        return window->gameStartAction->isEnabled() == gameStart &&
+               window->stageListAction->isEnabled() == gameStart && window->retryAction->isEnabled() == retry &&
+               window->pauseAction->isEnabled() == pause && window->continueAction->isEnabled() == cont;
     }
 
     DrivenClock clock;
-    fs::path dir;
-    std::unique_ptr<TForm1> window;
+    DrivenRefresh* refresh = nullptr;
+    struct Dir {
+        Dir() : path_(fs::temp_directory_path() / ("slidora-flow-" + std::to_string(::getpid()))) {
+            fs::create_directories(path_);
+        }
+        ~Dir() { fs::remove_all(path_); }
+        const fs::path& path() const { return path_; }
+        fs::path path_;
+    } dir;
+    std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace
@@ -117,94 +132,162 @@ TEST_F(FlowTest, WindowMenuAndStartUpState) {
               "ゲーム(&G)|GameStart(&G)|ステージ選択(&L)|ReTry(&R)|Pause(&P)|Continue(&C)|-|Exit(&X)|設定(&S)|"
               "ゲーム全般の設定(&S)|その他(&O)|Readme(&R)|バージョン情報(&V)");
     EXPECT_TRUE(menus(true, false, false, false));
-    EXPECT_TRUE(window->N3->isEnabled() && window->Readmem1->isEnabled() && window->About1->isEnabled());
+    EXPECT_TRUE(window->settingsAction->isEnabled() && window->readmeAction->isEnabled() &&
+                window->aboutAction->isEnabled());
     EXPECT_EQ(window->state().Paused, 1);
     EXPECT_EQ(window->state().Board[10][10], tcFloor);
-    EXPECT_TRUE(window->DXTimer1.Enabled());  // the surface came up with the window
-    EXPECT_FALSE(window->DXTimer2.Enabled());
-    window->DXTimer1Timer();  // on the title screen the frame tick does nothing
-    EXPECT_TRUE(window->DXTimer1.Enabled());
+    // The title stands still: no timer runs.
+    EXPECT_EQ(window->phase(), Phase::Title);
+    EXPECT_FALSE(window->frameTimer().active());
+    EXPECT_FALSE(window->readingJoystick());
 }
 
-TEST_F(FlowTest, GameStartThenTimersTakeTurns) {
+// Every way into a game shows the start frame for the start delay, then the play frame.
+TEST_F(FlowTest, TheStartFrameShowsForHalfASecond) {
+    const std::string path = write("a.ST2", stage({{5, 1, '9'}}));
+    for (const char* way : {"GameStart", "ReTry", "command line"}) {
+        if (std::string(way) == "GameStart") window->startStage(QString::fromStdString(path));
+        if (std::string(way) == "ReTry") window->retry();
+        if (std::string(way) == "command line") {
+            open(60.0);
+            window->setStartupStage(QString::fromStdString(path));
+            window->applicationActivated();
+            QTRY_VERIFY(window->phase() == Phase::StartFrame);
+        }
+        EXPECT_EQ(window->phase(), Phase::StartFrame) << way;
+        EXPECT_GT(redIn(window->shownFrame(), kStartText), 300) << way;
+        EXPECT_TRUE(menus(false, false, true, false)) << way;
+        refresh->pass(milliseconds(480));
+        EXPECT_EQ(window->phase(), Phase::StartFrame) << way;
+        refresh->pass(milliseconds(60));
+        EXPECT_EQ(window->phase(), Phase::Waiting) << way;
+        EXPECT_EQ(redIn(window->shownFrame(), kStartText), 0) << way;
+        EXPECT_FALSE(window->frameTimer().active()) << way;  // waiting costs nothing
+        const GameState& s = window->state();
+        EXPECT_EQ(s.StageLoaded, 1);
+        EXPECT_EQ(s.Paused, 0);
+        EXPECT_EQ(s.Direction, -1);
+    }
+}
+
+TEST_F(FlowTest, AKeyMovesTheHeroAndTheMenusWaitForTheMove) {
     start(write("a.ST2", stage({{5, 1, '9'}})));
-    const GameState& s = window->state();
-    EXPECT_EQ(s.StageLoaded, 1);
-    EXPECT_EQ(s.Paused, 0);
-    EXPECT_EQ(s.Direction, -1);
-    EXPECT_TRUE(menus(false, false, true, false));
-    EXPECT_TRUE(window->DXTimer1.Enabled());
-
-    window->DXTimer1Timer();
-    EXPECT_FALSE(window->DXTimer1.Enabled());
-    EXPECT_TRUE(window->DXTimer2.Enabled());
-    window->DXTimer2Timer();  // no key: keep waiting
-    EXPECT_TRUE(window->DXTimer2.Enabled());
-    EXPECT_EQ(s.Direction, -1);
-
+    EXPECT_TRUE(menus(true, true, true, false));  // a stuck position is never a dead end
     QTest::keyPress(window.get(), Qt::Key_S);
-    window->DXTimer2Timer();
     QTest::keyRelease(window.get(), Qt::Key_S);
-    EXPECT_TRUE(window->DXTimer1.Enabled());
-    EXPECT_FALSE(window->DXTimer2.Enabled());
-    EXPECT_EQ(s.HeroY, 80);  // slid down to the pillar in row 5
-    EXPECT_EQ(s.TotalTiles, 3);
+    EXPECT_EQ(window->phase(), Phase::Sliding);
+    EXPECT_TRUE(menus(false, false, true, false));
+    EXPECT_TRUE(window->frameTimer().active());
+    refresh->untilStill();
+    EXPECT_EQ(window->phase(), Phase::Waiting);
+    EXPECT_EQ(window->state().HeroY, 80);  // slid down to the pillar in row 5
+    EXPECT_EQ(window->state().TotalTiles, 3);
+    EXPECT_TRUE(menus(true, true, true, false));
 }
 
-TEST_F(FlowTest, PauseHoldsInputUntilContinue) {
-    start(write("a.ST2", stage({{5, 1, '9'}})));
-    window->DXTimer1Timer();
-    window->N4Click();
-    EXPECT_TRUE(menus(false, false, false, true));
+// One 4-pixel step per 1/60 s: a 19-tile slide takes as long on any display.
+TEST_F(FlowTest, ASlideTakesTheSameTimeAtAnyRefreshRate) {
+    const std::string path = write("a.ST2", stage({}, "2000"));  // 19 tiles down into the ring: a crush
+    std::vector<long> took;
+    for (double hz : {60.0, 144.0, 30.0}) {
+        open(hz);
+        start(path);
+        const auto before = clock.t;
+        QTest::keyPress(window.get(), Qt::Key_Down);
+        QTest::keyRelease(window.get(), Qt::Key_Down);
+        refresh->untilStill();
+        took.push_back(static_cast<long>(duration_cast<milliseconds>(clock.t - before).count()));
+        EXPECT_EQ(window->phase(), Phase::Ended) << hz;
+        EXPECT_EQ(window->state().HeroY, 400) << hz;
+    }
+    // 95 steps, the failure screen and the crushed hero: 97 frames, 96 steps after the first.
+    for (long ms : took) EXPECT_NEAR(ms, 96 * 1000 / 60, 34) << ms;
+}
+
+TEST_F(FlowTest, PauseHoldsTheGameUntilContinue) {
+    start(write("a.ST2", stage({{12, 1, '9'}})));
     QTest::keyPress(window.get(), Qt::Key_Down);
-    window->DXTimer2Timer();
-    EXPECT_EQ(window->state().HeroY, 20);
-    window->Con1Click();
-    EXPECT_TRUE(menus(false, false, true, false));
-    window->DXTimer2Timer();  // the key is still held: it counts now
     QTest::keyRelease(window.get(), Qt::Key_Down);
-    EXPECT_EQ(window->state().HeroY, 80);
+    for (int i = 0; i < 12; ++i) refresh->refresh();
+    window->pause();
+    EXPECT_TRUE(menus(false, false, false, true));
+    EXPECT_FALSE(window->frameTimer().active());
+    const QImage held = window->shownFrame().copy();
+    refresh->pass(seconds(3));
+    EXPECT_EQ(window->shownFrame(), held);
+    window->resume();
+    EXPECT_TRUE(menus(false, false, true, false));
+    refresh->untilStill();
+    EXPECT_EQ(window->state().HeroY, 220);
+
+    // Paused while waiting: keys are not read; one still held at Continue counts then.
+    window->pause();
+    QTest::keyPress(window.get(), Qt::Key_Up);
+    EXPECT_EQ(window->phase(), Phase::Waiting);
+    window->resume();
+    QTest::keyRelease(window.get(), Qt::Key_Up);
+    EXPECT_EQ(window->phase(), Phase::Sliding);
+}
+
+TEST_F(FlowTest, AKeyHeldThroughAMoveStartsTheNextOneAtOnce) {
+    start(write("a.ST2", stage({{1, 4, '9'}, {4, 1, '9'}})));
+    QTest::keyPress(window.get(), Qt::Key_Right);
+    refresh->pass(seconds(1));  // held against the pillar: it bumps again and again
+    EXPECT_EQ(window->phase(), Phase::Sliding);
+    EXPECT_EQ(window->state().HeroX, 60);
+    QTest::keyRelease(window.get(), Qt::Key_Right);
+    refresh->untilStill();
+    EXPECT_EQ(window->phase(), Phase::Waiting);
+    EXPECT_EQ(window->state().HeroX, 60);
 }
 
 TEST_F(FlowTest, CrushEndsTheGameAndReTryReplaysTheStage) {
     const std::string path = write("a.ST2", stage({{1, 5, '7'}}));
     start(path);
-    window->ReTryR1->setEnabled(false);
-    slide(Qt::Key_Down);  // 19 tiles into the bottom ring
-    EXPECT_EQ(window->state().Crushed, 1);
-    window->DXTimer1Timer();  // the next frame settles the failure
+    move(Qt::Key_Down);  // 19 tiles into the bottom ring
     const GameState& s = window->state();
+    EXPECT_EQ(s.Crushed, 1);
     EXPECT_EQ(s.EndPhase, 1);
-    EXPECT_FALSE(window->DXTimer1.Enabled());
-    EXPECT_FALSE(window->DXTimer2.Enabled());
-    EXPECT_TRUE(window->N6->isEnabled());
-    EXPECT_TRUE(window->ReTryR1->isEnabled());
+    EXPECT_EQ(window->phase(), Phase::Ended);
+    EXPECT_FALSE(window->frameTimer().active());
+    EXPECT_TRUE(menus(true, true, true, false));
     EXPECT_EQ(read(path), stage({{1, 5, '7'}}));  // -19 is not better than -1: no write
 
-    window->ReTryR1Click();
+    window->retry();
     EXPECT_EQ(s.Crushed, 0);
     EXPECT_EQ(s.HeroY, 20);
     EXPECT_EQ(s.TotalTiles, 0);
-    EXPECT_TRUE(menus(false, false, true, false));
-    EXPECT_TRUE(window->DXTimer1.Enabled());
-    EXPECT_FALSE(window->DXTimer2.Enabled());
+    EXPECT_EQ(window->phase(), Phase::StartFrame);
 }
 
-TEST_F(FlowTest, SuccessWritesTheBestAndOpensTheMenuAgain) {
+TEST_F(FlowTest, SuccessWritesTheBestAndTheSuccessScreenStays) {
     const std::string path = write("a.ST2", stage({{1, 6, '2'}, {1, 12, '9'}}));
     start(path);
-    slide(Qt::Key_Right);
+    move(Qt::Key_Right);
     const GameState& s = window->state();
     EXPECT_EQ(s.GoalReached, 1);
     EXPECT_GE(s.EndPhase, 2);
     EXPECT_EQ(read(path), stage({{1, 6, '2'}, {1, 12, '9'}}, "996"));
-    EXPECT_TRUE(window->N6->isEnabled());
-    EXPECT_TRUE(window->ReTryR1->isEnabled());
-    // The frame ticks go on and draw nothing: the success screen stays.
-    const QImage before = window->surface().image().copy();
-    window->DXTimer1Timer();
-    EXPECT_EQ(window->surface().image(), before);
-    EXPECT_TRUE(window->DXTimer1.Enabled());
+    EXPECT_EQ(window->phase(), Phase::Ended);
+    EXPECT_TRUE(menus(true, true, true, false));
+    EXPECT_FALSE(window->frameTimer().active());
+    // The window shows the success screen, whatever is composed behind it.
+    EXPECT_GT(redIn(window->shownFrame(), kResultWord), 5000);
+    window->applicationActivated();
+    EXPECT_GT(redIn(window->shownFrame(), kResultWord), 5000);
+}
+
+// A game given up while it waits for a direction is simply dropped: nothing is written.
+TEST_F(FlowTest, AStuckGameCanBeLeftAndWritesNothing) {
+    const std::string text = stage({{1, 3, '4'}, {2, 1, '9'}}, "500");
+    const std::string path = write("a.ST2", text);
+    start(path);
+    move(Qt::Key_Right);
+    EXPECT_TRUE(menus(true, true, true, false));
+    window->retry();
+    refresh->untilStill();
+    EXPECT_EQ(window->state().HeroX, 20);
+    EXPECT_EQ(read(path), text);
 }
 
 TEST_F(FlowTest, CancelledDialogShowsTheMessageAndChangesNothing) {
@@ -217,8 +300,8 @@ TEST_F(FlowTest, CancelledDialogShowsTheMessageAndChangesNothing) {
             dialog->reject();
         }
     });
-    window->N6Click();
-    EXPECT_EQ(folder, TForm1::stagesFolder());  // the first time, on the shipped stages
+    window->startGame();
+    EXPECT_EQ(folder, MainWindow::stagesFolder());  // the first time, on the shipped stages
     EXPECT_TRUE(QDir(folder).exists(QStringLiteral("01-first-slide.ST2")));
     EXPECT_EQ(filters.toStdString(), "Slidoraステージ定義ファイル2 (*.[Ss][Tt]2)");
     EXPECT_EQ(lastMessage.toStdString(), "プレイしたいＳＴＧファイルを選択してください");
@@ -228,7 +311,7 @@ TEST_F(FlowTest, CancelledDialogShowsTheMessageAndChangesNothing) {
 }
 
 TEST_F(FlowTest, TheStageListStartsTheChosenStageAsGameStartWould) {
-    EXPECT_EQ(window->StageList1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    EXPECT_EQ(window->stageListAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
     QString title;
     QTimer::singleShot(0, [&] {
         if (auto* list = qobject_cast<StageListWindow*>(QApplication::activeModalWidget())) {
@@ -238,18 +321,18 @@ TEST_F(FlowTest, TheStageListStartsTheChosenStageAsGameStartWould) {
             QTest::keyClick(list->List, Qt::Key_Return);
         }
     });
-    window->StageList1Click();
+    window->chooseFromStageList();
     EXPECT_EQ(title.toStdString(), "ステージ選択");
     // The second stage of the shipped set, started as GameStart starts a file from the dialog.
-    const QStringList files = QDir(TForm1::stagesFolder()).entryList({QStringLiteral("02-*.ST2")});
+    const QStringList files = QDir(MainWindow::stagesFolder()).entryList({QStringLiteral("02-*.ST2")});
     ASSERT_EQ(files.size(), 1);
-    const std::string board = read(QDir(TForm1::stagesFolder()).filePath(files[0]).toStdString()).substr(0, 484);
+    const std::string board = read(QDir(MainWindow::stagesFolder()).filePath(files[0]).toStdString()).substr(0, 484);
     const GameState& s = window->state();
     for (int cell = 0; cell < 484; ++cell) ASSERT_EQ(s.StageBoard[cell / 22][cell % 22], board[cell] - '0') << cell;
     EXPECT_EQ(s.StageLoaded, 1);
     EXPECT_EQ(s.Paused, 0);
+    EXPECT_EQ(window->phase(), Phase::StartFrame);
     EXPECT_TRUE(menus(false, false, true, false));
-    EXPECT_TRUE(window->DXTimer1.Enabled());
 }
 
 TEST_F(FlowTest, AClosedStageListChangesNothing) {
@@ -257,23 +340,48 @@ TEST_F(FlowTest, AClosedStageListChangesNothing) {
         if (auto* list = qobject_cast<StageListWindow*>(QApplication::activeModalWidget()))
             QTest::keyClick(list->List, Qt::Key_Escape);
     });
-    window->StageList1Click();
+    window->chooseFromStageList();
     EXPECT_EQ(window->state().StageLoaded, 0);
     EXPECT_EQ(window->state().Paused, 1);
     EXPECT_TRUE(menus(true, false, false, false));
 }
 
-TEST_F(FlowTest, UnreadableStageShowsTheMessageAndKeepsTheGame) {
-    start(write("a.ST2", stage({})));
+// A stage that cannot be read leaves the game, its screen and the menus as they were, here the
+// success screen; ReTry still plays the stage that was played.
+TEST_F(FlowTest, UnreadableStageAfterASuccessKeepsTheSuccessScreen) {
+    start(write("a.ST2", stage({{1, 6, '2'}, {1, 12, '9'}})));
+    move(Qt::Key_Right);
+    const QImage success = window->shownFrame().copy();
+    const GameState before = window->state();
     answerNextMessageBox();
-    start(write("short.ST2", "33333\r\n"));
+    window->startStage(QString::fromStdString(write("short.ST2", "33333\r\n")));
     EXPECT_EQ(lastMessage.toStdString(), "プレイしたいＳＴＧファイルを選択してください");
-    const GameState& s = window->state();
-    EXPECT_EQ(s.StageLoaded, 0);
-    EXPECT_EQ(s.Paused, 0);
-    EXPECT_EQ(s.Board[1][1], tcFloor);
-    EXPECT_TRUE(menus(false, false, true, false));  // menus and timers as they were
-    EXPECT_TRUE(window->DXTimer1.Enabled());
+    refresh->pass(seconds(1));
+    EXPECT_EQ(window->shownFrame(), success);
+    EXPECT_EQ(window->surface().image(), success);
+    EXPECT_EQ(window->phase(), Phase::Ended);
+    EXPECT_EQ(window->state().Board, before.Board);
+    EXPECT_EQ(window->state().TotalTiles, before.TotalTiles);
+    EXPECT_TRUE(menus(true, true, true, false));
+    window->retry();
+    EXPECT_EQ(window->state().Board[1][6], tcLitStove);
+}
+
+// A better score that cannot be written is told without stopping the move.
+TEST_F(FlowTest, AFailedWriteIsToldWhileTheMoveGoesOn) {
+    const std::string path = write("a.ST2", stage({{1, 6, '2'}, {1, 12, '9'}}));
+    start(path);
+    fs::remove(path);
+    fs::create_directory(path);  // the stage file is now a folder: it cannot be replaced
+    QTest::keyPress(window.get(), Qt::Key_Right);
+    QTest::keyRelease(window.get(), Qt::Key_Right);
+    for (int i = 0; i < 22; ++i) refresh->refresh();  // four tiles, then the goal is found ahead
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box->text().toStdString().find("a.ST2"), std::string::npos);
+    refresh->untilStill();  // the move is played out under the message
+    EXPECT_EQ(window->phase(), Phase::Ended);
+    box->accept();
 }
 
 int main(int argc, char** argv) {

@@ -52,8 +52,14 @@ QByteArray crushStage() {
 
 class Game {
 public:
-    // Starts the game on a stage, or on its title screen when stage is empty.
-    explicit Game(const QString& stage, const QString& program = env("SLIDORA_GAME")) {
+    // Starts the game on a stage, or on its title screen when stage is empty; style: a widget style
+    // to run it in, as a desktop may choose it ("" for Qt's own choice).
+    explicit Game(const QString& stage, const QString& program = env("SLIDORA_GAME"), const QString& style = {}) {
+        if (!style.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("QT_STYLE_OVERRIDE", style);
+            process_.setProcessEnvironment(environment);
+        }
         process_.start(program, stage.isEmpty() ? QStringList() : QStringList{stage});
         QElapsedTimer t;
         t.start();
@@ -91,6 +97,24 @@ public:
         }
         return last;
     }
+    // Keys as the player types them, through the X server's input as from a keyboard, to the active
+    // window (xdotool key syntax: "alt+g", "Escape", "Down").
+    void type(const QString& keys) const { xdotool({"key", "--delay", "120", keys}); }
+    // Visible windows of the game: the main window, and a menu while one is open.
+    int visibleWindows() const {
+        const QString found = xdotool({"search", "--onlyvisible", "--pid", QString::number(process_.processId())});
+        return found.isEmpty() ? 0 : static_cast<int>(found.split('\n').size());
+    }
+    // Asks the window manager to close the window; how long the program then takes to end, in
+    // milliseconds, or -1 if it has not ended after a few seconds.
+    qint64 closeAndTimeExit() {
+        QElapsedTimer t;
+        t.start();
+        xdotool({"key", "--window", window_, "alt+F4"});
+        if (!process_.waitForFinished(5000)) return -1;
+        return t.elapsed();
+    }
+    int exitCode() const { return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1; }
     // A key held long enough for the input timer to see it, then released.
     void press(QChar move) const {
         static const std::map<QChar, QString> keys{{'U', "Up"}, {'D', "Down"}, {'L', "Left"}, {'R', "Right"}};
@@ -241,6 +265,56 @@ TEST_F(EndToEnd, CrushShowsTheFailureScreen) {
     const QImage end = game.settle();
     end.save(qEnvironmentVariable("SLIDORA_E2E_SHOTS", dir.path()) + "/failure.png");
     EXPECT_GT(count(end, kResultWord, qRgb(0, 0, 255)), 5000) << "no failure screen";
+}
+
+// After Alt+G and Esc the menu bar keeps the focus; the direction keys must still move the hero
+// and never walk the menu bar or open a menu.
+TEST_F(EndToEnd, DirectionKeysNeverReachTheMenuBar) {
+    QFile stage(dir.filePath("menu.ST2"));
+    ASSERT_TRUE(stage.open(QIODevice::WriteOnly));
+    QByteArray board = crushStage();
+    board[22 * 1 + 5] = '9';  // pillars four tiles right of the start and four below it
+    board[22 * 5 + 1] = '9';
+    stage.write(board);
+    stage.close();
+    // A style that walks the menu bar with the keyboard after Alt, as many desktops' styles do.
+    Game game(stage.fileName(), env("SLIDORA_GAME"), "Windows");
+    ASSERT_TRUE(game.up());
+    const QImage ready = game.settle(inPlay, 20000);
+    ASSERT_TRUE(inPlay(ready));
+    const int alone = game.visibleWindows();
+    game.type("alt+g");
+    QThread::msleep(300);
+    EXPECT_GT(game.visibleWindows(), alone) << "Alt+G opened no menu";
+    game.type("Escape");
+    QThread::msleep(300);
+    ASSERT_EQ(game.visibleWindows(), alone);
+    // Right then Down: on the menu bar they would walk to the next title and open its menu.
+    for (const char* key : {"Right", "Down"}) {
+        game.type(key);
+        game.settle();
+        EXPECT_EQ(game.visibleWindows(), alone) << key << " opened a menu";
+    }
+    const QImage moved = game.settle();
+    EXPECT_NE(moved.copy(0, 0, 440, 440), ready.copy(0, 0, 440, 440)) << "the hero did not move";
+}
+
+// Closing the window in the middle of a long slide ends the program at once.
+TEST_F(EndToEnd, ClosingMidSlideEndsTheProgram) {
+    QFile stage(dir.filePath("close.ST2"));
+    ASSERT_TRUE(stage.open(QIODevice::WriteOnly));
+    stage.write(crushStage());
+    stage.close();
+    Game game(stage.fileName());
+    ASSERT_TRUE(game.up());
+    ASSERT_TRUE(inPlay(game.settle(inPlay, 20000)));
+    game.press('D');  // 19 tiles down: about 1.6 s of slide
+    QThread::msleep(200);
+    const qint64 took = game.closeAndTimeExit();
+    std::printf("closing mid-slide: the program ended %lld ms after the close\n", static_cast<long long>(took));
+    ASSERT_GE(took, 0) << "still running";
+    EXPECT_LT(took, 1000);  // long before the slide would have ended
+    EXPECT_EQ(game.exitCode(), 0);
 }
 
 // The installed game as a player runs it (tests/install/installed-game): the shipped stages are

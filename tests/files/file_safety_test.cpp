@@ -15,7 +15,6 @@
 #include <QString>
 
 #include "game/game.h"
-#include "game/null_host.h"
 #include "tests/files/in_child.h"
 #include "tests/game/board_fixture.h"
 #include "ui/settings_file.h"
@@ -34,13 +33,11 @@ struct Writer {
 };
 
 std::string saveStage(const std::string& path) {
-    NullHost host;
-    Game game(host);
+    Game game;
     std::string error;
     if (!game.LoadStage(path, &error)) return "load failed: " + error;
-    const bool saved = game.SaveStage(1513);
     std::string told;
-    for (const auto& e : host.errors) told += e;
+    const bool saved = game.SaveStage(1513, &told);
     if (saved && told.empty()) return {};
     return told.empty() ? "not saved and nothing told" : told;
 }

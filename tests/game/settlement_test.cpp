@@ -30,27 +30,30 @@ TEST_P(Settlement, WritesTheStageBackOnlyForABetterScore) {
     GameFixture f(kStage, c.scoreField);
     const std::string before = readFile(f.path);
     // Items taken and a moved hero never reach the file: the board is written as loaded.
-    f.game.s.Board[1][3] = tcFloor;
-    f.game.s.TotalTiles = c.tiles;
-    f.game.s.BottleCount = c.bottles;
+    GameState s = f.s();
+    s.Board[1][3] = tcFloor;
+    s.TotalTiles = c.tiles;
+    s.BottleCount = c.bottles;
     if (c.end == End::Success) {
-        f.game.s.GoalReached = 1;
+        s.GoalReached = 1;
+        f.game.restore(s);
         f.game.SettleSuccess();
     } else {
-        f.game.s.Crushed = 1;
+        s.Crushed = 1;
+        f.game.restore(s);
         f.game.GameOver();
     }
 
-    EXPECT_TRUE(f.game.settlement.done);
-    EXPECT_EQ(f.game.settlement.score, c.score);
-    EXPECT_EQ(f.game.settlement.better, c.better);
-    EXPECT_EQ(f.game.s.BestScore, c.bestAfter);
+    EXPECT_TRUE(f.game.settlement().done);
+    EXPECT_EQ(f.game.settlement().score, c.score);
+    EXPECT_EQ(f.game.settlement().better, c.better);
+    EXPECT_EQ(f.s().BestScore, c.bestAfter);
     const std::string after = readFile(f.path);
     if (c.better)
         EXPECT_EQ(after, boardText(kStage) + std::to_string(c.score) + "\r\n");
     else
         EXPECT_EQ(after, before);
-    EXPECT_TRUE(f.host.errors.empty());
+    EXPECT_TRUE(f.game.settlement().writeError.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,25 +71,37 @@ INSTANTIATE_TEST_SUITE_P(
         SettlementCase{"NegativeFailureBeatsAWorseNegativeBest", End::Failure, 40, 0, "-120", -40, true, -40}),
     [](const ::testing::TestParamInfo<SettlementCase>& info) { return std::string(info.param.name); });
 
-TEST(GameOver, CuesStopsTheGameShowsTheScreenThenSettles) {
+TEST(GameOver, CuesThenTheScreenThenTheSettlementThenTheCrushedHero) {
     GameFixture f(kStage, "100");
-    f.game.s.TotalTiles = 40;
-    f.game.s.BottleCount = 1;
-    f.game.s.Crushed = 1;
-    f.game.GameOver();
-    EXPECT_EQ(f.host.events, (std::vector<std::string>{"Crush", "end game", "GameOverEffect", "failure screen"}));
+    GameState s = f.s();
+    s.TotalTiles = 40;
+    s.BottleCount = 1;
+    s.Crushed = 1;
+    f.game.restore(s);
+    Timeline timeline;
+    f.game.GameOver(&timeline);
+    ASSERT_EQ(timeline.entries.size(), 4u);
+    EXPECT_EQ(timeline.entries[0].cue, Cue::Crush);
+    EXPECT_EQ(timeline.entries[1].cue, Cue::GameOverEffect);
+    EXPECT_EQ(timeline.entries[2].shot, Shot::FailureScreen);
+    EXPECT_EQ(timeline.entries[3].shot, Shot::CrushedHero);
     // The screen decides about its "better" line against the best score the game started with.
-    EXPECT_EQ(f.host.bestScoreAtFailureScreen, 100);
-    EXPECT_EQ(f.game.s.BestScore, 160);
-    EXPECT_EQ(f.game.s.EndPhase, 1);
+    EXPECT_EQ(timeline.states[timeline.entries[2].state].BestScore, 100);
+    EXPECT_EQ(timeline.states[timeline.entries[3].state].BestScore, 160);
+    EXPECT_EQ(f.s().BestScore, 160);
+    EXPECT_EQ(f.s().EndPhase, 1);
 }
 
 TEST(GameOver, TwoBetterSavesLeaveOneBoardAndTheLatestScore) {
     GameFixture f(kStage);
-    f.game.s.TotalTiles = 40;
-    f.game.s.BottleCount = 1;
+    GameState s = f.s();
+    s.TotalTiles = 40;
+    s.BottleCount = 1;
+    f.game.restore(s);
     f.game.GameOver();
-    f.game.s.BottleCount = 2;
+    s = f.s();
+    s.BottleCount = 2;
+    f.game.restore(s);
     f.game.GameOver();
     EXPECT_EQ(readFile(f.path), boardText(kStage) + "360\r\n");
 }
@@ -95,22 +110,23 @@ TEST(Settlement, AStageThatCannotBeWrittenIsReportedAndTheGameGoesOn) {
     GameFixture f(kStage);
     std::filesystem::remove_all(f.dir.path());  // the folder vanished
     f.move(dirRight);
-    ASSERT_EQ(f.host.errors.size(), 1u);
-    EXPECT_NE(f.host.errors[0].find("stage.ST2"), std::string::npos);
+    ASSERT_EQ(f.errors.size(), 1u);
+    EXPECT_NE(f.errors[0].find("stage.ST2"), std::string::npos);
+    EXPECT_EQ(f.game.settlement().writeError, f.errors[0]);
     // The slide went on past the stove to the pillar.
     EXPECT_EQ(f.heroColumn(), 7);
-    EXPECT_EQ(f.game.s.GoalReached, 1);
-    EXPECT_EQ(f.game.settlement.score, 1000 + 200 - 5);
+    EXPECT_EQ(f.s().GoalReached, 1);
+    EXPECT_EQ(f.game.settlement().score, 1000 + 200 - 5);
 }
 
 TEST(Settlement, AFailedWriteAfterACrushStillKeepsTheNewBest) {
     GameFixture f({"", "#@b" + std::string(14, '.') + "#"});
     std::filesystem::remove_all(f.dir.path());
     f.move(dirRight);
-    EXPECT_EQ(f.game.s.Crushed, 1);
-    EXPECT_EQ(f.host.errors.size(), 1u);
-    EXPECT_EQ(f.game.s.BestScore, 200 - 15);
-    EXPECT_EQ(f.game.s.EndPhase, 1);
+    EXPECT_EQ(f.s().Crushed, 1);
+    EXPECT_EQ(f.errors.size(), 1u);
+    EXPECT_EQ(f.s().BestScore, 200 - 15);
+    EXPECT_EQ(f.s().EndPhase, 1);
 }
 
 TEST(Settlement, WithStageWritesOffABetterScoreIsDecidedButNotWritten) {
@@ -118,7 +134,7 @@ TEST(Settlement, WithStageWritesOffABetterScoreIsDecidedButNotWritten) {
     const std::string before = readFile(f.path);
     f.game.stageWrites = false;
     f.move(dirRight);
-    EXPECT_TRUE(f.game.settlement.better);
+    EXPECT_TRUE(f.game.settlement().better);
     EXPECT_EQ(readFile(f.path), before);
 }
 
@@ -127,10 +143,10 @@ TEST(Settlement, ARealGameWritesTheScoreTheSuccessScreenShows) {
     GameFixture f(kStage);
     f.move(dirRight);
     EXPECT_EQ(readFile(f.path), boardText(kStage) + "1195\r\n");
-    EXPECT_EQ(f.game.s.BestScore, -1);
+    EXPECT_EQ(f.s().BestScore, -1);
     std::string error;
     ASSERT_TRUE(f.game.LoadStage(f.path, &error)) << error;
-    EXPECT_EQ(f.game.s.BestScore, 1195);
+    EXPECT_EQ(f.s().BestScore, 1195);
 }
 
 }  // namespace

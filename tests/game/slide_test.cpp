@@ -45,22 +45,22 @@ TEST_P(SlideRules, EndsWhereTheRulesSay) {
 
     EXPECT_EQ(f.heroRow(), c.heroRow);
     EXPECT_EQ(f.heroColumn(), c.heroColumn);
-    EXPECT_EQ(f.game.s.HeroX % kCellPixels, 0);
-    EXPECT_EQ(f.game.s.HeroY % kCellPixels, 0);
-    EXPECT_EQ(f.game.s.TotalTiles, c.totalTiles);
-    EXPECT_EQ(f.game.s.Crushed, c.crushed);
+    EXPECT_EQ(f.s().HeroX % kCellPixels, 0);
+    EXPECT_EQ(f.s().HeroY % kCellPixels, 0);
+    EXPECT_EQ(f.s().TotalTiles, c.totalTiles);
+    EXPECT_EQ(f.s().Crushed, c.crushed);
     // A move always ends at rest.
-    EXPECT_EQ(f.game.s.Blocked, 1);
-    EXPECT_EQ(f.game.s.SlideTiles, 0);
+    EXPECT_EQ(f.s().Blocked, 1);
+    EXPECT_EQ(f.s().SlideTiles, 0);
     // A crush settles the game; nothing else does here.
-    const Cues settlement = {"Crush", "end game", "GameOverEffect", "failure screen"};
+    const Cues settlement = {"Crush", "GameOverEffect", "failure screen", "crushed hero"};
     Cues expected = c.cues;
     if (c.crushed) expected.insert(expected.end(), settlement.begin(), settlement.end());
-    EXPECT_EQ(f.host.cuesOnly(), expected);
+    EXPECT_EQ(f.cuesOnly(), expected);
     for (const CellIs& cell : c.cells)
-        EXPECT_EQ(f.game.s.Board[cell.row][cell.column], cell.code) << "cell " << cell.row << "," << cell.column;
+        EXPECT_EQ(f.s().Board[cell.row][cell.column], cell.code) << "cell " << cell.row << "," << cell.column;
     // Play never touches the stage as loaded.
-    EXPECT_EQ(f.game.s.StageBoard, f.game.stage().cells);
+    EXPECT_EQ(f.s().StageBoard, f.game.stage().cells);
 }
 
 const std::string kOpenRow = std::string(10, '.') + "@" + std::string(11, '.');  // no pillar ring
@@ -121,25 +121,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SlideGoal, KeroseneMakesTheUnlitStoveTheGoalAndTheSlideGoesOnUnseen) {
     GameFixture f({"", "#@k.s..#"});
     f.move(dirRight);
-    const GameState& s = f.game.s;
+    const GameState& s = f.s();
     EXPECT_EQ(s.HasKerosene, 1);
     EXPECT_EQ(s.GoalReached, 1);
-    EXPECT_EQ(s.StoveNoKerosene, 1);
+    EXPECT_EQ(s.StoveNoKerosene, 0);  // set on the way, settled by the goal's first frame
     EXPECT_EQ(f.heroColumn(), 6);  // the stove does not stop the slide
     EXPECT_EQ(s.TotalTiles, 5);
     // Raised at every tile step from the goal on: goal step, two tiles, the stop.
     EXPECT_EQ(s.EndPhase, 4);
     // Settled when the goal was found, before the goal tile counted.
-    EXPECT_TRUE(f.game.settlement.done);
-    EXPECT_EQ(f.game.settlement.score, 1000 - 2);
+    EXPECT_TRUE(f.game.settlement().done);
+    EXPECT_EQ(f.game.settlement().score, 1000 - 2);
 }
 
 TEST(SlideGoal, LitStoveIsTheGoalWithoutKerosene) {
     GameFixture f({"", "#@.S.#"});
     f.move(dirRight);
-    EXPECT_EQ(f.game.s.GoalReached, 1);
-    EXPECT_EQ(f.game.s.HasKerosene, 0);
-    EXPECT_EQ(f.game.settlement.score, 999);
+    EXPECT_EQ(f.s().GoalReached, 1);
+    EXPECT_EQ(f.s().HasKerosene, 0);
+    EXPECT_EQ(f.game.settlement().score, 999);
     EXPECT_EQ(f.heroColumn(), 4);
 }
 
@@ -147,84 +147,84 @@ TEST(SlideGoal, NoPushAfterTheGoal) {
     GameFixture f({"", "#@S" + dots(10) + "m.#"});
     f.move(dirRight);
     EXPECT_EQ(f.heroColumn(), 12);
-    EXPECT_EQ(f.game.s.Board[1][13], tcSnowman);
+    EXPECT_EQ(f.s().Board[1][13], tcSnowman);
 }
 
 TEST(SlideGoal, ACrushAfterTheGoalStartsNoFailureSettlement) {
     GameFixture f({"", "#@S" + dots(15) + "#"});
     f.move(dirRight);
-    EXPECT_EQ(f.game.s.Crushed, 1);
-    EXPECT_EQ(f.game.s.GoalReached, 1);
-    EXPECT_GE(f.game.s.EndPhase, 2);
-    EXPECT_EQ(f.host.count("Crush"), 0);
-    EXPECT_EQ(f.host.count("failure screen"), 0);
+    EXPECT_EQ(f.s().Crushed, 1);
+    EXPECT_EQ(f.s().GoalReached, 1);
+    EXPECT_GE(f.s().EndPhase, 2);
+    EXPECT_EQ(f.count("Crush"), 0);
+    EXPECT_EQ(f.count("failure screen"), 0);
 }
 
-TEST(SlideFrames, EachTileIsFiveComposedAndPresentedStepsAfterItsItemCue) {
+TEST(SlideFrames, EachTileIsFiveStepsAfterItsItemCueThenTheHeroAtRest) {
     GameFixture f({"", "#@k#"});
     f.move(dirRight);
-    const std::vector<std::string> expected = {"Kerosene", "slide", "present", "slide",      "present", "slide",
-                                               "present",  "slide", "present", "slide",      "present", "WallEffect",
-                                               "Bump"};
-    EXPECT_EQ(f.host.events, expected);
+    const std::vector<std::string> expected = {"Kerosene", "slide",      "slide", "slide", "slide",
+                                               "slide",    "WallEffect", "Bump",  "rest"};
+    EXPECT_EQ(f.events, expected);
     std::vector<std::int32_t> xs;
-    for (const auto& frame : f.host.frames) xs.push_back(frame.heroX);
-    EXPECT_EQ(xs, (std::vector<std::int32_t>{24, 28, 32, 36, 40}));
+    for (const auto& frame : f.frames) xs.push_back(frame.heroX);
+    EXPECT_EQ(xs, (std::vector<std::int32_t>{24, 28, 32, 36, 40, 40}));
+    // The move is over: the game waits for a direction again.
+    EXPECT_EQ(f.s().Direction, dirWaiting);
 }
 
-TEST(SlideFrames, FramesAfterTheGoalTileAreComposedButNotPresented) {
+TEST(SlideFrames, FramesAfterTheGoalTileGoUnseenAndNothingFollows) {
     GameFixture f({"", "#@S..#"});
     f.move(dirRight);
-    EXPECT_EQ(f.host.count("slide"), 15);
-    EXPECT_EQ(f.host.count("present"), 5);
-    for (std::size_t i = 0; i < f.host.frames.size(); ++i)
-        EXPECT_EQ(f.host.frames[i].endPhase, i < 5 ? 1 : static_cast<std::int32_t>(2 + (i - 5) / 5)) << "frame " << i;
+    EXPECT_EQ(f.count("slide"), 5);
+    EXPECT_EQ(f.count("slide unseen"), 10);
+    EXPECT_EQ(f.count("rest"), 0);
+    for (std::size_t i = 0; i < f.frames.size(); ++i)
+        EXPECT_EQ(f.frames[i].endPhase, i < 5 ? 1 : static_cast<std::int32_t>(2 + (i - 5) / 5)) << "frame " << i;
 }
 
 TEST(SlideFrames, SlideCounterValueIsTheTileBeingMoved) {
     GameFixture f({"", "#@...#"});
     f.move(dirRight);
     std::vector<std::int32_t> tiles;
-    for (const auto& frame : f.host.frames) tiles.push_back(frame.slideTiles);
+    for (const auto& frame : f.frames)
+        if (frame.shot == Shot::SlideStep) tiles.push_back(frame.slideTiles);
     EXPECT_EQ(tiles, (std::vector<std::int32_t>{0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2}));
 }
 
-TEST(SlideFrames, AFrameThatCannotBeDrawnEndsTheMoveMidTileAndLaterMovesGoOnFromThatCell) {
-    GameFixture f({"", "#@.....#"});
-    f.host.failComposeAt = 2;  // the third step of the first tile
-    f.move(dirRight);
-    EXPECT_EQ(f.game.s.HeroX, 20 + 12);
-    EXPECT_EQ(f.game.s.TotalTiles, 0);
-    EXPECT_EQ(f.host.count("present"), 2);
+// What the frames have shown is part of the game: the rules note it, so the same state comes out
+// with or without anyone watching.
+TEST(SlideFrames, ShownIconsAndSettledRemarksAreTheRulesBusiness) {
+    GameFixture f({"", "#@b.s.k.#"});
+    f.move(dirRight);  // a bottle, over the unlit stove, the kerosene
+    EXPECT_EQ(f.s().BottleIconShown, 1);
+    EXPECT_EQ(f.s().KeroseneIconShown, 1);
+    EXPECT_EQ(f.s().StoveNoKerosene, 1);
+    // The first frame after the bottle is taken draws its icon; the later ones find it drawn.
+    ASSERT_GE(f.frames.size(), 2u);
+    EXPECT_EQ(f.frames[0].bottleIconShown, 0);
+    EXPECT_EQ(f.frames[1].bottleIconShown, 1);
 
-    f.move(dirRight);
-    EXPECT_EQ(f.game.s.HeroX, 32 + 100);  // whole tiles from cell 1: cell 6
-    EXPECT_EQ(f.game.s.TotalTiles, 5);
+    Game headless;
+    ASSERT_TRUE(headless.LoadStage(f.path, nullptr));
+    headless.StartPlay();
+    headless.MoveHero(dirRight);
+    EXPECT_EQ(headless.state().BottleIconShown, 1);
+    EXPECT_EQ(headless.state().KeroseneIconShown, 1);
+    headless.MoveHero(dirLeft);  // back onto the stove: the goal
     f.move(dirLeft);
-    EXPECT_EQ(f.game.s.HeroX, 32);
-    f.move(dirUp);  // the pillar row above: no move
-    EXPECT_EQ(f.game.s.HeroY, 20);
-    EXPECT_EQ(f.game.s.TotalTiles, 10);
-}
-
-TEST(SlideFrames, AFrameFailureOnTheEdgeOfAnOpenBoardStaysOnTheBoard) {
-    // Stopped 4 pixels into the top row's last tile, then pushed at every edge.
-    std::vector<std::string> rows(kBoardSize, std::string(kBoardSize, '.'));
-    rows[0][20] = '@';
-    GameFixture f(rows);
-    f.host.failComposeAt = 0;
-    f.move(dirRight);
-    EXPECT_EQ(f.game.s.HeroX, 404);
-    for (std::int32_t d : {dirRight, dirUp, dirRight}) f.move(d);
-    EXPECT_EQ(f.game.s.HeroX, 424);
-    EXPECT_EQ(f.game.s.HeroY, 0);
-    EXPECT_EQ(f.game.s.TotalTiles, 1);
+    EXPECT_EQ(f.s().GoalReached, 1);
+    EXPECT_EQ(f.s().StoveNoKerosene, 0);
+    EXPECT_EQ(f.s().BottleJustTaken, 0);
+    EXPECT_EQ(headless.state().Board, f.s().Board);
+    EXPECT_EQ(headless.state().StoveNoKerosene, 0);
+    EXPECT_EQ(headless.state().TotalTiles, f.s().TotalTiles);
 }
 
 TEST(SlideRules, WaitingDirectionDoesNothing) {
     GameFixture f({"", "#@..#"});
     f.move(dirWaiting);
-    EXPECT_TRUE(f.host.events.empty());
+    EXPECT_TRUE(f.events.empty());
     EXPECT_EQ(f.heroColumn(), 1);
 }
 

@@ -5,10 +5,10 @@
 namespace slidora::testing {
 namespace {
 
-std::vector<std::int32_t> flightHeights(const RecordingHost& host) {
+std::vector<std::int32_t> flightHeights(const GameFixture& f) {
     std::vector<std::int32_t> ys;
-    for (const auto& frame : host.frames)
-        if (frame.frame == Frame::Flight) ys.push_back(frame.heroY);
+    for (const auto& frame : f.frames)
+        if (frame.shot == Shot::Flight) ys.push_back(frame.heroY);
     return ys;
 }
 
@@ -36,21 +36,21 @@ TEST_P(SpringFlight, RisesPausesReappearsAndFalls) {
     GameFixture f(springStage(c.springRow, c.landingRow));
     f.move(dirRight);
 
-    EXPECT_EQ(flightHeights(f.host), c.heights);
+    EXPECT_EQ(flightHeights(f), c.heights);
     // The hero leaves from the spring's column and comes down above the marker.
     std::vector<std::int32_t> xs;
-    for (const auto& frame : f.host.frames)
-        if (frame.frame == Frame::Flight) xs.push_back(frame.heroX);
+    for (const auto& frame : f.frames)
+        if (frame.shot == Shot::Flight) xs.push_back(frame.heroX);
     ASSERT_FALSE(xs.empty());
     EXPECT_EQ(xs.front(), 40);
     EXPECT_EQ(xs.back(), 80);
-    EXPECT_EQ(f.host.cuesOnly(), (std::vector<std::string>{"SpringThrow", "pause 150", "SpringLand", "WallEffect", "Bump"}));
+    EXPECT_EQ(f.cuesOnly(), (std::vector<std::string>{"SpringThrow", "pause 150", "SpringLand", "WallEffect", "Bump"}));
     // Landed on the marker, then two more tiles to the right.
     EXPECT_EQ(f.heroRow(), c.landingRow);
     EXPECT_EQ(f.heroColumn(), 6);
-    EXPECT_EQ(f.game.s.TotalTiles, 1 + 2);
-    EXPECT_EQ(f.game.s.SpringFlight, 0);
-    EXPECT_EQ(f.game.s.Board[c.springRow][2], tcSpring);  // never used up
+    EXPECT_EQ(f.s().TotalTiles, 1 + 2);
+    EXPECT_EQ(f.s().SpringFlight, 0);
+    EXPECT_EQ(f.s().Board[c.springRow][2], tcSpring);  // never used up
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,16 +68,15 @@ TEST(SpringJump, FramesFollowTheFlightAndThePauseHasNoFrame) {
     GameFixture f(springStage(2, 5));
     f.move(dirRight);
     // Five tile frames onto the spring, then the flight: four rise frames, the pause, six more.
-    std::vector<std::string> expected;
-    for (int i = 0; i < 5; ++i) expected.insert(expected.end(), {"slide", "present"});
+    std::vector<std::string> expected(5, "slide");
     expected.push_back("SpringThrow");
-    for (int i = 0; i < 4; ++i) expected.insert(expected.end(), {"flight", "present"});
+    expected.insert(expected.end(), 4, "flight");
     expected.push_back("pause 150");
-    for (int i = 0; i < 6; ++i) expected.insert(expected.end(), {"flight", "present"});
+    expected.insert(expected.end(), 6, "flight");
     expected.push_back("SpringLand");
-    for (int i = 0; i < 10; ++i) expected.insert(expected.end(), {"slide", "present"});
-    expected.insert(expected.end(), {"WallEffect", "Bump"});
-    EXPECT_EQ(f.host.events, expected);
+    expected.insert(expected.end(), 10, "slide");
+    expected.insert(expected.end(), {"WallEffect", "Bump", "rest"});
+    EXPECT_EQ(f.events, expected);
 }
 
 TEST(SpringJump, ALongSlideOntoASpringNeverCrushesAtTheMarker) {
@@ -86,11 +85,11 @@ TEST(SpringJump, ALongSlideOntoASpringNeverCrushesAtTheMarker) {
     rows[5] = "#x#";
     GameFixture f(rows);
     f.move(dirRight);
-    EXPECT_EQ(f.game.s.Crushed, 0);
+    EXPECT_EQ(f.s().Crushed, 0);
     EXPECT_EQ(f.heroRow(), 5);
     EXPECT_EQ(f.heroColumn(), 1);
-    EXPECT_EQ(f.game.s.TotalTiles, 17);
-    EXPECT_EQ(f.host.cuesOnly(), (std::vector<std::string>{"SpringThrow", "pause 150", "SpringLand", "WallEffect", "Bump"}));
+    EXPECT_EQ(f.s().TotalTiles, 17);
+    EXPECT_EQ(f.cuesOnly(), (std::vector<std::string>{"SpringThrow", "pause 150", "SpringLand", "WallEffect", "Bump"}));
 }
 
 TEST(SpringJump, ASpringInFrontOfAPillarStillThrows) {
@@ -110,21 +109,21 @@ TEST(SpringJump, ASpringMetAgainInTheSameMoveEndsTheMoveOnIt) {
     GameFixture f(rows);
     f.move(dirRight);
     EXPECT_EQ(f.heroColumn(), 4);
-    EXPECT_EQ(f.game.s.Board[1][4], tcSpring);
-    EXPECT_EQ(f.host.count("SpringThrow"), 1);
-    EXPECT_EQ(f.game.s.TotalTiles, 3 + 2);
-    EXPECT_EQ(f.host.count("Bump"), 0);
-    EXPECT_EQ(f.game.s.Blocked, 1);
-    EXPECT_EQ(f.game.s.SlideTiles, 0);
+    EXPECT_EQ(f.s().Board[1][4], tcSpring);
+    EXPECT_EQ(f.count("SpringThrow"), 1);
+    EXPECT_EQ(f.s().TotalTiles, 3 + 2);
+    EXPECT_EQ(f.count("Bump"), 0);
+    EXPECT_EQ(f.s().Blocked, 1);
+    EXPECT_EQ(f.s().SlideTiles, 0);
 
     // The next move from the spring throws again, and again ends on it.
     f.move(dirRight);
-    EXPECT_EQ(f.host.count("SpringThrow"), 2);
+    EXPECT_EQ(f.count("SpringThrow"), 2);
     EXPECT_EQ(f.heroColumn(), 4);
 
     // Thrown, then on to the left from the marker.
     f.move(dirLeft);
-    EXPECT_EQ(f.host.count("SpringThrow"), 3);
+    EXPECT_EQ(f.count("SpringThrow"), 3);
     EXPECT_EQ(f.heroColumn(), 1);
 }
 
@@ -133,32 +132,23 @@ TEST(SpringJump, AnotherSpringThrowsAgainInTheSameMove) {
     rows[1] = "#@j.x.j#";
     GameFixture f(rows);
     f.move(dirRight);
-    EXPECT_EQ(f.host.count("SpringThrow"), 2);  // the first spring, then the second
+    EXPECT_EQ(f.count("SpringThrow"), 2);  // the first spring, then the second
     EXPECT_EQ(f.heroColumn(), 6);               // the second spring, met again
 }
 
-TEST(SpringJump, AFlightAfterTheGoalIsComposedButNotPresentedAndItsCuesStillPlay) {
+TEST(SpringJump, AFlightAfterTheGoalGoesUnseenAndItsCuesStillPlay) {
     std::vector<std::string> rows(kBoardSize, "#");
     rows[1] = "#@S.j#";
     rows[4] = "#x.#";
     GameFixture f(rows);
     f.move(dirRight);
-    EXPECT_EQ(f.host.count("present"), 5);  // the goal tile only
-    EXPECT_GT(f.host.count("flight"), 0);
-    EXPECT_EQ(f.host.count("SpringThrow"), 1);
-    EXPECT_EQ(f.host.count("SpringLand"), 1);
+    EXPECT_EQ(f.count("slide"), 5);  // the goal tile only
+    EXPECT_EQ(f.count("flight"), 0);
+    EXPECT_GT(f.count("flight unseen"), 0);
+    EXPECT_EQ(f.count("SpringThrow"), 1);
+    EXPECT_EQ(f.count("SpringLand"), 1);
     EXPECT_EQ(f.heroRow(), 4);
     EXPECT_EQ(f.heroColumn(), 2);
-}
-
-TEST(SpringJump, AFrameThatCannotBeDrawnDoesNotStopTheFlight) {
-    GameFixture f(springStage(2, 5));
-    f.host.failComposeAt = 6;  // the second rise frame
-    f.move(dirRight);
-    EXPECT_EQ(f.heroRow(), 5);
-    EXPECT_EQ(f.heroColumn(), 6);
-    EXPECT_EQ(f.host.count("compose failed"), 1);
-    EXPECT_EQ(f.host.count("present"), 5 + 10 + 10);
 }
 
 TEST(SpringJump, TheLandingMarkerLiesAnywhereTheFlightEnds) {
@@ -173,7 +163,7 @@ TEST(SpringJump, TheLandingMarkerLiesAnywhereTheFlightEnds) {
     f.move(dirUp);
     EXPECT_EQ(f.heroRow(), 18);
     EXPECT_EQ(f.heroColumn(), 3);
-    EXPECT_EQ(f.game.s.TotalTiles, 2);
+    EXPECT_EQ(f.s().TotalTiles, 2);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QWidget>
 
@@ -152,6 +153,36 @@ TEST_F(KeyboardTest, ForgetsEverythingWhenTheWindowLosesActivation) {
     ASSERT_TRUE(down(KeyState::Left));
     QTest::keyRelease(&other, Qt::Key_Left);
     EXPECT_FALSE(down(KeyState::Left));
+}
+
+// The direction keys move the hero and nothing else in the window (after Alt and Esc the menu bar
+// holds the focus and would walk its titles with them); other keys, and an open menu, are untouched.
+TEST_F(KeyboardTest, DirectionKeysGoNoFurtherThanTheHero) {
+    int pressed = 0;
+    keyboard->onDirectionPressed = [&] { ++pressed; };
+    child->setText(QStringLiteral("abc"));
+    child->setFocus();
+    child->setCursorPosition(1);
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_D, Qt::Key_A}) {
+        QTest::keyClick(child, key);
+        EXPECT_EQ(child->cursorPosition(), 1) << QKeySequence(key).toString().toStdString();
+    }
+    EXPECT_EQ(child->text(), QStringLiteral("abc"));
+    EXPECT_EQ(pressed, 4);
+    QTest::keyClick(child, Qt::Key_End);
+    EXPECT_EQ(child->cursorPosition(), 3);
+    EXPECT_EQ(pressed, 4);
+
+    QMenu menu(window.get());
+    menu.addAction(QStringLiteral("one"));
+    QAction* two = menu.addAction(QStringLiteral("two"));
+    menu.popup(window->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    QTest::keyClick(&menu, Qt::Key_Down);
+    QTest::keyClick(&menu, Qt::Key_Down);
+    EXPECT_EQ(menu.activeAction(), two);
+    EXPECT_EQ(pressed, 4);
+    menu.close();
 }
 
 }  // namespace

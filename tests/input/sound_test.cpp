@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <cstdlib>
 
 namespace slidora {
@@ -107,6 +109,22 @@ TEST_F(SoundTest, ASoundStartedAgainOverlapsInsteadOfWaitingOrCuttingOff) {
     for (int i = 0; i < plays; ++i) waves.play(i % 3 ? "bane" : "start");
     EXPECT_EQ(Mix_Playing(-1), plays) << "every play is still sounding";
     EXPECT_GE(Mix_AllocateChannels(-1), plays);
+}
+
+// In silence the device is let go, so it costs nothing; the next sound takes it again.
+TEST_F(SoundTest, TheDeviceIsHeldOnlyWhileSomethingSounds) {
+    useAudioDriver("dummy");
+    writeFile(dir.filePath("boko.wav"), makeWav(1));
+    WaveList waves(dir.path(), 50);
+    ASSERT_TRUE(waves.initialised()) << SDL_GetError();
+    QTRY_VERIFY_WITH_TIMEOUT(!waves.deviceOpen(), 2000);
+    waves.play("boko");
+    EXPECT_TRUE(waves.deviceOpen());
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!waves.deviceOpen(), 5000);  // once the sound is over, and a quiet while
+    waves.play("start");
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_TRUE(waves.initialised());
 }
 
 #ifdef SLIDORA_HAVE_ASSETS

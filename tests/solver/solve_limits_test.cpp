@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "game/game.h"
-#include "game/null_host.h"
 #include "game/solver.h"
 
 namespace slidora::testing {
@@ -54,18 +53,14 @@ void expectHonest(const GameState& start, const SolveReport& r) {
     ASSERT_TRUE(r.upperBound);
     ASSERT_TRUE(r.best) << "a busy open field has a clear within the first few positions";
     EXPECT_GE(*r.upperBound, r.best->score);
-    NullHost host;
-    Game game(host);
+    Game game;
     game.stageWrites = false;
-    game.s = start;
+    game.restore(start);
     for (char letter : r.best->moves) {
-        game.s.Direction = *directionOfLetter(letter);
-        game.MoveHero();
-        game.s.Direction = dirWaiting;
-        settleAfterMove(game);
+        game.MoveHero(*directionOfLetter(letter));
     }
-    EXPECT_TRUE(game.s.GoalReached == 1 || game.s.Crushed == 1) << r.best->moves;
-    EXPECT_EQ(game.settlement.score, r.best->score) << r.best->moves;
+    EXPECT_TRUE(game.state().GoalReached == 1 || game.state().Crushed == 1) << r.best->moves;
+    EXPECT_EQ(game.settlement().score, r.best->score) << r.best->moves;
 }
 
 TEST(SolveLimits, AStopFromAnotherThreadEndsTheSearchWithWhatItFound) {

@@ -6,7 +6,6 @@
 #include <random>
 
 #include "game/game.h"
-#include "game/null_host.h"
 #include "game/solver.h"
 #include "tests/game/board_fixture.h"
 
@@ -154,8 +153,7 @@ struct PlainBest {
 };
 
 PlainBest plainSearch(const GameState& start) {
-    NullHost host;
-    Game game(host);
+    Game game;
     game.stageWrites = false;
     const auto keyOf = [](const GameState& s) {
         std::string key(reinterpret_cast<const char*>(&s.Board), sizeof s.Board);
@@ -175,22 +173,19 @@ PlainBest plainSearch(const GameState& start) {
         queue.pop();
         if (tiles[keyOf(here)] != t) continue;
         for (std::int32_t d : {dirUp, dirDown, dirLeft, dirRight}) {
-            game.s = here;
-            game.settlement = {};
-            game.s.Direction = d;
-            game.MoveHero();
-            settleAfterMove(game);
-            if (game.s.GoalReached == 1 || game.s.Crushed == 1) {
-                const std::int32_t score = game.settlement.score;
+            game.restore(here);
+            game.MoveHero(d);
+            if (game.state().GoalReached == 1 || game.state().Crushed == 1) {
+                const std::int32_t score = game.settlement().score;
                 out.best = std::max(out.best.value_or(score), score);
-                if (game.s.GoalReached == 1) out.bestSuccess = std::max(out.bestSuccess.value_or(score), score);
+                if (game.state().GoalReached == 1) out.bestSuccess = std::max(out.bestSuccess.value_or(score), score);
                 continue;
             }
-            const std::string key = keyOf(game.s);
+            const std::string key = keyOf(game.state());
             const auto found = tiles.find(key);
-            if (found != tiles.end() && found->second <= game.s.TotalTiles) continue;
-            tiles[key] = game.s.TotalTiles;
-            queue.push({game.s.TotalTiles, game.s});
+            if (found != tiles.end() && found->second <= game.state().TotalTiles) continue;
+            tiles[key] = game.state().TotalTiles;
+            queue.push({game.state().TotalTiles, game.state()});
         }
     }
     return out;
@@ -225,23 +220,19 @@ struct Replayed {
 };
 
 Replayed playFrom(const GameState& from, const std::string& moves) {
-    NullHost host;
-    Game game(host);
+    Game game;
     game.stageWrites = false;
-    game.s = from;
+    game.restore(from);
     Replayed out;
     for (char letter : moves) {
-        game.s.Direction = *directionOfLetter(letter);
-        game.MoveHero();
-        game.s.Direction = dirWaiting;
-        settleAfterMove(game);
-        if (game.s.GoalReached == 1 || game.s.Crushed == 1) {
-            out.result = game.s.GoalReached == 1 ? PlayResult::Success : PlayResult::Failure;
-            out.score = game.settlement.score;
+        game.MoveHero(*directionOfLetter(letter));
+        if (game.state().GoalReached == 1 || game.state().Crushed == 1) {
+            out.result = game.state().GoalReached == 1 ? PlayResult::Success : PlayResult::Failure;
+            out.score = game.settlement().score;
             break;
         }
     }
-    out.state = game.s;
+    out.state = game.state();
     return out;
 }
 
@@ -267,15 +258,14 @@ TEST_P(RandomTable, AgreesWithAPlainSearchOverWholeGameStates) {
         std::string picture;
         for (const auto& row : rows) picture += row + "\n";
         TempDir dir;
-        NullHost host;
-        Game game(host);
+        Game game;
         std::string error;
         ASSERT_TRUE(game.LoadStage(dir.write("stage.ST2", stageFileText(rows)), &error)) << error;
 
         std::string walk;
         for (int k = 0; k < 6; ++k) walk += "UDLR"[random() % 4];
-        const Replayed mid = playFrom(game.s, walk);
-        std::vector<GameState> positions = {game.s};
+        const Replayed mid = playFrom(game.state(), walk);
+        std::vector<GameState> positions = {game.state()};
         if (mid.result == PlayResult::Playing) positions.push_back(mid.state);
         midGames += mid.result == PlayResult::Playing;
 

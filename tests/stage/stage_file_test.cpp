@@ -13,13 +13,24 @@
 #include <string>
 
 #include "game/game.h"
-#include "game/null_host.h"
 #include "tests/files/in_child.h"
 
 namespace fs = std::filesystem;
 using namespace slidora;
 
 namespace {
+
+// A game and what it told the player about its stage file.
+struct TellingGame {
+    Game game;
+    std::vector<std::string> errors;
+    bool save(std::int32_t score) {
+        std::string error;
+        const bool written = game.SaveStage(score, &error);
+        if (!error.empty()) errors.push_back(error);
+        return written;
+    }
+};
 
 // A closed board: pillars around, floor inside, a start at (1, 1).
 std::string ringBoard() {
@@ -58,7 +69,6 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     fs::path dir;
-    NullHost host;
 };
 
 struct ScoreCase {
@@ -145,38 +155,46 @@ TEST_F(StageFileTest, LoadFillsBoardsHeroLandingAndBest) {
     board = setCell(board, 10, 4, '0');  // lower, but in a lower column: the higher column wins
     board = setCell(board, 6, 2, '8');
     board = setCell(board, 2, 7, '8');
-    Game game(host);
-    game.s.KeroseneJustTaken = 1;
-    game.s.Paused = 0;
+    Game game;
+    GameState before;
+    before.KeroseneJustTaken = 1;
+    before.Paused = 0;
+    game.restore(before);
     ASSERT_TRUE(game.LoadStage(write("a.ST2", board + "350\r\n"), nullptr));
-    EXPECT_EQ(game.s.HeroX, 100);
-    EXPECT_EQ(game.s.HeroY, 60);
-    EXPECT_EQ(game.s.LandingX, 140);
-    EXPECT_EQ(game.s.LandingY, 40);
-    EXPECT_EQ(game.s.BestScore, 350);
-    EXPECT_EQ(game.s.Board, game.s.StageBoard);
-    EXPECT_EQ(game.s.Board[3][5], tcStart);  // start cells stay on the board
-    EXPECT_EQ(game.s.KeroseneJustTaken, 1);  // not part of the reset
-    EXPECT_EQ(game.s.Paused, 0);
-    EXPECT_EQ(game.s.StageLoaded, 0);        // set only once the game is shown
+    EXPECT_EQ(game.state().HeroX, 100);
+    EXPECT_EQ(game.state().HeroY, 60);
+    EXPECT_EQ(game.state().LandingX, 140);
+    EXPECT_EQ(game.state().LandingY, 40);
+    EXPECT_EQ(game.state().BestScore, 350);
+    EXPECT_EQ(game.state().Board, game.state().StageBoard);
+    EXPECT_EQ(game.state().Board[3][5], tcStart);  // start cells stay on the board
+    EXPECT_EQ(game.state().KeroseneJustTaken, 1);  // not part of the reset
+    EXPECT_EQ(game.state().Paused, 0);
+    EXPECT_EQ(game.state().StageLoaded, 0);        // set only once the game is shown
 }
 
 TEST_F(StageFileTest, StageWithoutStartKeepsTheHeroWhereItWas) {
-    Game game(host);
-    game.s.HeroX = 220;
-    game.s.HeroY = 40;
+    Game game;
+    GameState before;
+    before.HeroX = 220;
+    before.HeroY = 40;
+    game.restore(before);
     ASSERT_TRUE(game.LoadStage(write("a.ST2", setCell(ringBoard(), 1, 1, '3') + "\r\n"), nullptr));
-    EXPECT_EQ(game.s.HeroX, 220);
-    EXPECT_EQ(game.s.HeroY, 40);
-    EXPECT_EQ(game.s.LandingX, 0);
-    EXPECT_EQ(game.s.LandingY, 0);
+    EXPECT_EQ(game.state().HeroX, 220);
+    EXPECT_EQ(game.state().HeroY, 40);
+    EXPECT_EQ(game.state().LandingX, 0);
+    EXPECT_EQ(game.state().LandingY, 0);
 }
 
-TEST_F(StageFileTest, FailedLoadLeavesTheResetDone) {
-    Game game(host);
-    ASSERT_TRUE(game.LoadStage(write("good.ST2", setCell(ringBoard(), 5, 5, '7') + "12\r\n"), nullptr));
-    game.s.TotalTiles = 30;
-    game.s.Crushed = 1;
+// A stage that cannot be read changes nothing: the game under way, and the stage file it writes
+// back to, stay as they were.
+TEST_F(StageFileTest, FailedLoadLeavesTheGameAsItWas) {
+    Game game;
+    const std::string good = write("good.ST2", setCell(ringBoard(), 5, 5, '7') + "12\r\n");
+    ASSERT_TRUE(game.LoadStage(good, nullptr));
+    game.StartPlay();
+    game.MoveHero(dirDown);
+    const GameState before = game.state();
     // A named pipe would block the reader until something wrote to it: it is refused at once.
     const std::string pipe = (dir / "pipe.ST2").string();
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
@@ -184,48 +202,48 @@ TEST_F(StageFileTest, FailedLoadLeavesTheResetDone) {
         std::string error;
         EXPECT_FALSE(game.LoadStage(path, &error));
         EXPECT_NE(error.find(path), std::string::npos) << error;
-        EXPECT_EQ(game.s.Board[5][5], tcFloor);
-        EXPECT_EQ(game.s.StageBoard[0][0], tcFloor);
-        EXPECT_EQ(game.s.TotalTiles, 0);
-        EXPECT_EQ(game.s.Crushed, 0);
-        EXPECT_EQ(game.s.BestScore, 0);
-        EXPECT_EQ(game.s.StageLoaded, 0);
+        EXPECT_EQ(game.state().Board, before.Board);
+        EXPECT_EQ(game.state().TotalTiles, before.TotalTiles);
+        EXPECT_EQ(game.state().BestScore, 12);
+        EXPECT_EQ(game.state().StageLoaded, 1);
+        EXPECT_EQ(game.stagePath(), good);
     }
 }
 
 TEST_F(StageFileTest, SaveWritesTheLoadedBoardAndTheScore) {
     const std::string board = setCell(setCell(ringBoard(), 5, 5, '7'), 6, 6, '4');
     const std::string path = write("a.ST2", board + "\n");  // LF only, never finished
-    Game game(host);
+    Game game;
     ASSERT_TRUE(game.LoadStage(path, nullptr));
-    game.s.Board[5][5] = tcFloor;  // play changes only the live board
-    game.s.Board[6][6] = tcFloor;
-    game.s.Board[6][7] = tcSnowman;
+    GameState played = game.state();
+    played.Board[5][5] = tcFloor;  // play changes only the live board
+    played.Board[6][6] = tcFloor;
+    played.Board[6][7] = tcSnowman;
+    game.restore(played);
     ASSERT_TRUE(game.SaveStage(1513));
     EXPECT_EQ(read(path), board + "1513\r\n");
     ASSERT_TRUE(game.SaveStage(1600));  // a second, better save: still one board and the latest score
     EXPECT_EQ(read(path), board + "1600\r\n");
-    EXPECT_TRUE(host.errors.empty());
 }
 
 TEST_F(StageFileTest, SaveKeepsNonDigitCellsAsTheyWere) {
     std::string board = ringBoard();
     board = board.substr(0, 30) + "x" + board.substr(31, 69) + "\x82\xa0" + board.substr(101);
     const std::string path = write("a.ST2", board + "5\r\n");
-    Game game(host);
+    Game game;
     ASSERT_TRUE(game.LoadStage(path, nullptr));
-    EXPECT_EQ(game.s.StageBoard[1][8], -1);
+    EXPECT_EQ(game.state().StageBoard[1][8], -1);
     ASSERT_TRUE(game.SaveStage(77));
     EXPECT_EQ(read(path), board + "77\r\n");
     ASSERT_TRUE(game.LoadStage(path, nullptr));
-    EXPECT_EQ(game.s.StageBoard[21][21], tcPillar);
-    EXPECT_EQ(game.s.BestScore, 77);
+    EXPECT_EQ(game.state().StageBoard[21][21], tcPillar);
+    EXPECT_EQ(game.state().BestScore, 77);
 }
 
 TEST_F(StageFileTest, SaveKeepsTheFilesPermissions) {
     const std::string path = write("a.ST2", ringBoard() + "\r\n");
     ::chmod(path.c_str(), 0640);
-    Game game(host);
+    Game game;
     ASSERT_TRUE(game.LoadStage(path, nullptr));
     ASSERT_TRUE(game.SaveStage(10));
     struct stat st {};
@@ -251,13 +269,18 @@ TEST_F(StageFileTest, FailedWriteLeavesTheOldFileWholeAndIsReported) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            // The stage is loaded first; the folder of the last one goes before the save.
+            Game game;
+            if (path == vanished) {
+                fs::create_directories(dir / "gone");
+                std::ofstream(vanished, std::ios::binary) << original;
+            }
+            if (!game.LoadStage(path, nullptr)) std::_Exit(4);
+            if (path == vanished) fs::remove_all(dir / "gone");
             if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
-            NullHost errors;
-            Game game(errors);
-            if (!game.LoadStage(readOnlyFile, nullptr)) std::_Exit(4);
-            game.LoadStage(path, nullptr);  // sets the current stage file, even where it cannot be read
-            if (game.SaveStage(999)) std::_Exit(5);
-            if (errors.errors.size() != 1 || errors.errors[0].find(path) == std::string::npos) std::_Exit(6);
+            std::string error;
+            if (game.SaveStage(999, &error)) std::_Exit(5);
+            if (error.find(path) == std::string::npos) std::_Exit(6);
             std::_Exit(0);
         }
         int status = 0;
@@ -308,10 +331,10 @@ TEST_F(StageFileTest, ABestScoreIsWrittenOnlyIntoFilesTheGameWrites) {
     for (const WriteBackCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = write("a.ST2", c.bytes);
-        NullHost told;
-        Game game(told);
+        TellingGame told;
+        Game& game = told.game;
         ASSERT_TRUE(game.LoadStage(path, nullptr));
-        EXPECT_EQ(game.SaveStage(1513), c.written);
+        EXPECT_EQ(told.save(1513), c.written);
         if (c.written) {
             StageData loaded = *parseStage(c.bytes);
             EXPECT_EQ(read(path), formatStage(loaded, 1513));
@@ -324,7 +347,7 @@ TEST_F(StageFileTest, ABestScoreIsWrittenOnlyIntoFilesTheGameWrites) {
         EXPECT_NE(told.errors[0].find("ベストスコアを記録しませんでした"), std::string::npos) << told.errors[0];
         // A retry on the same file says nothing new, and still writes nothing.
         ASSERT_TRUE(game.LoadStage(path, nullptr));
-        EXPECT_FALSE(game.SaveStage(1600));
+        EXPECT_FALSE(told.save(1600));
         EXPECT_EQ(told.errors.size(), 1u);
         EXPECT_EQ(read(path), c.bytes);
     }
@@ -357,15 +380,15 @@ TEST_F(StageFileTest, AStageChangedDuringTheGameIsWrittenOnlyWhenStillTheSameAnd
     for (const ChangedCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = write("a.ST2", board + "1200\r\n");
-        NullHost told;
-        Game game(told);
+        TellingGame told;
+        Game& game = told.game;
         ASSERT_TRUE(game.LoadStage(path, nullptr));
         fs::remove(path);
         if (c.now == ChangedCase::Content) write("a.ST2", c.bytes);
         if (c.now == ChangedCase::Fifo) {
             ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
         }
-        EXPECT_EQ(game.SaveStage(1309), c.written);
+        EXPECT_EQ(told.save(1309), c.written);
         switch (c.now) {
         case ChangedCase::Content: EXPECT_EQ(read(path), c.written ? board + "1309\r\n" : c.bytes); break;
         case ChangedCase::Removed: EXPECT_FALSE(fs::exists(path)); break;
@@ -393,8 +416,7 @@ TEST_F(StageFileTest, OnlyRegularFilesOfAStagesSizeAreRead) {
     const std::string report = slidora::testing::inChild({.hangSeconds = 30}, [&] {
         std::string said;
         for (const std::string& path : {fifo, zero, std::string("/dev/null"), dir.string(), huge}) {
-            NullHost quiet;
-            Game game(quiet);
+            Game game;
             std::string error;
             said += (game.LoadStage(path, &error) ? "loaded " + path : error) + "\n";
         }

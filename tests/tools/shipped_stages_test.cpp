@@ -12,10 +12,8 @@
 
 #include "game/game.h"
 #include "game/headless.h"
-#include "game/null_host.h"
 #include "game/stage_index.h"
 #include "tests/game/board_fixture.h"
-#include "tests/game/recording_host.h"
 #include "tests/tools/run_tool.h"
 #include "tools/slidora_stage/measure.h"
 

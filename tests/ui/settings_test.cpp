@@ -49,19 +49,20 @@ protected:
         file.write(contents);
     }
     SettingChoices choices() const {
-        return {state.SeChoice, state.BgmChoice, state.JoystickChoice, state.VibrationChoice};
+        const GameState& s = game.state();
+        return {s.SeChoice, s.BgmChoice, s.JoystickChoice, s.VibrationChoice};
     }
     Shown shown() const {
-        return {dialog.RadioGroup1->itemIndex(), dialog.RadioGroup2->itemIndex(), dialog.RadioGroup3->itemIndex(),
-                dialog.RadioGroup4->itemIndex(), dialog.RadioGroup4->isEnabled()};
+        return {dialog.soundEffects->itemIndex(), dialog.music->itemIndex(), dialog.joystick->itemIndex(),
+                dialog.vibration->itemIndex(), dialog.vibration->isEnabled()};
     }
 
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("slidora.ini"));
-    GameState state;
-    TForm2 dialog;
+    Game game;
+    SettingsDialog dialog;
     RecordingInput input;
-    SettingsController controller{state, dialog, &input, path};
+    SettingsController controller{game, dialog, &input, path};
     std::vector<QString> errors;
 };
 
@@ -76,42 +77,42 @@ protected:
     } while (false)
 
 TEST(SettingsDialog, LooksAsDesigned) {
-    TForm2 dialog;
+    SettingsDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("設定"));
     EXPECT_FALSE(dialog.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint |
                                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    EXPECT_EQ(dialog.SettingTab->currentIndex(), 0);
-    EXPECT_EQ(dialog.SettingTab->tabText(0), QStringLiteral("音の設定"));
-    EXPECT_EQ(dialog.SettingTab->tabText(1), QStringLiteral("コントローラの設定"));
-    EXPECT_FALSE(dialog.RadioGroup2->isEnabled());
-    EXPECT_FALSE(dialog.RadioGroup4->isEnabled());
-    EXPECT_EQ(dialog.RadioGroup4->itemIndex(), 1);
-    EXPECT_EQ(item(dialog.RadioGroup4, 1)->text(), QStringLiteral("無し "));
-    EXPECT_EQ(item(dialog.RadioGroup3, 0)->text(), QStringLiteral("使用しない"));
-    EXPECT_TRUE(dialog.BitBtn1->isDefault());
-    EXPECT_EQ(dialog.BitBtn2->text(), QStringLiteral("キャンセル"));
+    EXPECT_EQ(dialog.tabs->currentIndex(), 0);
+    EXPECT_EQ(dialog.tabs->tabText(0), QStringLiteral("音の設定"));
+    EXPECT_EQ(dialog.tabs->tabText(1), QStringLiteral("コントローラの設定"));
+    EXPECT_FALSE(dialog.music->isEnabled());
+    EXPECT_FALSE(dialog.vibration->isEnabled());
+    EXPECT_EQ(dialog.vibration->itemIndex(), 1);
+    EXPECT_EQ(item(dialog.vibration, 1)->text(), QStringLiteral("無し "));
+    EXPECT_EQ(item(dialog.joystick, 0)->text(), QStringLiteral("使用しない"));
+    EXPECT_TRUE(dialog.okButton->isDefault());
+    EXPECT_EQ(dialog.cancelButton->text(), QStringLiteral("キャンセル"));
     // An index past the items shows the last one.
-    dialog.RadioGroup1->setItemIndex(200);
-    EXPECT_EQ(dialog.RadioGroup1->itemIndex(), 1);
+    dialog.soundEffects->setItemIndex(200);
+    EXPECT_EQ(dialog.soundEffects->itemIndex(), 1);
 }
 
 TEST(SettingsDialog, JoystickChoiceGatesVibration) {
-    TForm2 dialog;
-    dialog.SettingTab->setCurrentIndex(1);
+    SettingsDialog dialog;
+    dialog.tabs->setCurrentIndex(1);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    click(item(dialog.RadioGroup3, 1));
-    EXPECT_TRUE(dialog.RadioGroup4->isEnabled());
-    click(item(dialog.RadioGroup4, 0));
-    EXPECT_EQ(dialog.RadioGroup4->itemIndex(), 0);
-    click(item(dialog.RadioGroup3, 0));
-    EXPECT_FALSE(dialog.RadioGroup4->isEnabled());
-    EXPECT_EQ(dialog.RadioGroup4->itemIndex(), 1);
+    click(item(dialog.joystick, 1));
+    EXPECT_TRUE(dialog.vibration->isEnabled());
+    click(item(dialog.vibration, 0));
+    EXPECT_EQ(dialog.vibration->itemIndex(), 0);
+    click(item(dialog.joystick, 0));
+    EXPECT_FALSE(dialog.vibration->isEnabled());
+    EXPECT_EQ(dialog.vibration->itemIndex(), 1);
     // The keyboard moves the choice as well.
-    item(dialog.RadioGroup3, 0)->setFocus();
-    QTest::keyClick(item(dialog.RadioGroup3, 0), Qt::Key_Right);
-    EXPECT_EQ(dialog.RadioGroup3->itemIndex(), 1);
-    EXPECT_TRUE(dialog.RadioGroup4->isEnabled());
+    item(dialog.joystick, 0)->setFocus();
+    QTest::keyClick(item(dialog.joystick, 0), Qt::Key_Right);
+    EXPECT_EQ(dialog.joystick->itemIndex(), 1);
+    EXPECT_TRUE(dialog.vibration->isEnabled());
 }
 
 TEST_F(SettingsTest, LoadSetsChoicesDialogAndInput) {
@@ -136,7 +137,7 @@ TEST_F(SettingsTest, LoadSetsChoicesDialogAndInput) {
     for (const auto& c : cases) {
         QFile::remove(path);
         if (c.file) writeFile(c.file);
-        dialog.RadioGroup4->setEnabled(false);
+        dialog.vibration->setEnabled(false);
         input = RecordingInput();
         EXPECT_EQ(controller.load(), QString::fromUtf8(c.version)) << c.name;
         EXPECT_EQ(choices(), c.choices) << c.name;
@@ -151,36 +152,36 @@ TEST_F(SettingsTest, ClosingTheDialogCommitsOrRestoresAndAlwaysWrites) {
     const struct {
         const char* name;
         const char* file;
-        std::function<void(TForm2&)> edit;
+        std::function<void(SettingsDialog&)> edit;
         int result;
         SettingChoices choices;
         Shown shown;
     } cases[] = {
         {"OK takes the edits", nullptr,
-         [](TForm2& d) {
-             d.RadioGroup1->setItemIndex(1);
-             d.RadioGroup3->setItemIndex(1);
-             d.RadioGroup3Click();
-             d.RadioGroup4->setItemIndex(0);
+         [](SettingsDialog& d) {
+             d.soundEffects->setItemIndex(1);
+             d.joystick->setItemIndex(1);
+             d.joystickChoiceChanged();
+             d.vibration->setItemIndex(0);
          },
          QDialog::Accepted, {1, 0, 1, 0}, {1, 0, 1, 0, true}},
         {"cancel restores the choices and still creates the file", nullptr,
-         [](TForm2& d) {
-             d.RadioGroup1->setItemIndex(1);
-             d.RadioGroup3->setItemIndex(1);
-             d.RadioGroup3Click();
+         [](SettingsDialog& d) {
+             d.soundEffects->setItemIndex(1);
+             d.joystick->setItemIndex(1);
+             d.joystickChoiceChanged();
          },
          QDialog::Rejected, {0, 0, 0, 1}, {0, 0, 0, 1, false}},
-        {"OK brings hidden vibration back to off", "[Setting]\ndata3=0\ndata4=0\n", [](TForm2&) {},
+        {"OK brings hidden vibration back to off", "[Setting]\ndata3=0\ndata4=0\n", [](SettingsDialog&) {},
          QDialog::Accepted, {0, 0, 0, 1}, {0, 0, 0, 1, false}},
-        {"cancel keeps hidden vibration", "[Setting]\ndata3=0\ndata4=0\n", [](TForm2&) {}, QDialog::Rejected,
+        {"cancel keeps hidden vibration", "[Setting]\ndata3=0\ndata4=0\n", [](SettingsDialog&) {}, QDialog::Rejected,
          {0, 0, 0, 0}, {0, 0, 0, 1, false}},
         {"either button brings values into range", "[Setting]\ndata1=9\ndata2=3\ndata3=4\ndata4=200\n",
-         [](TForm2&) {}, QDialog::Rejected, {1, 1, 1, 1}, {1, 1, 1, 1, true}},
+         [](SettingsDialog&) {}, QDialog::Rejected, {1, 1, 1, 1}, {1, 1, 1, 1, true}},
         {"joystick switched off disables vibration", "[Setting]\ndata3=1\ndata4=0\n",
-         [](TForm2& d) {
-             d.RadioGroup3->setItemIndex(0);
-             d.RadioGroup3Click();
+         [](SettingsDialog& d) {
+             d.joystick->setItemIndex(0);
+             d.joystickChoiceChanged();
          },
          QDialog::Accepted, {0, 0, 0, 1}, {0, 0, 0, 1, false}},
     };
@@ -194,7 +195,7 @@ TEST_F(SettingsTest, ClosingTheDialogCommitsOrRestoresAndAlwaysWrites) {
             return c.result;
         };
         input = RecordingInput();
-        controller.N3Click();
+        controller.open();
         EXPECT_EQ(choices(), c.choices) << c.name;
         EXPECT_SHOWN(shown(), c.shown, c.name);
         EXPECT_EQ(readSettingsFile(path).choices, c.choices) << c.name;
@@ -208,42 +209,42 @@ TEST_F(SettingsTest, ClosingTheDialogCommitsOrRestoresAndAlwaysWrites) {
 TEST_F(SettingsTest, ModalDialogOkAndEscape) {
     controller.load();
     QTimer::singleShot(0, &dialog, [this] {
-        dialog.SettingTab->setCurrentIndex(1);
-        click(item(dialog.RadioGroup3, 1));
-        click(item(dialog.RadioGroup4, 0));
-        QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+        dialog.tabs->setCurrentIndex(1);
+        click(item(dialog.joystick, 1));
+        click(item(dialog.vibration, 0));
+        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
     });
-    controller.N3Click();
+    controller.open();
     EXPECT_EQ(choices(), (SettingChoices{0, 0, 1, 0}));
     EXPECT_EQ(readSettingsFile(path).choices, (SettingChoices{0, 0, 1, 0}));
-    EXPECT_EQ(dialog.SettingTab->currentIndex(), 1) << "the page is kept between showings";
+    EXPECT_EQ(dialog.tabs->currentIndex(), 1) << "the page is kept between showings";
 
     QTimer::singleShot(0, &dialog, [this] {
-        click(item(dialog.RadioGroup3, 0));
+        click(item(dialog.joystick, 0));
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
-    controller.N3Click();
+    controller.open();
     EXPECT_EQ(choices(), (SettingChoices{0, 0, 1, 0}));
     EXPECT_SHOWN(shown(), (Shown{0, 0, 1, 0, true}), "after Esc");
 
     QTimer::singleShot(0, &dialog, [this] { QTest::keyClick(&dialog, Qt::Key_Return); });
-    controller.N3Click();
+    controller.open();
     EXPECT_EQ(choices(), (SettingChoices{0, 0, 1, 0}));
     EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(SettingsTest, FailedWriteIsReportedWithThePathAndChoicesStayInEffect) {
     const QString unwritable = dir.filePath(QStringLiteral("missing-folder/slidora.ini"));
-    SettingsController elsewhere(state, dialog, &input, unwritable);
+    SettingsController elsewhere(game, dialog, &input, unwritable);
     elsewhere.reportError = [this](const QString& text) { errors.push_back(text); };
     elsewhere.showDialog = [this] {
-        dialog.RadioGroup1->setItemIndex(1);
+        dialog.soundEffects->setItemIndex(1);
         return int(QDialog::Accepted);
     };
-    elsewhere.N3Click();
+    elsewhere.open();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], QStringLiteral("%1 に書き込めません\nNo such file or directory").arg(unwritable));
-    EXPECT_EQ(state.SeChoice, 1);
+    EXPECT_EQ(game.state().SeChoice, 1);
 }
 
 }  // namespace

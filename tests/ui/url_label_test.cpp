@@ -15,7 +15,7 @@ namespace {
 
 const QColor kBlue(0, 0, 255), kAqua(0, 255, 255), kRed(255, 0, 0);
 
-void send(TURLLabel& label, char step) {
+void send(UrlLabel& label, char step) {
     const QPointF inside(2, 2), outside(-50, 300);
     switch (step) {
     case 'E': {  // the pointer enters
@@ -61,7 +61,7 @@ TEST(URLLabel, ColoursFollowTheMouseAndPressOpensTheCaption) {
         {"not executable only changes colour", true, false, "ELuX", {kAqua, kRed, kAqua, kBlue}, 0},
     };
     for (const auto& c : cases) {
-        TURLLabel label(QStringLiteral("mailto:?subject=The%20Slidora"));
+        UrlLabel label(QStringLiteral("mailto:?subject=The%20Slidora"));
         label.setFontColor(kBlue);
         label.setHotTrack(c.hotTrack);
         label.setExecutable(c.executable);
@@ -78,7 +78,7 @@ TEST(URLLabel, ColoursFollowTheMouseAndPressOpensTheCaption) {
 }
 
 TEST(URLLabel, DefaultsAndRepaintOnlyOnChange) {
-    TURLLabel label(QStringLiteral("file:///tmp/README.md"));
+    UrlLabel label(QStringLiteral("file:///tmp/README.md"));
     EXPECT_TRUE(label.HotTrack());
     EXPECT_FALSE(label.Executable());
     EXPECT_EQ(label.HotColor(), kAqua);

@@ -49,59 +49,61 @@ void saveScreenshot(QWidget& window, const char* name) {
 }
 
 TEST(SideWindows, ShowEveryCaptionWhole) {
-    TForm2 settings;
+    SettingsDialog settings;
     expectNothingCutOff(settings);
     saveScreenshot(settings, "settings-sound.png");
-    settings.SettingTab->setCurrentIndex(1);
+    settings.tabs->setCurrentIndex(1);
     expectNothingCutOff(settings);
     saveScreenshot(settings, "settings-controller.png");
 
-    TAboutBox about;
+    AboutBox about;
     expectNothingCutOff(about);
     saveScreenshot(about, "about.png");
 
-    Treadme readme;
+    ReadmeWindow readme;
     expectNothingCutOff(readme);
     saveScreenshot(readme, "readme.png");
 }
 
 TEST(AboutBox, ShowsNameVersionAndTwoOpenableAddresses) {
-    TAboutBox about;
+    AboutBox about;
     EXPECT_EQ(about.windowTitle(), QStringLiteral("バージョン情報"));
-    EXPECT_EQ(about.ProductName->text(), QStringLiteral("The Slidora"));
-    EXPECT_EQ(about.Version->text(), QStringLiteral("Version 3.1"));
-    EXPECT_TRUE(about.Copyright->text().startsWith(QStringLiteral("Copyright ©")));
-    for (TURLLabel* link : {about.URLLabel1, about.URLLabel2}) {
+    EXPECT_EQ(about.productName->text(), QStringLiteral("The Slidora"));
+    EXPECT_EQ(about.version->text(), QStringLiteral("Version 3.1"));
+    EXPECT_TRUE(about.copyright->text().startsWith(QStringLiteral("Copyright ©")));
+    for (UrlLabel* link : {about.webLink, about.mailLink}) {
         EXPECT_TRUE(link->Executable());
         EXPECT_EQ(link->fontColor(), QColor(0, 0, 255));
         EXPECT_TRUE(QUrl(link->text()).isValid()) << link->text().toStdString();
     }
-    EXPECT_TRUE(about.URLLabel2->text().startsWith(QStringLiteral("mailto:")));
+    EXPECT_TRUE(about.mailLink->text().startsWith(QStringLiteral("mailto:")));
     // The picture comes from the assets; without them the place stays empty.
-    const QPixmap picture = about.ProgramIcon->pixmap();
+    const QPixmap picture = about.picture->pixmap();
     if (!picture.isNull()) {
-        EXPECT_EQ(about.ProgramIcon->size(), QSize(150, 100));
+        EXPECT_EQ(about.picture->size(), QSize(150, 100));
     }
-    EXPECT_TRUE(about.OKButton->isDefault());
+    EXPECT_TRUE(about.okButton->isDefault());
 
-    QTimer::singleShot(0, &about, [&] { QTest::mouseClick(about.OKButton, Qt::LeftButton); });
+    QTimer::singleShot(0, &about, [&] { QTest::mouseClick(about.okButton, Qt::LeftButton); });
     EXPECT_EQ(about.exec(), QDialog::Accepted);
     EXPECT_FALSE(about.isVisible());
 }
 
 TEST(ReadmeWindow, HoldsTheManualAndKeepsTheReadingPosition) {
-    Treadme readme;
+    ReadmeWindow readme;
     EXPECT_EQ(readme.windowTitle(), QStringLiteral("かならずお読みください"));
     EXPECT_TRUE(readme.windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_TRUE(readme.Memo1->isReadOnly());
-    EXPECT_EQ(readme.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    const QString text = readme.Memo1->toPlainText();
+    EXPECT_TRUE(readme.manual->isReadOnly());
+    EXPECT_EQ(readme.manual->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    const QString text = readme.manual->toPlainText();
     for (const char* part : {"■ 遊び方", "■ 得点の精算", "■ 更新履歴", "Ver.3.1", "Ver.3.0", "slidora-stage"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+    // Nothing about the graphics technology of other systems: it tells a player here nothing.
+    EXPECT_FALSE(text.contains(QStringLiteral("DirectX")));
 
     readme.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&readme));
-    QScrollBar* bar = readme.Memo1->verticalScrollBar();
+    QScrollBar* bar = readme.manual->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 20);
     bar->setValue(20);
     readme.hide();

@@ -10,9 +10,9 @@
 #include "tests/view/recording_surface.h"
 #include "tests/view/stand_in_pictures.h"
 #include "view/draw_stage.h"
+#include "view/surface.h"
 #include "view/frames.h"
 #include "view/result_screens.h"
-#include "view/screen_host.h"
 
 namespace slidora::test {
 namespace {
@@ -51,15 +51,10 @@ QRect inkBounds(const QImage& image, QRgb background) {
 
 struct BackSurfaceTest : ::testing::Test {
     BackSurface surface{standInPictures()};
-    RecordingPlayers players;
-    ScreenHost host{surface, players, players};
-    Game game{host};
-    GameState& s = game.s;
+    GameState s;
 
     BackSurfaceTest() {
         surface.setReady(true);
-        host.attach(game);
-        host.onError = [](const std::string&) {};
         s.Paused = 0;
         s.StageLoaded = 1;
         s.Direction = dirWaiting;
@@ -106,7 +101,7 @@ TEST_F(BackSurfaceTest, BoardTilesAtTheirCellsAndCellsThatAreNoTilesKeepTheSurfa
         for (int column = 0; column < kBoardSize; ++column) s.Board[row][column] = (row * 7 + column) % 10;
     s.Board[3][4] = -1;
     s.Board[21][21] = 12;
-    DrawStage(surface, game);
+    DrawStage(surface, s);
     for (int row = 0; row < kBoardSize; ++row)
         for (int column = 0; column < kBoardSize; ++column) {
             const QRgb expected = (row == 3 && column == 4) || (row == 21 && column == 21)
@@ -118,15 +113,15 @@ TEST_F(BackSurfaceTest, BoardTilesAtTheirCellsAndCellsThatAreNoTilesKeepTheSurfa
 }
 
 TEST_F(BackSurfaceTest, ColourKeyLetsTheBoardShowAroundTheHero) {
-    DrawStage(surface, game);
-    composeTickFrame(surface, game);
+    DrawStage(surface, s);
+    composeRestFrame(surface, s);
     const QRgb floor = standIn::tile(tcFloor).rgb();
     EXPECT_EQ(at(201, 201), floor);                        // key colour: not drawn
     EXPECT_EQ(at(210, 210), standIn::sprite(0).rgb());     // the hero
     s.Crushed = 0;
     s.Direction = dirRight;
     s.SlideTiles = 0;
-    composeSlideStep(surface, game);
+    composeSlideStep(surface, s);
     EXPECT_EQ(at(221, 201), floor);
     EXPECT_EQ(at(230, 210), standIn::sprite(4).rgb());     // the arrow ahead
 }
@@ -152,19 +147,20 @@ TEST_F(BackSurfaceTest, IconsAreDrawnOnceAndStay) {
     surface.fill(clBlack);
     s.HasKerosene = 1;
     s.BottleCount = 1;
-    DrawStage(surface, game);
+    DrawStage(surface, s);
     EXPECT_EQ(at(470, 105), standIn::tile(tcKerosene).rgb());
     EXPECT_EQ(at(470, 135), standIn::tile(tcBottle).rgb());
     // Later passes do not draw them again; the panel's open item box keeps them.
-    DrawStage(surface, game);
-    composeTickFrame(surface, game);
+    s.KeroseneIconShown = s.BottleIconShown = 1;
+    DrawStage(surface, s);
+    composeRestFrame(surface, s);
     EXPECT_EQ(at(470, 105), standIn::tile(tcKerosene).rgb());
     EXPECT_EQ(at(470, 135), standIn::tile(tcBottle).rgb());
     // A game start wipes them.
     drawStartFill(surface);
     s.KeroseneIconShown = s.BottleIconShown = 0;
     s.HasKerosene = s.BottleCount = 0;
-    DrawStage(surface, game);
+    DrawStage(surface, s);
     EXPECT_EQ(at(470, 105), opaque(clBlack));
 }
 
@@ -174,27 +170,67 @@ TEST_F(BackSurfaceTest, FramesKeepTheStripBelowTheBoard) {
     s.TotalTiles = 40;
     s.BottleCount = 1;
     s.BestScore = -1;
-    composeTickFrame(surface, game);  // the failure screen writes its best-score line into the strip
+    composeFailureScreen(surface, s);  // the failure screen writes its best-score line into the strip
     const QRect strip(0, 440, 440, 41);
     const QImage before = surface.image().copy(strip);
     EXPECT_GT(inkIn(before, before.rect(), clBlack), 0);
 
     s.Crushed = 0;
     for (int i = 0; i < 3; ++i) {
-        composeTickFrame(surface, game);
-        composeSlideStep(surface, game);
-        composeFlightFrame(surface, game);
+        composeRestFrame(surface, s);
+        composeSlideStep(surface, s);
+        composeFlightFrame(surface, s);
     }
     EXPECT_EQ(surface.image().copy(strip), before);
+}
+
+// The item labels and the best score stand in transparent boxes and are drawn again with every
+// frame: their anti-aliased edges must not pile up.
+TEST_F(BackSurfaceTest, ATextDrawnAgainAtTheSamePlaceLooksAsDrawnOnce) {
+    struct Case {
+        const char* text;
+        int x, y;
+    };
+    for (const Case c : {Case{"湯たんぽ", 490, 130}, Case{"灯油", 490, 100}, Case{"-1513", 480, 383}}) {
+        auto drawn = [&](int times) {
+            surface.fill(clBlack);
+            surface.drawPattern(Picture::migi, 0, 440, 0);
+            for (int i = 0; i < times; ++i) {
+                setMenuFont(surface);
+                surface.textOut(c.x, c.y, c.text);
+            }
+            return surface.image().copy();
+        };
+        const QImage once = drawn(1);
+        EXPECT_GT(inkIn(once, QRect(c.x, c.y, 60, 15), clBlack), 0) << c.text;
+        EXPECT_EQ(drawn(10), once) << c.text;
+    }
+}
+
+// Only the same text drawn onto its own pixels is spared: another text over it still mixes in, and
+// the text drawn after that goes over both.
+TEST_F(BackSurfaceTest, DifferentTextsAtOnePlaceStillMix) {
+    auto draw = [this](const char* text) {
+        setMenuFont(surface);
+        surface.textOut(460, 285, text);
+    };
+    surface.fill(clBlack);
+    draw("うぃーあったけー");
+    const QImage alone = surface.image().copy();
+    draw("灯油がないみたいだ…");
+    const QImage both = surface.image().copy();
+    EXPECT_NE(both, alone);
+    draw("うぃーあったけー");
+    EXPECT_NE(surface.image(), both);
 }
 
 TEST_F(BackSurfaceTest, SpeechAndCounterAreWipedByTheNextPanel) {
     surface.fill(clBlack);
     s.SpringFlight = 1;
-    composeFlightFrame(surface, game);
+    composeFlightFrame(surface, s);
     EXPECT_GT(inkIn(surface.image(), QRect(460, 285, 120, 13), clBlack), 0);
     s.SpringFlight = 0;
-    composeFlightFrame(surface, game);
+    composeFlightFrame(surface, s);
     EXPECT_EQ(inkIn(surface.image(), QRect(460, 285, 120, 13), clBlack), 0);
 }
 

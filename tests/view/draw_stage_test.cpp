@@ -30,7 +30,7 @@ class DrawStageTexts : public ViewFixture, public ::testing::WithParamInterface<
 TEST_P(DrawStageTexts, DrawsTheRowsWhoseConditionsHold) {
     s.TotalTiles = 87;
     GetParam().setUp(s);
-    DrawStage(surface, game);
+    DrawStage(surface, s);
 
     const std::vector<Op> texts = surface.texts();
     ASSERT_GE(texts.size(), 2u);
@@ -163,14 +163,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 using DrawStageTest = ViewFixture;
 
-TEST_F(DrawStageTest, GoalSettlesTheRemarksForLaterFrames) {
+// At the goal the remarks made on the way are done with: the unlit stove's no longer shows, even
+// in the frame before the rules clear it.
+TEST_F(DrawStageTest, AtTheGoalTheStoveRemarkIsNotDrawn) {
     s.GoalReached = 1;
-    s.BottleCount = 1;
-    s.BottleJustTaken = 1;
     s.StoveNoKerosene = 1;
-    DrawStage(surface, game);
-    EXPECT_EQ(s.BottleJustTaken, 0);
-    EXPECT_EQ(s.StoveNoKerosene, 0);
+    DrawStage(surface, s);
+    const std::vector<Op> texts = surface.texts();
+    EXPECT_EQ(texts.back(), kWarm);
+    for (const Op& op : texts) EXPECT_NE(op, kNoKerosene);
 }
 
 TEST_F(DrawStageTest, DrawsPanelThenBoardColumnByColumnSkippingCellsThatAreNoTiles) {
@@ -178,7 +179,7 @@ TEST_F(DrawStageTest, DrawsPanelThenBoardColumnByColumnSkippingCellsThatAreNoTil
         for (int column = 0; column < kBoardSize; ++column) s.Board[row][column] = (row + 3 * column) % 10;
     s.Board[4][7] = -1;
     s.Board[5][7] = 10;
-    DrawStage(surface, game);
+    DrawStage(surface, s);
 
     std::vector<Op> expected{pattern(Picture::migi, 0, 440, 0)};
     for (int column = 0; column < kBoardSize; ++column)
@@ -188,7 +189,9 @@ TEST_F(DrawStageTest, DrawsPanelThenBoardColumnByColumnSkippingCellsThatAreNoTil
     EXPECT_EQ(surface.only(Op::Pattern), expected);
 }
 
-TEST_F(DrawStageTest, DrawsEachIconOnceAGame) {
+// An icon goes into the item box in the frame that first has its item, and stays there: the rules
+// note it shown after that frame.
+TEST_F(DrawStageTest, DrawsEachIconUntilItIsNotedShown) {
     auto icons = [this] {
         std::vector<Op> out;
         for (const Op& op : surface.only(Op::Pattern))
@@ -196,58 +199,41 @@ TEST_F(DrawStageTest, DrawsEachIconOnceAGame) {
         surface.ops.clear();
         return out;
     };
-    DrawStage(surface, game);
+    DrawStage(surface, s);
     EXPECT_TRUE(icons().empty());
 
     s.HasKerosene = 1;
-    DrawStage(surface, game);
+    DrawStage(surface, s);
     EXPECT_EQ(icons(), std::vector<Op>{pattern(Picture::maptip, tcKerosene, 460, 95)});
-    EXPECT_EQ(s.KeroseneIconShown, 1);
-
+    s.KeroseneIconShown = 1;
     s.BottleCount = 1;
-    DrawStage(surface, game);
+    DrawStage(surface, s);
     EXPECT_EQ(icons(), std::vector<Op>{pattern(Picture::maptip, tcBottle, 460, 125)});
-    EXPECT_EQ(s.BottleIconShown, 1);
-
+    s.BottleIconShown = 1;
     s.BottleCount = 2;
-    DrawStage(surface, game);
-    DrawStage(surface, game);
+    DrawStage(surface, s);
     EXPECT_TRUE(icons().empty());
 }
 
 TEST_F(DrawStageTest, BothIconsInOnePassKeroseneFirst) {
     s.HasKerosene = 1;
     s.BottleCount = 3;
-    DrawStage(surface, game);
+    DrawStage(surface, s);
     const std::vector<Op> patterns = surface.only(Op::Pattern);
     ASSERT_EQ(patterns.size(), 1u + 484u + 2u);
     EXPECT_EQ(patterns[485], pattern(Picture::maptip, tcKerosene, 460, 95));
     EXPECT_EQ(patterns[486], pattern(Picture::maptip, tcBottle, 460, 125));
 }
 
-TEST_F(DrawStageTest, NotReadyDrawsNothingAndDefersTheFailureSettlement) {
-    surface.readyValue = false;
-    s.Crushed = 1;
+TEST_F(DrawStageTest, NotReadyOrPausedDrawsNothing) {
     s.HasKerosene = 1;
-    DrawStage(surface, game);
+    surface.readyValue = false;
+    DrawStage(surface, s);
     EXPECT_TRUE(surface.ops.empty());
-    EXPECT_EQ(s.KeroseneIconShown, 0);
-    EXPECT_TRUE(players.played.empty());
-    EXPECT_EQ(s.EndPhase, 0);
-}
-
-TEST_F(DrawStageTest, PausedDrawsNothingButStillSettlesACrush) {
+    surface.readyValue = true;
     s.Paused = 1;
-    DrawStage(surface, game);
+    DrawStage(surface, s);
     EXPECT_TRUE(surface.ops.empty());
-
-    s.Crushed = 1;
-    s.BestScore = 1000;
-    DrawStage(surface, game);
-    EXPECT_EQ(surface.only(Op::Pattern), std::vector<Op>{});
-    EXPECT_EQ(players.played.front(), "sakebi");
-    EXPECT_EQ(s.EndPhase, 1);
-    EXPECT_EQ(endGames, 1);
 }
 
 // The success screen: every goal pass while the goal tile is animated, in the settlement's order.
@@ -258,7 +244,7 @@ TEST_F(DrawStageTest, SuccessScreenAfterTheStageTexts) {
     s.BottleCount = 3;
     s.BestScore = -1;
     heroOn(s, tcLitStove);
-    DrawStage(surface, game);
+    DrawStage(surface, s);
 
     const std::vector<Op> texts = surface.texts();
     const std::vector<Op> expected{
@@ -288,13 +274,13 @@ TEST_F(DrawStageTest, SuccessScreenOnlyWhileTheGoalTileIsShown) {
     };
     s.GoalReached = 1;
     s.EndPhase = 0;
-    DrawStage(surface, game);
+    DrawStage(surface, s);
     EXPECT_FALSE(hasSuccess());
     s.EndPhase = 2;
-    DrawStage(surface, game);
+    DrawStage(surface, s);
     EXPECT_FALSE(hasSuccess());
     s.EndPhase = 1;
-    DrawStage(surface, game);
+    DrawStage(surface, s);
     EXPECT_TRUE(hasSuccess());
 }
 
@@ -303,17 +289,17 @@ TEST_F(DrawStageTest, ResultScreensShowTheProvenBestUnderTheScore) {
     s.GoalReached = 1;
     s.EndPhase = 1;
     s.TotalTiles = 40;
-    game.provenBest = 1311;
-    DrawStage(surface, game);
+    s.ProvenBest = 1311;
+    DrawStage(surface, s);
     EXPECT_EQ(surface.texts().back(), text("最高可能スコア 1311", 50, 335, clBlack, 10, bold));
 
     surface.ops.clear();
-    drawFailureScreen(surface, game);
+    drawFailureScreen(surface, s);
     EXPECT_EQ(surface.texts().back(), text("最高可能スコア 1311", 50, 325, clBlack, 10, bold));
 
     surface.ops.clear();
-    game.provenBest.reset();
-    drawFailureScreen(surface, game);
+    s.ProvenBest.reset();
+    drawFailureScreen(surface, s);
     EXPECT_EQ(surface.texts().back().text, "-40");
 }
 
@@ -329,7 +315,7 @@ TEST_F(DrawStageTest, BestScoreLineOnlyForABetterSuccessScore) {
     for (const Case c : {Case{-1, true}, Case{959, true}, Case{960, false}, Case{2000, false}}) {
         surface.ops.clear();
         s.BestScore = c.best;
-        DrawStage(surface, game);
+        DrawStage(surface, s);
         bool line = false;
         for (const Op& op : surface.texts()) line = line || op.text == "Good!BestScore更新！";
         EXPECT_EQ(line, c.line) << "best score " << c.best;

@@ -6,7 +6,6 @@
 
 #include "tests/view/view_fixture.h"
 #include "view/frames.h"
-#include "view/result_screens.h"
 
 namespace slidora::test {
 namespace {
@@ -28,17 +27,9 @@ std::vector<Op> withoutStageTexts(std::vector<Op> ops) {
 using FrameTest = ViewFixture;
 
 TEST_F(FrameTest, EveryFrameStartsWithThePanelBeforeTheStage) {
-    using Compose = void (*)(Surface&, Game&);
-    const Compose frames[] = {
-        [](Surface& f, Game& g) { composeSlideStep(f, g); },
-        [](Surface& f, Game& g) { composeFlightFrame(f, g); },
-        [](Surface& f, Game& g) { composeTickFrame(f, g); },
-        [](Surface& f, Game& g) { composeHandOver(f, g); },
-        [](Surface& f, Game& g) { composeActivationRedraw(f, g); },
-    };
-    for (const Compose compose : frames) {
+    for (const Shot shot : {Shot::SlideStep, Shot::Flight, Shot::Rest, Shot::FailureScreen}) {
         surface.ops.clear();
-        compose(surface, game);
+        EXPECT_TRUE(composeShot(surface, shot, s));
         ASSERT_GE(surface.ops.size(), 2u);
         EXPECT_EQ(surface.ops[0], pattern(Picture::migi, 0, 440, 0));
         EXPECT_EQ(surface.ops[1], pattern(Picture::migi, 0, 440, 0));  // DrawStage draws it again
@@ -63,7 +54,7 @@ TEST_F(FrameTest, SlideStepAddsHeroArrowCounterAndBestScore) {
     for (const ArrowCase& c : cases) {
         surface.ops.clear();
         s.Direction = c.direction;
-        EXPECT_TRUE(composeSlideStep(surface, game));
+        EXPECT_TRUE(composeSlideStep(surface, s));
         std::vector<Op> expected{pattern(Picture::pipo, 0, 200, 200)};
         expected.insert(expected.end(), c.arrow.begin(), c.arrow.end());
         expected.push_back(text("5", 220, 190, clRed, 10, fsBold));
@@ -76,29 +67,17 @@ TEST_F(FrameTest, SlideCounterOnlyFromTheSecondTile) {
     s.Direction = dirRight;
     s.BestScore = 321;
     s.SlideTiles = 0;
-    ASSERT_TRUE(composeSlideStep(surface, game));
+    ASSERT_TRUE(composeSlideStep(surface, s));
     EXPECT_EQ(withoutStageTexts(afterStage(surface.ops)),
               (std::vector<Op>{pattern(Picture::pipo, 0, 200, 200), pattern(Picture::pipo, 4, 220, 200),
                                text("321", 480, 383, clMenu, 10, fsBold)}));
 }
 
-TEST_F(FrameTest, SlideStepEndsTheMoveWhenTheSurfaceIsLost) {
-    struct Case {
-        std::deque<bool> answers;  // one per ready() test of the step: DrawStage, after stage, after counter
-        std::size_t extraLayers;   // what follows the stage before the step gives up
-    };
-    s.Direction = dirDown;
-    s.SlideTiles = 2;
-    for (const Case& c : {Case{{true, false}, 0}, Case{{true, true, false}, 3}}) {
-        surface.ops.clear();
-        surface.readyAnswers = c.answers;
-        EXPECT_FALSE(composeSlideStep(surface, game));
-        EXPECT_EQ(withoutStageTexts(afterStage(surface.ops)).size(), c.extraLayers);
-    }
-    surface.ops.clear();
+TEST_F(FrameTest, NothingIsDrawnOnASurfaceThatIsNotReady) {
     surface.readyValue = false;
-    EXPECT_FALSE(composeSlideStep(surface, game));
-    EXPECT_EQ(surface.ops, std::vector<Op>{pattern(Picture::migi, 0, 440, 0)});
+    for (const Shot shot : {Shot::SlideStep, Shot::Flight, Shot::Rest, Shot::FailureScreen, Shot::CrushedHero})
+        EXPECT_FALSE(composeShot(surface, shot, s));
+    EXPECT_TRUE(surface.ops.empty());
 }
 
 TEST_F(FrameTest, FlightFrameIsStageAndHeroOnly) {
@@ -106,25 +85,19 @@ TEST_F(FrameTest, FlightFrameIsStageAndHeroOnly) {
     s.SlideTiles = 6;
     s.Direction = dirUp;
     s.HeroY = -22;
-    EXPECT_TRUE(composeFlightFrame(surface, game));
+    EXPECT_TRUE(composeFlightFrame(surface, s));
     EXPECT_EQ(afterStage(surface.ops).back(), pattern(Picture::pipo, 0, 200, -22));
     const std::vector<Op> texts = surface.texts();
     EXPECT_EQ(texts.back().text, "になった気分だ!");
     EXPECT_EQ(surface.only(Op::Present).size(), 0u);
 }
 
-TEST_F(FrameTest, TickFrameDrawsTheCrushedHeroOverTheFailureScreen) {
+TEST_F(FrameTest, FailureScreenOverTheStageThenTheCrushedHeroOverIt) {
     s.Crushed = 1;
     s.TotalTiles = 40;
     s.BottleCount = 1;
     s.BestScore = 100;  // the failure score 160 is better
-    composeTickFrame(surface, game);
-
-    const std::vector<Op> tail = afterStage(surface.ops);
-    ASSERT_GE(tail.size(), 3u);
-    EXPECT_EQ(tail[tail.size() - 3], present());
-    EXPECT_EQ(tail[tail.size() - 2], pattern(Picture::pipo, 0, 200, 200));
-    EXPECT_EQ(tail[tail.size() - 1], pattern(Picture::pipo, 1, 200, 200));
+    ASSERT_TRUE(composeFailureScreen(surface, s));
     const std::vector<Op> expected{
         text("失敗", 25, 0, clBlue, 150, fsBold),
         text("得点精算", 50, 220, clBlack, 20, fsBold),
@@ -137,59 +110,39 @@ TEST_F(FrameTest, TickFrameDrawsTheCrushedHeroOverTheFailureScreen) {
         text("Good!BestScore更新！", 140, 460, clMenu, 10, fsBold),
         text("SCORE:", 50, 290, clRed, 20, fsBold),
         text("160", 150, 290, clRed, 20, fsBold),
-        present(),
     };
-    const auto screen = std::find(tail.begin(), tail.end(), expected.front());
-    EXPECT_EQ(std::vector<Op>(screen, tail.end() - 2), expected);
-    EXPECT_EQ(endGames, 1);
-    EXPECT_EQ(s.EndPhase, 1);
+    const std::vector<Op> tail = afterStage(surface.ops);
+    EXPECT_EQ(std::vector<Op>(std::find(tail.begin(), tail.end(), expected.front()), tail.end()), expected);
+
+    // Then only the hero and the burst hero, so the screen under them stays.
+    surface.ops.clear();
+    ASSERT_TRUE(composeCrushedHero(surface, s));
+    EXPECT_EQ(surface.ops, (std::vector<Op>{pattern(Picture::pipo, 0, 200, 200), pattern(Picture::pipo, 1, 200, 200)}));
 }
 
 TEST_F(FrameTest, FailureScreenWithoutABetterScoreHasNoBestScoreLine) {
     // 40 tiles, no bottle: -40 is not better than the -1 of a stage never finished.
     s.TotalTiles = 40;
     s.BestScore = -1;
-    showFailureScreen(surface, game);
+    ASSERT_TRUE(composeFailureScreen(surface, s));
     const std::vector<Op> texts = surface.texts();
-    ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.back(), text("-40", 150, 290, clRed, 20, fsBold));
     for (const Op& op : texts) EXPECT_NE(op.text, "Good!BestScore更新！");
-    EXPECT_EQ(surface.ops.back(), present());
-
-    surface.ops.clear();
-    surface.readyValue = false;
-    showFailureScreen(surface, game);
-    EXPECT_TRUE(surface.ops.empty());
 }
 
-TEST_F(FrameTest, TickFrameWithoutACrushIsHeroOnly) {
-    composeTickFrame(surface, game);
+// After a move, after the start delay, and when the program becomes active again: the hero where
+// it stands, never an arrow.
+TEST_F(FrameTest, RestFrameIsHeroOnly) {
+    s.Direction = dirLeft;
+    ASSERT_TRUE(composeRestFrame(surface, s));
     EXPECT_EQ(withoutStageTexts(afterStage(surface.ops)), std::vector<Op>{pattern(Picture::pipo, 0, 200, 200)});
-    surface.ops.clear();
-    surface.readyValue = false;
-    composeTickFrame(surface, game);
-    EXPECT_TRUE(surface.ops.empty());
-}
-
-TEST_F(FrameTest, HandOverAndActivationRedraw) {
-    composeHandOver(surface, game);
-    EXPECT_TRUE(withoutStageTexts(afterStage(surface.ops)).empty());
-
-    surface.ops.clear();
-    EXPECT_TRUE(composeActivationRedraw(surface, game));
-    EXPECT_EQ(withoutStageTexts(afterStage(surface.ops)), std::vector<Op>{pattern(Picture::pipo, 5, 200, 200)});
-
-    surface.ops.clear();
-    surface.readyValue = false;
-    EXPECT_FALSE(composeActivationRedraw(surface, game));
-    EXPECT_TRUE(surface.ops.empty());
 }
 
 TEST_F(FrameTest, GameStartPieces) {
     s.BestScore = 1513;
     EXPECT_TRUE(drawStartFill(surface));
     EXPECT_TRUE(drawBestScore(surface, s.BestScore));
-    EXPECT_TRUE(drawStartBoard(surface, game));
+    EXPECT_TRUE(drawStartBoard(surface, s));
     EXPECT_TRUE(drawGameStartText(surface));
     const std::vector<Op>& ops = surface.ops;
     EXPECT_EQ(ops[0], (Op{Op::Fill, Picture::maptip, 0, 0, 0, {}, clBlack, 0, 0}));
@@ -201,7 +154,7 @@ TEST_F(FrameTest, GameStartPieces) {
     surface.readyValue = false;
     EXPECT_FALSE(drawStartFill(surface));
     EXPECT_FALSE(drawBestScore(surface, 1));
-    EXPECT_FALSE(drawStartBoard(surface, game));
+    EXPECT_FALSE(drawStartBoard(surface, s));
     EXPECT_FALSE(drawGameStartText(surface));
     EXPECT_TRUE(surface.ops.empty());
 }

@@ -1,30 +1,18 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <gtest/gtest.h>
 
-#include "game/game.h"
+#include "game/state.h"
 #include "tests/view/recording_surface.h"
-#include "view/screen_host.h"
 
 namespace slidora::test {
 
-// A running game on a recording surface, reached through the window's own host.
+// A game state under way, drawn on a recording surface.
 struct ViewFixture : ::testing::Test {
     RecordingSurface surface;
-    RecordingPlayers players;
-    ScreenHost host{surface, players, players};
-    Game game{host};
-    GameState& s = game.s;
-    std::vector<std::string> errors;
-    int endGames = 0;
+    GameState s;
 
     ViewFixture() {
-        host.attach(game);
-        host.onError = [this](const std::string& m) { errors.push_back(m); };
-        host.onEndGame = [this] { ++endGames; };
         s.Paused = 0;
         s.StageLoaded = 1;
         s.Direction = dirWaiting;

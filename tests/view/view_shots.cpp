@@ -5,18 +5,15 @@
 #include <QGuiApplication>
 #include <QImage>
 
-#include "game/game.h"
+#include "game/state.h"
 #include "platform/back_surface.h"
-#include "tests/view/recording_surface.h"
 #include "view/frames.h"
-#include "view/screen_host.h"
 
 using namespace slidora;
 
 namespace {
 
-void startGame(BackSurface& surface, Game& game) {
-    GameState& s = game.s;
+void startGame(BackSurface& surface, GameState& s) {
     s = GameState{};
     for (int i = 0; i < kBoardSize; ++i) s.Board[0][i] = s.Board[21][i] = s.Board[i][0] = s.Board[i][21] = tcPillar;
     s.Board[3][5] = tcStove;
@@ -35,7 +32,7 @@ void startGame(BackSurface& surface, Game& game) {
     s.StageLoaded = 1;
     s.Direction = dirWaiting;
     s.Paused = 0;
-    drawStartBoard(surface, game);
+    drawStartBoard(surface, s);
 }
 
 }  // namespace
@@ -56,22 +53,17 @@ int main(int argc, char** argv) {
     }
     BackSurface surface(std::move(pictures));
     surface.setReady(true);
-    test::RecordingPlayers players;
-    ScreenHost host(surface, players, players);
-    Game game(host);
-    host.attach(game);
-    game.stageWrites = false;
-    GameState& s = game.s;
+    GameState s;
     auto save = [&](const char* name) { surface.image().save(folder + "/" + name); };
 
     drawTitle(surface, "3");
     save("title.png");
 
-    startGame(surface, game);
+    startGame(surface, s);
     drawGameStartText(surface);
     save("start.png");
 
-    composeTickFrame(surface, game);
+    composeRestFrame(surface, s);
     save("play.png");
 
     s.HasKerosene = s.KeroseneJustTaken = 1;
@@ -79,13 +71,13 @@ int main(int argc, char** argv) {
     s.SlideTiles = 6;
     s.TotalTiles = 23;
     s.HeroX = 244;
-    composeSlideStep(surface, game);
+    composeSlideStep(surface, s);
     save("slide_step.png");
 
     s.SpringFlight = 1;
     s.HeroX = 240;
     s.HeroY = 65;
-    composeFlightFrame(surface, game);
+    composeFlightFrame(surface, s);
     save("flight.png");
 
     s.SpringFlight = 0;
@@ -101,18 +93,19 @@ int main(int argc, char** argv) {
     s.Board[3][5] = tcStove;
     s.Direction = dirLeft;
     s.SlideTiles = 0;
-    composeSlideStep(surface, game);
+    composeSlideStep(surface, s);
     save("success.png");
 
-    startGame(surface, game);
-    composeTickFrame(surface, game);
+    startGame(surface, s);
+    composeRestFrame(surface, s);
     s.BottleCount = 1;
     s.BottleJustTaken = 1;
     s.TotalTiles = 40;
     s.BestScore = 100;
     s.Crushed = 1;
     s.HeroX = 380;
-    composeTickFrame(surface, game);
+    composeFailureScreen(surface, s);
+    composeCrushedHero(surface, s);
     save("failure.png");
     return 0;
 }

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "game/game.h"
-#include "game/null_host.h"
 #include "game/solver.h"
 #include "tools/slidora_stage/commands.h"
 
@@ -33,14 +32,13 @@ std::string cellList(const std::vector<Cell>& cells) {
 
 // Prints what the game reads from one stage file. False when the game would refuse it.
 bool checkOne(const std::string& path) {
-    NullHost host;
-    Game game(host);
+    Game game;
     std::string error;
     if (!game.LoadStage(path, &error)) {
         std::cerr << "refused: " << error << '\n';
         return false;
     }
-    const GameState& s = game.s;
+    const GameState& s = game.state();
     const StageData& stage = game.stage();
 
     std::array<int, 10> counts{};

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "game/null_host.h"
 #include "game/game.h"
 #include "game/safe_file.h"
 #include "game/stage_file.h"

@@ -11,7 +11,6 @@
 #include "game/cells.h"
 #include "game/game.h"
 #include "game/headless.h"
-#include "game/null_host.h"
 
 namespace slidora::tool {
 
@@ -26,19 +25,13 @@ enum : std::int32_t { kStays = -1, kClears = -2, kCrushes = -3 };
 std::int32_t at(const BoardArray& board, int cell) { return board[cell / kBoardSize][cell % kBoardSize]; }
 std::int32_t& at(BoardArray& board, int cell) { return board[cell / kBoardSize][cell % kBoardSize]; }
 
-class CountingHost : public NullHost {
-public:
-    void cue(Cue c) override { throws += c == Cue::SpringThrow; }
-    int throws = 0;
-};
-
 // Visits every resting position breadth first, keeping the move graph between them.
 class Enumeration {
 public:
     Enumeration(const GameState& start, std::uint64_t maxPositions)
-        : start_(start), maxPositions_(maxPositions), game_(host_) {
+        : start_(start), maxPositions_(maxPositions), work_(start) {
         game_.stageWrites = false;
-        game_.s = start;
+        game_.restore(start);
         for (int cell = 0; cell < kCells; ++cell) {
             const std::int32_t v = at(start.Board, cell);
             if (v == tcKerosene || v == tcBottle) items_.push_back(cell);
@@ -51,18 +44,16 @@ public:
         for (std::size_t id = 0; id < keys_.size(); ++id) {
             for (int d = 0; d < 4; ++d) {
                 decode(keys_[id]);
-                game_.s.Direction = lastDirection_ = kDirections[d];
-                game_.MoveHero();
-                game_.s.Direction = dirWaiting;
-                settleAfterMove(game_);
-                noteStop(game_.s);
+                game_.MoveHero(lastDirection_ = kDirections[d]);
+                const GameState& s = game_.state();
+                noteStop(s);
                 std::int32_t to;
-                if (game_.s.GoalReached == 1)
+                if (s.GoalReached == 1)
                     to = kClears;
-                else if (game_.s.Crushed == 1)
+                else if (s.Crushed == 1)
                     to = kCrushes;
                 else {
-                    const std::string key = encode(game_.s);
+                    const std::string key = encode(s);
                     to = key == keys_[id] ? kStays : add(key, depth_[id] + 1);
                 }
                 next_[id][d] = to;
@@ -138,7 +129,7 @@ private:
     }
 
     void decode(const std::string& key) {
-        GameState& s = game_.s;
+        GameState& s = work_;
         s.Board = start_.Board;
         const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(key[i]); };
         const int hero = byte(0) << 8 | byte(1);
@@ -156,7 +147,7 @@ private:
         for (std::size_t i = 2 + (items_.size() + 7) / 8; i + 1 < key.size(); i += 2)
             at(s.Board, byte(i) << 8 | byte(i + 1)) = tcSnowman;
         s.TotalTiles = s.SlideTiles = s.Crushed = s.GoalReached = s.Blocked = s.SpringFlight = s.EndPhase = 0;
-        game_.settlement = {};
+        game_.restore(s);
     }
 
     // The id of a position, adding it when it is new; kStays when the bound is reached.
@@ -177,7 +168,7 @@ private:
 
     const GameState& start_;
     std::uint64_t maxPositions_;
-    NullHost host_;
+    GameState work_;  // the position being decoded
     Game game_;
     std::vector<int> items_, homes_;
     std::unordered_map<std::string, std::int32_t> ids_;
@@ -193,23 +184,21 @@ private:
 void traceBest(const GameState& start, StageMeasures& m) {
     const auto& best = m.solved.best;
     if (!best) return;
-    CountingHost host;
-    Game game(host);
+    Game game;
     game.stageWrites = false;
-    game.s = start;
+    game.restore(start);
     m.bestMoves = static_cast<int>(best->moves.size());
     for (char letter : best->moves) {
-        const BoardArray before = game.s.Board;
-        game.s.Direction = *directionOfLetter(letter);
-        game.MoveHero();
-        game.s.Direction = dirWaiting;
-        settleAfterMove(game);
+        const BoardArray before = game.state().Board;
+        Timeline timeline;
+        game.MoveHero(*directionOfLetter(letter), &timeline);
+        for (const Timeline::Entry& e : timeline.entries)
+            m.throws += e.kind == Timeline::Entry::Kind::Cue && e.cue == Cue::SpringThrow;
         bool pushed = false;
         for (int cell = 0; cell < kCells; ++cell)
-            pushed |= at(before, cell) == tcSnowman && at(game.s.Board, cell) != tcSnowman;
+            pushed |= at(before, cell) == tcSnowman && at(game.state().Board, cell) != tcSnowman;
         m.pushes += pushed;
     }
-    m.throws = host.throws;
 }
 
 // The difficulty curve's number: the moves of the best game and of the quickest clear, the work of
@@ -258,11 +247,10 @@ std::optional<BoardArray> withoutIdlePillars(const GameState& start, const std::
 
 std::optional<StageMeasures> measureStageFile(const std::string& path, std::string* error, std::uint64_t maxPositions,
                                               std::uint64_t maxStates) {
-    NullHost host;
-    Game game(host);
+    Game game;
     game.stageWrites = false;
     if (!game.LoadStage(path, error)) return std::nullopt;
-    return measureStage(game.s, maxPositions, maxStates);
+    return measureStage(game.state(), maxPositions, maxStates);
 }
 
 std::string measuresJson(const StageMeasures& m) {

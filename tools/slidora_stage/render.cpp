@@ -11,7 +11,6 @@
 #include <QString>
 
 #include "game/game.h"
-#include "game/null_host.h"
 #include "game/safe_file.h"
 #include "platform/back_surface.h"
 #include "view/frames.h"
@@ -37,8 +36,7 @@ int runRender(const std::vector<std::string>& args) {
         std::cerr << "usage: slidora-stage render STAGE OUT.png\n";
         return 2;
     }
-    NullHost host;
-    Game game(host);
+    Game game;
     std::string error;
     if (!game.LoadStage(args[0], &error)) {
         std::cerr << "slidora-stage render: " << error << '\n';
@@ -58,11 +56,9 @@ int runRender(const std::vector<std::string>& args) {
 
     // The game start: black fill, best score, then the board and the hero.
     drawStartFill(surface);
-    drawBestScore(surface, game.s.BestScore);
-    game.s.StageLoaded = 1;
-    game.s.Direction = dirWaiting;
-    game.s.Paused = 0;
-    drawStartBoard(surface, game);
+    drawBestScore(surface, game.state().BestScore);
+    game.StartPlay();
+    drawStartBoard(surface, game.state());
 
     // The name goes to the system as given, bytes and all; the picture is written whole or not at all.
     QByteArray png;

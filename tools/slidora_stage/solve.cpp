@@ -3,7 +3,6 @@
 #include <sstream>
 
 #include "game/game.h"
-#include "game/null_host.h"
 #include "game/solver.h"
 #include "tools/slidora_stage/commands.h"
 #include "tools/slidora_stage/options.h"
@@ -66,8 +65,7 @@ int runSolve(const std::vector<std::string>& args) {
         return 2;
     }
 
-    NullHost host;
-    Game game(host);
+    Game game;
     game.stageWrites = false;
     std::string error;
     if (!game.LoadStage(stage, &error)) {
@@ -79,7 +77,7 @@ int runSolve(const std::vector<std::string>& args) {
     if (maxStates != 0) {
         // A bound of its own may use the memory there is, but never more.
         options.maxBytes = availableSolverBytes();
-        const std::uint64_t perState = solverBytesPerState(game.s);
+        const std::uint64_t perState = solverBytesPerState(game.state());
         const std::uint64_t room = options.maxBytes / perState;
         if (maxStates > room) {
             const std::uint64_t wanted = maxStates > UINT64_MAX / perState ? UINT64_MAX : maxStates * perState;
@@ -90,7 +88,7 @@ int runSolve(const std::vector<std::string>& args) {
         }
         options.maxStates = maxStates;
     }
-    const SolveReport report = solvePosition(game.s, options);
+    const SolveReport report = solvePosition(game.state(), options);
 
     const auto& best = report.best;
     const std::optional<bool> clearable = report.clearable();

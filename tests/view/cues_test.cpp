@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/view/view_fixture.h"
+#include "tests/view/recording_surface.h"
 #include "view/cues.h"
 
 namespace slidora::test {
@@ -53,55 +53,6 @@ TEST(CueTable, GatesEachCueByItsSettings) {
 TEST(CueTable, NoCuePlaysIdou) {
     for (int id = 0; id <= static_cast<int>(Cue::GameOverEffect); ++id)
         EXPECT_NE(cueEntry(static_cast<Cue>(id)).name, "idou");
-}
-
-using ScreenHostTest = ViewFixture;
-
-TEST_F(ScreenHostTest, ComposesTheRequestedFrame) {
-    s.Direction = dirLeft;
-    EXPECT_TRUE(host.compose(Frame::SlideStep));
-    const std::vector<Op> slide = surface.ops;
-    EXPECT_EQ(slide.back(), text("0", 480, 383, clMenu, 10, fsBold));
-
-    surface.ops.clear();
-    EXPECT_TRUE(host.compose(Frame::Flight));
-    EXPECT_EQ(surface.ops.back(), pattern(Picture::pipo, 0, 200, 200));
-
-    surface.readyValue = false;
-    EXPECT_FALSE(host.compose(Frame::SlideStep));
-    EXPECT_FALSE(host.compose(Frame::Flight));
-
-    surface.ops.clear();
-    surface.readyValue = true;
-    host.present();
-    EXPECT_EQ(surface.ops, std::vector<Op>{present()});
-}
-
-TEST_F(ScreenHostTest, ForwardsTheWindowsBusiness) {
-    std::vector<int> pauses;
-    host.onPause = [&](int ms) { pauses.push_back(ms); };
-    host.pause(150);
-    host.endGame();
-    host.reportError("disk full");
-    EXPECT_EQ(pauses, std::vector<int>{150});
-    EXPECT_EQ(endGames, 1);
-    EXPECT_EQ(errors, std::vector<std::string>{"disk full"});
-
-    s.SeChoice = 1;
-    host.cue(Cue::Bump);
-    host.cue(Cue::Bottle);
-    EXPECT_EQ(players.played, Played{"yutanpo"});
-}
-
-TEST(ScreenHostWithoutGame, DrawsAndPlaysNothing) {
-    RecordingSurface surface;
-    RecordingPlayers players;
-    ScreenHost host(surface, players, players);
-    EXPECT_FALSE(host.compose(Frame::SlideStep));
-    host.showFailureScreen();
-    host.cue(Cue::Crush);
-    EXPECT_TRUE(surface.ops.empty());
-    EXPECT_TRUE(players.played.empty());
 }
 
 }  // namespace

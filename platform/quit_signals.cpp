@@ -1,0 +1,49 @@
+#include "platform/quit_signals.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace slidora {
+
+namespace {
+
+int wakeUp[2] = {-1, -1};  // the handler writes to [0]; the event loop reads [1]
+
+extern "C" void noteSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(wakeUp[0], &byte, 1);
+    errno = saved;
+}
+
+}  // namespace
+
+void catchTerminationSignals() {
+    if (wakeUp[0] >= 0) return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, wakeUp) != 0) return;
+    ::fcntl(wakeUp[0], F_SETFL, O_NONBLOCK);
+    struct sigaction action {};
+    action.sa_handler = noteSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+void quitLoopOnTerminationSignals() {
+    if (wakeUp[1] < 0 || !QCoreApplication::instance()) return;
+    auto* notifier = new QSocketNotifier(wakeUp[1], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char bytes[16];
+        [[maybe_unused]] const auto read = ::read(wakeUp[1], bytes, sizeof bytes);
+        QCoreApplication::quit();
+    });
+}
+
+}  // namespace slidora

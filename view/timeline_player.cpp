@@ -1,0 +1,75 @@
+#include "view/timeline_player.h"
+
+#include <utility>
+#include <vector>
+
+#include "view/frames.h"
+
+namespace slidora {
+
+namespace {
+
+constexpr TimelinePlayer::Time kStep{std::int64_t{1'000'000'000} / TimelinePlayer::kFramesPerSecond};
+
+}  // namespace
+
+void TimelinePlayer::start(Timeline timeline) {
+    timeline_ = std::move(timeline);
+    next_ = 0;
+    start_.reset();
+    paused_ = Time::zero();
+    frames_ = 0;
+    heldAt_.reset();
+}
+
+TimelinePlayer::Time TimelinePlayer::nextDue() const {
+    // Counted from the first frame rather than added up frame by frame, so no rounding drifts.
+    return *start_ + paused_ + Time(frames_ * std::int64_t{1'000'000'000} / kFramesPerSecond);
+}
+
+bool TimelinePlayer::advance(Time now, Surface& surface, const Listener& listener) {
+    if (heldAt_) return playing();
+    if (!start_) start_ = now;
+    // A cue belongs between two frames: it is heard once the frame before it shows. Those that
+    // follow a frame drawn on this refresh wait for its present.
+    bool composed = false;
+    std::vector<const Timeline::Entry*> afterPresent;
+    auto heard = [&](const Timeline::Entry& entry) {
+        if (entry.kind == Timeline::Entry::Kind::Cue && listener.cue) listener.cue(entry.cue);
+        if (entry.kind == Timeline::Entry::Kind::WriteFailed && listener.writeFailed)
+            listener.writeFailed(timeline_.writeError);
+    };
+    while (playing()) {
+        const Timeline::Entry& entry = timeline_.entries[next_];
+        if (entry.kind == Timeline::Entry::Kind::Frame && entry.shown) {
+            // A refresh a little early for a frame still shows it: timers round, displays don't.
+            if (nextDue() > now + kStep / 2) break;
+            composeShot(surface, entry.shot, timeline_.states[entry.state]);
+            composed = true;
+            ++frames_;
+        } else if (entry.kind == Timeline::Entry::Kind::Pause) {
+            paused_ += std::chrono::milliseconds(entry.milliseconds);
+        } else if (entry.kind != Timeline::Entry::Kind::Frame) {
+            if (composed)
+                afterPresent.push_back(&entry);
+            else
+                heard(entry);
+        }
+        ++next_;
+    }
+    if (composed) surface.present();
+    for (const Timeline::Entry* entry : afterPresent) heard(*entry);
+    return playing();
+}
+
+void TimelinePlayer::hold(Time now) {
+    if (!heldAt_) heldAt_ = now;
+}
+
+void TimelinePlayer::resume(Time now) {
+    if (!heldAt_) return;
+    if (start_) *start_ += now - *heldAt_;
+    heldAt_.reset();
+}
+
+}  // namespace slidora

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "game/timeline.h"
+#include "view/surface.h"
+
+namespace slidora {
+
+// Plays a move's timeline back at the game's own pace, whatever the display: one frame every
+// 1/60 s from the start, the flight's pause where it falls, each cue as it is met. It is driven by
+// the display's refresh: each call composes every frame that has come due since the last one, in
+// order, and presents the last of them, so a display slower than the game skips showing frames
+// rather than slowing the game down, and a faster one shows each frame once. Frames on the unseen
+// rest of a goal slide take no time and are not drawn. Nothing here waits.
+class TimelinePlayer {
+public:
+    using Time = std::chrono::nanoseconds;  // on a monotonic clock
+    static constexpr std::int64_t kFramesPerSecond = 60;
+
+    struct Listener {
+        std::function<void(Cue)> cue;
+        std::function<void(const std::string&)> writeFailed;  // a better score could not be written
+    };
+
+    // Starts a timeline; its first frame comes with the next refresh, and the others one game step
+    // after another from there.
+    void start(Timeline timeline);
+    // Draws and presents what has come due by now, and plays the cues on the way. False once the
+    // whole timeline has been played (or none is playing).
+    bool advance(Time now, Surface& surface, const Listener& listener);
+
+    // Pause and continue: the time in between does not count.
+    void hold(Time now);
+    void resume(Time now);
+
+    bool playing() const { return next_ < timeline_.entries.size(); }
+    bool held() const { return heldAt_.has_value(); }
+
+    // When the next frame is due, on the game's own steps from the first frame.
+    Time nextDue() const;
+
+private:
+    Timeline timeline_;
+    std::size_t next_ = 0;
+    std::optional<Time> start_;  // when the first frame was shown
+    Time paused_{};         // flight pauses met so far
+    std::int64_t frames_ = 0;  // frames composed so far
+    std::optional<Time> heldAt_;
+};
+
+}  // namespace slidora
