@@ -155,6 +155,13 @@ protected:
         for (const QString& name : QDir(env("SLIDORA_STAGES")).entryList({"*.ST2"}))
             QFile::copy(env("SLIDORA_STAGES") + "/" + name, dir.filePath(name));  // the game writes best scores
     }
+    // A stage file in the test's folder; its path.
+    QString writeStage(const QString& name, const QByteArray& content) {
+        QFile stage(dir.filePath(name));
+        EXPECT_TRUE(stage.open(QIODevice::WriteOnly));
+        stage.write(content);
+        return stage.fileName();
+    }
     QTemporaryDir dir;
 };
 
@@ -254,11 +261,7 @@ TEST_F(EndToEnd, StageListStartsStageOneWhichClears) {
 }
 
 TEST_F(EndToEnd, CrushShowsTheFailureScreen) {
-    QFile stage(dir.filePath("crush.ST2"));
-    ASSERT_TRUE(stage.open(QIODevice::WriteOnly));
-    stage.write(crushStage());
-    stage.close();
-    Game game(stage.fileName());
+    Game game(writeStage("crush.ST2", crushStage()));
     ASSERT_TRUE(game.up());
     ASSERT_TRUE(inPlay(game.settle(inPlay, 20000)));
     game.press('D');
@@ -270,15 +273,11 @@ TEST_F(EndToEnd, CrushShowsTheFailureScreen) {
 // After Alt+G and Esc the menu bar keeps the focus; the direction keys must still move the hero
 // and never walk the menu bar or open a menu.
 TEST_F(EndToEnd, DirectionKeysNeverReachTheMenuBar) {
-    QFile stage(dir.filePath("menu.ST2"));
-    ASSERT_TRUE(stage.open(QIODevice::WriteOnly));
     QByteArray board = crushStage();
     board[22 * 1 + 5] = '9';  // pillars four tiles right of the start and four below it
     board[22 * 5 + 1] = '9';
-    stage.write(board);
-    stage.close();
     // A style that walks the menu bar with the keyboard after Alt, as many desktops' styles do.
-    Game game(stage.fileName(), env("SLIDORA_GAME"), "Windows");
+    Game game(writeStage("menu.ST2", board), env("SLIDORA_GAME"), "Windows");
     ASSERT_TRUE(game.up());
     const QImage ready = game.settle(inPlay, 20000);
     ASSERT_TRUE(inPlay(ready));
@@ -301,11 +300,7 @@ TEST_F(EndToEnd, DirectionKeysNeverReachTheMenuBar) {
 
 // Closing the window in the middle of a long slide ends the program at once.
 TEST_F(EndToEnd, ClosingMidSlideEndsTheProgram) {
-    QFile stage(dir.filePath("close.ST2"));
-    ASSERT_TRUE(stage.open(QIODevice::WriteOnly));
-    stage.write(crushStage());
-    stage.close();
-    Game game(stage.fileName());
+    Game game(writeStage("close.ST2", crushStage()));
     ASSERT_TRUE(game.up());
     ASSERT_TRUE(inPlay(game.settle(inPlay, 20000)));
     game.press('D');  // 19 tiles down: about 1.6 s of slide
