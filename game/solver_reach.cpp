@@ -34,7 +34,7 @@ bool goalAhead(const Layout& layout, const Outlook& o, const Position& p) {
 
 ReachReport canReachStove(const GameState& position, const SolveOptions& options) {
     ReachReport out;
-    if (gameEnded(position) || position.Crushed == 1) {
+    if (position.GoalReached == 1 || position.Crushed == 1) {
         out.stove = position.GoalReached == 1 ? Reach::Yes : Reach::No;
         return out;
     }

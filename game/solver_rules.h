@@ -20,18 +20,18 @@ struct MoveOutcome {
 
 class HeadlessMove {
 public:
-    HeadlessMove();
+    HeadlessMove() { game_.stageWrites = false; }
     HeadlessMove(const HeadlessMove&) = delete;
     HeadlessMove& operator=(const HeadlessMove&) = delete;
 
     // The state the next move is played on; set it to a position at rest and in play.
-    GameState& state() { return state_; }
+    GameState& state() { return work_; }
     // Plays one move (dirUp, dirDown, dirLeft or dirRight) on state(), which then holds the
     // position after it, and settles the game when the move ended it, as the game flow would.
     MoveOutcome move(std::int32_t direction);
 
 private:
-    GameState state_;
+    GameState work_;
     Game game_;
 };
 

@@ -328,7 +328,7 @@ void Search::tellProgress() {
 SolveReport Search::run() {
     const GameState& root = layout_.root();
     SolveReport out;
-    if (gameEnded(root) || root.Crushed == 1) {
+    if (root.GoalReached == 1 || root.Crushed == 1) {
         report(out);
         return out;
     }
