@@ -74,14 +74,20 @@ WaveList::WaveList(const QString& directory, int quietMs) {
 }
 
 WaveList::~WaveList() {
+    finishClosing();
     if (deviceOpen_) Mix_HaltChannel(-1);
     for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
     if (deviceOpen_) Mix_CloseAudio();
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void WaveList::finishClosing() {
+    if (closing_.joinable()) closing_.join();
+}
+
 bool WaveList::openDevice() {
     if (deviceOpen_) return true;
+    finishClosing();
     if (Mix_OpenAudio(frequency_, format_, channels_, 1024) != 0) return false;
     int frequency = 0, channels = 0;
     std::uint16_t format = 0;
@@ -100,8 +106,8 @@ void WaveList::closeWhenQuiet() {
         quiet_.start();
         return;
     }
-    Mix_CloseAudio();
     deviceOpen_ = false;
+    closing_ = std::thread([] { Mix_CloseAudio(); });
 }
 
 bool WaveList::loaded(std::string_view name) const { return chunks_.find(name) != chunks_.end(); }

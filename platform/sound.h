@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <thread>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,7 @@ namespace slidora {
 // error: the affected plays are simply silent, and nothing is printed.
 // An open sound device keeps a thread waking many times a second even in silence, so the device
 // is let go once nothing has sounded for a while (quietMs) and taken again by the next play.
+// Letting it go waits for that thread to finish its buffer, so it happens on a thread of its own.
 class WaveList : public SoundPlayer {
 public:
     explicit WaveList(const QString& directory = QStringLiteral(":/sounds"), int quietMs = 2000);
@@ -39,6 +41,7 @@ public:
 private:
     bool openDevice();
     void closeWhenQuiet();
+    void finishClosing();
 
     bool subsystem_ = false;
     bool opened_ = false;      // a device could be opened: the sounds can be heard
@@ -46,6 +49,7 @@ private:
     int frequency_ = 0, channels_ = 0;
     std::uint16_t format_ = 0;
     QTimer quiet_;
+    std::thread closing_;  // letting the device go; no other Mix_ call runs until it is joined
     std::map<std::string, Mix_Chunk*, std::less<>> chunks_;
 };
 
