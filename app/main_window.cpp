@@ -101,6 +101,9 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
     aboutBox_ = new AboutBox(this);
     readmeWindow_ = new ReadmeWindow(this);
     settings_ = std::make_unique<SettingsController>(game_, *settingsDialog_, switches_.get(), settingsPath);
+    settings_->zoomChanged = [this] { applyZoom(); };
+    settings_->loadZoom();
+    applyZoom();
     dialogFile_ = stagesFolder();
     updateMenus();
 }
@@ -140,12 +143,14 @@ void MainWindow::buildMenu() {
     QMenu* more = menuBar()->addMenu(QStringLiteral("その他(&O)"));
     readmeAction = item(more, QStringLiteral("Readme(&R)"), &MainWindow::showReadme);
     aboutAction = item(more, QStringLiteral("バージョン情報(&V)"), &MainWindow::showAbout);
+    buildFullScreenItems(settings);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (centred_) return;
     centred_ = true;
+    followScreen();
     if (const QScreen* screen = this->screen()) {
         const QRect frame = frameGeometry();
         move(screen->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));

@@ -12,6 +12,7 @@
 #include "view/timeline_player.h"
 
 class QAction;
+class QMenu;
 
 namespace slidora {
 
@@ -72,6 +73,7 @@ public:
     QAction *gameStartAction = nullptr, *retryAction = nullptr, *pauseAction = nullptr, *continueAction = nullptr,
             *exitAction = nullptr, *settingsAction = nullptr, *readmeAction = nullptr, *aboutAction = nullptr;
     QAction* stageListAction = nullptr;  // "ステージ選択(&L)": offered whenever GameStart is
+    QAction* fullScreenAction = nullptr;  // "全画面表示(&F)", F11: in and out of full screen
 
     // The menu commands.
     void startGame();     // "GameStart(&G)": choose a stage file, then start it
@@ -83,6 +85,15 @@ public:
     void openSettings();  // "ゲーム全般の設定(&S)"
     void showReadme();    // "Readme(&R)"
     void showAbout();     // "バージョン情報(&V)"
+    void toggleFullScreen();  // "全画面表示(&F)"; Esc leaves as well
+
+    // The play screen's whole zoom: the choice in the settings, or the largest that fits the
+    // window's screen; in full screen the largest that fits the whole screen.
+    void applyZoom();
+    bool inFullScreen() const { return fullScreen_; }
+    // What the window adds around the play screen (frame, title bar, menu bar), in device pixels.
+    QSize windowOverhead() const;
+    SurfaceWidget& surfaceWidget() { return *screen_; }
 
     // GameStart once a stage file has been chosen.
     void startStage(const QString& path);
@@ -104,6 +115,9 @@ private:
     void updateJoystickReading();
     void playCue(Cue cue);
     void showEvent(QShowEvent* event) override;
+    void setFullScreen(bool on);
+    void buildFullScreenItems(QMenu* menu);
+    void followScreen();
 
     Clock& clock_;
     std::unique_ptr<RefreshTimer> frameTimer_;
@@ -119,6 +133,8 @@ private:
     QString dialogFile_;    // where the open-file dialog opens: the file last chosen in it
     QString version_ = QStringLiteral("3");
     bool centred_ = false;
+    bool fullScreen_ = false;
+    QAction* leaveFullScreenAction_ = nullptr;  // Esc, only while in full screen
 
     std::unique_ptr<BackSurface> surface_;
     Surface* canvas_ = nullptr;

@@ -3,27 +3,97 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "platform/whole_zoom.h"
+
 namespace slidora {
 
-SurfaceWidget::SurfaceWidget(QSize size, QWidget* parent) : QWidget(parent), shown_(size, QImage::Format_RGB32) {
+namespace {
+// How long the pointer stays after it last moved, while hiding is on.
+constexpr int kPointerStillMs = 2000;
+}  // namespace
+
+SurfaceWidget::SurfaceWidget(QSize size, QWidget* parent)
+    : QWidget(parent), frameSize_(size), shown_(size, QImage::Format_RGB32) {
     shown_.fill(Qt::black);
     setFixedSize(size);
     // We paint every pixel ourselves; no background erase, so no flicker.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
+    pointerTimer_.setSingleShot(true);
+    pointerTimer_.setInterval(kPointerStillMs);
+    connect(&pointerTimer_, &QTimer::timeout, this, [this] {
+        pointerHidden_ = true;
+        setCursor(Qt::BlankCursor);
+    });
 }
 
 void SurfaceWidget::present(const QImage& frame) {
     // Shares the pixels until the back surface is drawn on again, which then copies them: the
     // flip of a frame costs one copy.
     shown_ = frame;
+    scaledStale_ = true;
     update();
 }
 
-void SurfaceWidget::paintEvent(QPaintEvent* event) {
+void SurfaceWidget::setZoom(int n, bool fixed) {
+    zoom_ = std::max(n, 1);
+    scaledStale_ = true;
+    if (fixed) {
+        setFixedSize(logicalSizeFor(frameSize_ * zoom_, devicePixelRatioF()));
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    update();
+}
+
+void SurfaceWidget::setHidePointerWhenStill(bool hide) {
+    hidePointer_ = hide;
+    setMouseTracking(hide);
+    showPointer();
+}
+
+void SurfaceWidget::showPointer() {
+    if (pointerHidden_) unsetCursor();
+    pointerHidden_ = false;
+    if (hidePointer_)
+        pointerTimer_.start();
+    else
+        pointerTimer_.stop();
+}
+
+void SurfaceWidget::mouseMoveEvent(QMouseEvent* event) {
+    showPointer();
+    QWidget::mouseMoveEvent(event);
+}
+
+void SurfaceWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawImage(event->rect(), shown_, event->rect());
+    const qreal ratio = deviceRatio(painter);
+    // At one to one the frame is drawn as it is; otherwise its zoomed copy, made once per frame.
+    const bool plain = zoom_ == 1 && ratio == 1.0;
+    if (!plain && (scaledStale_ || scaled_.devicePixelRatio() != ratio)) {
+        scaleWhole(shown_, zoom_, scaled_);
+        scaled_.setDevicePixelRatio(ratio);  // never shared, so this copies nothing
+        scaledStale_ = false;
+    }
+    const QImage& pixels = plain ? shown_ : scaled_;
+
+    // The frame centred in the widget's device pixels, black around it.
+    const QSize device(qRound(width() * ratio), qRound(height() * ratio));
+    const QSize frame = frameSize_ * zoom_;
+    const QPoint at((device.width() - frame.width()) / 2, (device.height() - frame.height()) / 2);
+    const QRect inside(at, frame);
+    const auto logical = [ratio](const QRect& r) {
+        return QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio);
+    };
+    for (const QRect& strip : {QRect(0, 0, device.width(), inside.top()),
+                               QRect(0, inside.bottom() + 1, device.width(), device.height() - inside.bottom() - 1),
+                               QRect(0, inside.top(), inside.left(), frame.height()),
+                               QRect(inside.right() + 1, inside.top(), device.width() - inside.right() - 1, frame.height())})
+        if (strip.width() > 0 && strip.height() > 0) painter.fillRect(logical(strip), Qt::black);
+    drawDevicePixels(painter, pixels, at);
 }
 
 void SurfaceWidget::showEvent(QShowEvent* event) {

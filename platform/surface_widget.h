@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -9,6 +10,8 @@ namespace slidora {
 
 // The window's client area: shows the frame last presented, and paints it again whenever the
 // window needs it (uncovered, a dialog over it closed), whatever is being composed meanwhile.
+// The frame is shown at a whole zoom: each of its pixels an n x n block of device pixels, centred
+// on black where the widget is larger.
 class SurfaceWidget : public QWidget {
     Q_OBJECT
 public:
@@ -20,13 +23,33 @@ public:
     // Called once, when the widget is first shown: the surface comes to life.
     std::function<void()> onFirstShown;
 
+    // Shows the frame at n times; fixed: the widget takes exactly that size (as near as the
+    // screen's pixel ratio allows), otherwise it takes any size and centres the frame.
+    void setZoom(int n, bool fixed);
+    int zoom() const { return zoom_; }
+    // The frame's own size, before zooming.
+    QSize frameSize() const { return frameSize_; }
+    // While on, the mouse pointer hides after a moment without movement over the widget.
+    void setHidePointerWhenStill(bool hide);
+    bool pointerHidden() const { return pointerHidden_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    void showPointer();
+
+    QSize frameSize_;
     QImage shown_;
+    QImage scaled_;  // shown_ at the zoom, carrying the device's pixel ratio
+    bool scaledStale_ = true;
+    int zoom_ = 1;
     bool firstShown_ = false;
+    bool hidePointer_ = false;
+    bool pointerHidden_ = false;
+    QTimer pointerTimer_;
 };
 
 }  // namespace slidora

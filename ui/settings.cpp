@@ -41,6 +41,11 @@ SettingChoices SettingsController::choices() const {
 
 void SettingsController::apply(const SettingChoices& c) { game_.SetChoices(c.se, c.bgm, c.joystick, c.vibration); }
 
+void SettingsController::setZoom(int zoom) {
+    dialog_.zoom->setItemIndex(zoom);
+    if (std::exchange(zoom_, zoom) != zoom && zoomChanged) zoomChanged();
+}
+
 QString SettingsController::load() {
     const SettingsFileContents file = readSettingsFile(settingsPath_);
     apply(file.choices);
@@ -54,8 +59,11 @@ QString SettingsController::load() {
     // The vibration choice keeps the value read, even where the dialog shows "無し ".
     applyJoystickChoiceToDialog(s.JoystickChoice, dialog_);
     applyChoicesToInput(s, input_);
+    setZoom(file.zoom);
     return file.version;
 }
+
+void SettingsController::loadZoom() { setZoom(readSettingsFile(settingsPath_).zoom); }
 
 void SettingsController::open() { commitDialog(showDialog()); }
 
@@ -66,6 +74,7 @@ void SettingsController::commitDialog(int result) {
         dialog_.music->setItemIndex(s.BgmChoice);
         dialog_.joystick->setItemIndex(s.JoystickChoice);
         dialog_.vibration->setItemIndex(s.VibrationChoice);
+        dialog_.zoom->setItemIndex(zoom_);
     }
     apply({static_cast<std::uint8_t>(dialog_.soundEffects->itemIndex()),
            static_cast<std::uint8_t>(dialog_.music->itemIndex()),
@@ -74,8 +83,9 @@ void SettingsController::commitDialog(int result) {
 
     applyJoystickChoiceToDialog(s.JoystickChoice, dialog_);
     applyChoicesToInput(s, input_);
+    setZoom(dialog_.zoom->itemIndex());
     // Written after a cancel too, so the file always matches the choices in effect.
-    if (const auto error = writeSettingsFile(settingsPath_, choices())) reportError(*error);
+    if (const auto error = writeSettingsFile(settingsPath_, choices(), zoom_)) reportError(*error);
 }
 
 }  // namespace slidora

@@ -26,6 +26,8 @@ public:
     // Reads the settings file into the choices, the dialog and the input;
     // returns the version text for the title screen.
     QString load();
+    // Reads only the zoom choice: the window's size is needed before anything else is.
+    void loadZoom();
 
     // The menu command: shows the dialog modally and commits its result.
     void open();
@@ -33,6 +35,10 @@ public:
     void commitDialog(int result);
 
     const QString& settingsPath() const { return settingsPath_; }
+    // The zoom chosen: 0 for automatic, else 1 to kMostChosenZoom. Read by load() and the dialog.
+    int zoom() const { return zoom_; }
+    // Called whenever the zoom choice changes.
+    std::function<void()> zoomChanged;
 
     // Seams for tests; by default the dialog's exec() and the standard error box.
     std::function<int()> showDialog;
@@ -41,11 +47,13 @@ public:
 private:
     SettingChoices choices() const;
     void apply(const SettingChoices& choices);
+    void setZoom(int zoom);
 
     Game& game_;
     SettingsDialog& dialog_;
     InputSwitches* input_;
     QString settingsPath_;
+    int zoom_ = 0;
 };
 
 }  // namespace slidora

@@ -36,6 +36,14 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     vibration->setItemIndex(1);
     vibration->setEnabled(false);
     tabs->addTab(inputPage, QStringLiteral("コントローラの設定"));
+
+    displayPage = new QWidget;
+    zoom = new RadioGroup(QStringLiteral("表示倍率"),
+                          {QStringLiteral("自動"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                           QStringLiteral("4")},
+                          displayPage);
+    zoom->setGeometry(0, 0, 247, 50);
+    tabs->addTab(displayPage, QStringLiteral("表示の設定"));
     tabs->setCurrentIndex(0);
 
     okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);

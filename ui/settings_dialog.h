@@ -19,10 +19,12 @@ public:
     QTabWidget* tabs;
     QWidget* soundPage;
     QWidget* inputPage;
+    QWidget* displayPage;
     RadioGroup* soundEffects;
     RadioGroup* music;      // there is no music, so it stays disabled
     RadioGroup* joystick;   // keyboard or joystick
     RadioGroup* vibration;  // only with the joystick
+    RadioGroup* zoom;       // "表示倍率": automatic, then 1 to 4 times
     QPushButton* okButton;
     QPushButton* cancelButton;
 

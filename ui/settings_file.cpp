@@ -17,7 +17,10 @@ namespace slidora {
 namespace {
 
 constexpr std::string_view kSection = "Setting";
-constexpr std::string_view kKeys[4] = {"data1", "data2", "data3", "data4"};
+// The four choices, then the display zoom (0: automatic, 1 to 4: that many times).
+constexpr int kKeyCount = 5;
+constexpr std::string_view kKeys[kKeyCount] = {"data1", "data2", "data3", "data4", "zoom"};
+constexpr int kZoomKey = 4;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // A settings file is a few lines; this keeps a stray huge file (or a device) from being read whole.
 constexpr std::size_t kMaxFileBytes = 1 << 20;
@@ -92,15 +95,17 @@ Entry readLine(std::string_view text, bool first) {
 }
 
 int ourKey(std::string_view name) {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kKeyCount; ++i)
         if (sameName(name, kKeys[i])) return i;
     return -1;
 }
 
-// The file with data1..data4 of every "Setting" section set to the choices; keys that are missing
-// go after the last entry of the first such section, or in a new section at the end.
-std::string withChoices(std::string_view original, const SettingChoices& choices) {
-    const std::uint8_t values[4] = {choices.se, choices.bgm, choices.joystick, choices.vibration};
+// The file with data1..data4 (and the zoom, when given) of every "Setting" section set to the
+// choices; keys that are missing go after the last entry of the first such section, or in a new
+// section at the end. The automatic zoom is the default: it adds no key to a file without one.
+std::string withChoices(std::string_view original, const SettingChoices& choices, std::optional<int> zoom) {
+    const int values[kKeyCount] = {choices.se, choices.bgm, choices.joystick, choices.vibration, zoom.value_or(0)};
+    const bool wanted[kKeyCount] = {true, true, true, true, zoom.has_value()};
     const std::vector<Line> lines = splitLines(original);
     std::string_view newline = "\n";
     for (const Line& line : lines)
@@ -110,7 +115,7 @@ std::string withChoices(std::string_view original, const SettingChoices& choices
         }
 
     std::vector<std::string> texts;
-    bool found[4] = {};
+    bool found[kKeyCount] = {};
     int sectionsSeen = 0;
     bool inSetting = false, inFirstSetting = false;
     std::size_t anchor = lines.size();  // the line after which missing keys go
@@ -125,7 +130,7 @@ std::string withChoices(std::string_view original, const SettingChoices& choices
             const std::string_view t = trimmed(lines[i].text);
             // Comments and blank lines after the section's entries may belong to what follows.
             if (inFirstSetting && !t.empty() && t[0] != ';' && t[0] != '#') anchor = i;
-            if (const int k = entry.kind == Entry::Key ? ourKey(entry.name) : -1; k >= 0) {
+            if (const int k = entry.kind == Entry::Key ? ourKey(entry.name) : -1; k >= 0 && wanted[k]) {
                 texts[i] = std::string(lines[i].text.substr(0, entry.valueAt)) + std::to_string(values[k]);
                 found[k] = true;
             }
@@ -134,8 +139,8 @@ std::string withChoices(std::string_view original, const SettingChoices& choices
 
     std::string missing;
     if (sectionsSeen == 0) missing.append("[").append(kSection).append("]").append(newline);
-    for (int k = 0; k < 4; ++k)
-        if (!found[k]) missing.append(kKeys[k]).append("=").append(std::to_string(values[k])).append(newline);
+    for (int k = 0; k < kKeyCount; ++k)
+        if (wanted[k] && !found[k] && (k != kZoomKey || values[k] != 0)) missing.append(kKeys[k]).append("=").append(std::to_string(values[k])).append(newline);
 
     std::string text;
     text.reserve(original.size() + missing.size());
@@ -196,7 +201,7 @@ SettingsFileContents readSettingsFile(const QString& path) {
 
     std::uint8_t* targets[4] = {&contents.choices.se, &contents.choices.bgm, &contents.choices.joystick,
                                 &contents.choices.vibration};
-    bool seen[5] = {};  // the first of duplicate keys counts
+    bool seen[kKeyCount + 1] = {};  // the first of duplicate keys counts; the last is "version"
     bool inSetting = false;
     const std::vector<Line> lines = splitLines(*data);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -205,16 +210,20 @@ SettingsFileContents readSettingsFile(const QString& path) {
         if (entry.kind != Entry::Key || !inSetting) continue;
         if (const int k = ourKey(entry.name); k >= 0 && !seen[k]) {
             seen[k] = true;
-            if (const auto number = parseSettingNumber(entry.value)) *targets[k] = *number;
-        } else if (sameName(entry.name, "version") && !seen[4]) {
-            seen[4] = true;
+            const auto number = parseSettingNumber(entry.value);
+            if (k == kZoomKey)
+                contents.zoom = number && *number <= kMostChosenZoom ? *number : 0;  // anything else: automatic
+            else if (number)
+                *targets[k] = *number;
+        } else if (sameName(entry.name, "version") && !seen[kKeyCount]) {
+            seen[kKeyCount] = true;
             contents.version = QString::fromUtf8(entry.value.data(), static_cast<qsizetype>(entry.value.size()));
         }
     }
     return contents;
 }
 
-std::optional<QString> writeSettingsFile(const QString& path, const SettingChoices& choices) {
+std::optional<QString> writeSettingsFile(const QString& path, const SettingChoices& choices, std::optional<int> zoom) {
     const std::string file = QFile::encodeName(path).toStdString();
     std::string reason;
     bool missing = false;
@@ -223,7 +232,7 @@ std::optional<QString> writeSettingsFile(const QString& path, const SettingChoic
         original = std::move(*data);
     else if (!missing)
         return cannotWrite(path, reason);  // without the old lines, everything else in the file would be lost
-    const std::string text = withChoices(original, choices);
+    const std::string text = withChoices(original, choices, zoom);
     if (!missing && text == original) return std::nullopt;
     if (!replaceFileContent(file, text, &reason)) return cannotWrite(path, reason);
     return std::nullopt;

@@ -19,8 +19,12 @@ struct SettingChoices {
     bool operator==(const SettingChoices&) const = default;
 };
 
+// The zoom choices: 0 is automatic, 1 to this many times.
+inline constexpr int kMostChosenZoom = 4;
+
 struct SettingsFileContents {
     SettingChoices choices;
+    int zoom = 0;  // "zoom": 0 (automatic) to kMostChosenZoom; any other value reads as automatic
     QString version = QStringLiteral("3");  // "version", never written by the game
 };
 
@@ -39,9 +43,11 @@ std::optional<std::uint8_t> parseSettingNumber(std::string_view text);
 // Of duplicate keys the first counts.
 SettingsFileContents readSettingsFile(const QString& path);
 
-// Sets data1..data4 in section "Setting"; every other line keeps its bytes. The file
-// is replaced safely (see replaceFileContent), so a failed write leaves the old one
-// whole. Returns the message to show when the write fails: the path and the reason.
-std::optional<QString> writeSettingsFile(const QString& path, const SettingChoices& choices);
+// Sets data1..data4 in section "Setting", and "zoom" when one is given (the automatic zoom, 0, is
+// only written over a key already there); every other line keeps its bytes. The file is replaced
+// safely (see replaceFileContent), so a failed write leaves the old one whole. Returns the message
+// to show when the write fails: the path and the reason.
+std::optional<QString> writeSettingsFile(const QString& path, const SettingChoices& choices,
+                                         std::optional<int> zoom = std::nullopt);
 
 }  // namespace slidora

@@ -130,7 +130,7 @@ TEST_F(FlowTest, WindowMenuAndStartUpState) {
     }
     EXPECT_EQ(captions.join('|').toStdString(),
               "ゲーム(&G)|GameStart(&G)|ステージ選択(&L)|ReTry(&R)|Pause(&P)|Continue(&C)|-|Exit(&X)|設定(&S)|"
-              "ゲーム全般の設定(&S)|その他(&O)|Readme(&R)|バージョン情報(&V)");
+              "ゲーム全般の設定(&S)|全画面表示(&F)|その他(&O)|Readme(&R)|バージョン情報(&V)");
     EXPECT_TRUE(menus(true, false, false, false));
     EXPECT_TRUE(window->settingsAction->isEnabled() && window->readmeAction->isEnabled() &&
                 window->aboutAction->isEnabled());

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -76,6 +77,11 @@ public:
     bool up() const { return !window_.isEmpty(); }
     const QString& window() const { return window_; }
 
+    // The window's contents (menu bar and client area) as the screen shows them.
+    QImage whole() const {
+        return QGuiApplication::primaryScreen()->grabWindow(window_.toULongLong()).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    }
     // The client area (below the menu bar) as the screen shows it.
     QImage client() const {
         const QImage whole = QGuiApplication::primaryScreen()->grabWindow(window_.toULongLong()).toImage();
@@ -371,6 +377,114 @@ TEST(InstalledGame, KeepsBestScoreAndSettingsInThePlayersFolders) {
     EXPECT_EQ(readAll(settings), "[Setting]\ndata1=1\ndata2=0\ndata3=0\ndata4=1\n");
     EXPECT_FALSE(QFile::exists(env("SLIDORA_PREFIX") + "/bin/slidora.ini"));
     EXPECT_EQ(errorBoxes(), "") << "an error box after the settings";
+}
+
+// The window on screens of several sizes (the same tests run on each; see CMakeLists): the play
+// screen at the largest whole zoom the screen holds, and in full screen.
+class ZoomedWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        const auto all = solutions();
+        ASSERT_FALSE(all.empty());
+        stage = dir.filePath(all.begin()->first);
+        ASSERT_TRUE(QFile::copy(env("SLIDORA_STAGES") + "/" + all.begin()->first, stage));
+        screen = QGuiApplication::primaryScreen()->geometry().size();
+    }
+    // A copy of the game in a folder of its own, so its settings file (beside it) is the test's.
+    QString gameWithSettings(const QString& name, const QByteArray& settings) {
+        const QString folder = dir.filePath(name);
+        QDir().mkpath(folder);
+        const QString program = folder + "/slidora";
+        EXPECT_TRUE(QFile::copy(env("SLIDORA_GAME"), program));
+        QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
+        QFile file(folder + "/slidora.ini");
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+        return program;
+    }
+    // Keeps a screenshot where SLIDORA_E2E_SHOTS asks, for a person to look at.
+    static void keep(const QImage& image, const QString& name) {
+        if (!env("SLIDORA_E2E_SHOTS").isEmpty())
+            image.save(env("SLIDORA_E2E_SHOTS") + "/" + name + ".png");
+    }
+    // `zoomed` scaled down by n, after checking that every n x n block is one colour: an empty string
+    // when it is; else where a block is not.
+    static std::string blocksOf(const QImage& zoomed, int n, QImage* small) {
+        *small = QImage(zoomed.width() / n, zoomed.height() / n, QImage::Format_RGB32);
+        for (int y = 0; y < zoomed.height(); ++y)
+            for (int x = 0; x < zoomed.width(); ++x) {
+                const QRgb corner = zoomed.pixel(x - x % n, y - y % n);
+                if (zoomed.pixel(x, y) != corner)
+                    return "block at (" + std::to_string(x / n) + ", " + std::to_string(y / n) + ")";
+                if (x % n == 0 && y % n == 0) small->setPixel(x / n, y / n, corner);
+            }
+        return {};
+    }
+    QTemporaryDir dir;
+    QString stage;
+    QSize screen;
+};
+
+TEST_F(ZoomedWindow, ClientAreaIsTheLargestWholeZoomAndScalesDownToThePlainFrame) {
+    Game zoomed(stage, gameWithSettings("auto", ""));
+    ASSERT_TRUE(zoomed.up());
+    ASSERT_TRUE(inPlay(zoomed.settle(inPlay, 20000)));
+    const QImage window = zoomed.whole();
+    keep(window, "zoomed-window");
+    const int n = window.width() / 640;
+    ASSERT_EQ(window.width(), n * 640) << "the client area is a whole zoom wide";
+    const int menuBar = window.height() - n * 481;
+    EXPECT_GT(menuBar, 10);
+    EXPECT_LT(menuBar, 60) << "the client area is a whole zoom high";
+    EXPECT_TRUE(screen.height() < 2160 || n >= 2) << "a 4K screen: " << n;
+    EXPECT_TRUE(screen.height() > 1024 || n == 1) << "up to 1280 x 1024, today's window exactly: " << n;
+
+    QImage small;
+    EXPECT_EQ(blocksOf(window.copy(0, menuBar, n * 640, n * 481), n, &small), "");
+    Game plain(stage, gameWithSettings("plain", "[Setting]\nzoom=1\n"));
+    ASSERT_TRUE(plain.up());
+    const QImage frame = plain.settle(inPlay, 20000);
+    ASSERT_TRUE(inPlay(frame));
+    EXPECT_EQ(plain.whole().width(), 640);
+    EXPECT_TRUE(small == frame) << "the zoomed play screen, scaled down, is the plain one";
+    keep(frame, "plain-client");
+}
+
+TEST_F(ZoomedWindow, FullScreenCentresTheLargestZoomOnBlackAndEscapeComesBack) {
+    Game game(stage, gameWithSettings("full", ""));
+    ASSERT_TRUE(game.up());
+    ASSERT_TRUE(inPlay(game.settle(inPlay, 20000)));
+    const QImage before = game.whole();
+    const int windowed = before.width() / 640;
+    QImage frame;
+    ASSERT_EQ(blocksOf(before.copy(0, before.height() - windowed * 481, windowed * 640, windowed * 481), windowed, &frame), "");
+
+    game.type("F11");
+    const int n = std::min(screen.width() / 640, screen.height() / 481);
+    const QRect inside((screen.width() - n * 640) / 2, (screen.height() - n * 481) / 2, n * 640, n * 481);
+    QImage shot;
+    QElapsedTimer t;
+    t.start();
+    QImage small;
+    while (t.elapsed() < 10000) {
+        QThread::msleep(200);
+        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        if (blocksOf(shot.copy(inside), n, &small).empty() && small == frame) break;
+    }
+    keep(shot, "full-screen");
+    EXPECT_EQ(blocksOf(shot.copy(inside), n, &small), "");
+    EXPECT_TRUE(small == frame) << "the play screen at " << n << " times, centred";
+    QImage outside = shot;
+    QPainter(&outside).fillRect(inside, Qt::black);
+    EXPECT_EQ(count(outside, outside.rect(), qRgb(0, 0, 0), 0), outside.width() * outside.height())
+        << "black around it, no menu bar";
+
+    game.type("Escape");
+    QImage after;
+    for (int i = 0; i < 50 && after != before; ++i, QThread::msleep(100)) after = game.whole();
+    keep(after, "after-full-screen");
+    EXPECT_TRUE(after == before) << "the window as it was, menu bar included";
 }
 
 int main(int argc, char** argv) {

@@ -155,6 +155,45 @@ TEST(SettingsFileWrite, ChangesOnlyItsOwnLines) {
     }
 }
 
+// The display zoom: "zoom" in the same section, 0 (automatic) to 4. Automatic is the default and
+// adds no key to a file that has none, so a player who never chose a zoom keeps the file as it was.
+TEST(SettingsFileZoom, ReadsWritesAndRoundTrips) {
+    const struct {
+        const char* name;
+        const char* before;  // nullptr: no file yet
+        int readBefore;      // the zoom read from `before`
+        int write;
+        const char* after;
+    } cases[] = {
+        {"automatic adds nothing to a new file", nullptr, 0, 0, "[Setting]\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
+        {"a chosen zoom goes after data4", nullptr, 0, 3, "[Setting]\ndata1=1\ndata2=0\ndata3=255\ndata4=0\nzoom=3\n"},
+        {"automatic over a chosen zoom", "[Setting]\nZoom = 2\n; mine\n", 2, 0,
+         "[Setting]\nZoom = 0\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n; mine\n"},
+        {"hex is read like the other keys", "[Setting]\nzoom=0x4\n", 4, 4, "[Setting]\nzoom=4\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
+        {"out of range reads as automatic", "[Setting]\nzoom=5\n", 0, 1, "[Setting]\nzoom=1\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
+        {"a negative zoom reads as automatic", "[Setting]\nzoom=-1\n", 0, 2, "[Setting]\nzoom=2\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
+        {"text reads as automatic", "[Setting]\nzoom=big\n", 0, 0, "[Setting]\nzoom=0\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
+        {"only in our section", "[Other]\nzoom=2\n", 0, 1, "[Other]\nzoom=2\n[Setting]\ndata1=1\ndata2=0\ndata3=255\ndata4=0\nzoom=1\n"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const SettingChoices choices{1, 0, 255, 0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("slidora.ini"));
+        QFile::remove(path);
+        if (c.before) writeAll(path, c.before);
+        EXPECT_EQ(readSettingsFile(path).zoom, c.readBefore);
+        EXPECT_EQ(writeSettingsFile(path, choices, c.write), std::nullopt);
+        EXPECT_EQ(readAll(path).toStdString(), std::string(c.after));
+        EXPECT_EQ(readSettingsFile(path).zoom, c.write);
+        EXPECT_EQ(readSettingsFile(path).choices, choices);
+        // Without a zoom to write the key stays as it is.
+        writeSettingsFile(path, choices);
+        EXPECT_EQ(readAll(path).toStdString(), std::string(c.after)) << "(written without a zoom)";
+    }
+}
+
 // What is not a regular settings file of a sane size is never read, nor waited on, nor written.
 TEST(SettingsFile, AnythingButARegularFileGivesTheDefaultsAndIsNotWritten) {
     QTemporaryDir dir;

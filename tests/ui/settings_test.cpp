@@ -84,6 +84,12 @@ TEST(SettingsDialog, LooksAsDesigned) {
     EXPECT_EQ(dialog.tabs->currentIndex(), 0);
     EXPECT_EQ(dialog.tabs->tabText(0), QStringLiteral("音の設定"));
     EXPECT_EQ(dialog.tabs->tabText(1), QStringLiteral("コントローラの設定"));
+    EXPECT_EQ(dialog.tabs->tabText(2), QStringLiteral("表示の設定"));
+    EXPECT_EQ(dialog.zoom->title(), QStringLiteral("表示倍率"));
+    EXPECT_EQ(dialog.zoom->itemCount(), 5);
+    EXPECT_EQ(item(dialog.zoom, 0)->text(), QStringLiteral("自動"));
+    EXPECT_EQ(item(dialog.zoom, 4)->text(), QStringLiteral("4"));
+    EXPECT_EQ(dialog.zoom->itemIndex(), 0);
     EXPECT_FALSE(dialog.music->isEnabled());
     EXPECT_FALSE(dialog.vibration->isEnabled());
     EXPECT_EQ(dialog.vibration->itemIndex(), 1);
@@ -203,6 +209,38 @@ TEST_F(SettingsTest, ClosingTheDialogCommitsOrRestoresAndAlwaysWrites) {
         EXPECT_EQ(input.forceFeedback, c.choices.vibration == 0) << c.name;
         EXPECT_TRUE(errors.empty()) << c.name;
     }
+}
+
+// The zoom choice: read with the others, taken by OK, put back by cancel, and told at once.
+TEST_F(SettingsTest, ZoomChoiceIsLoadedCommittedAndTold) {
+    int told = 0;
+    controller.zoomChanged = [&] { ++told; };
+    writeFile("[Setting]\nzoom=2\n");
+    controller.load();
+    EXPECT_EQ(controller.zoom(), 2);
+    EXPECT_EQ(dialog.zoom->itemIndex(), 2);
+    EXPECT_EQ(told, 1);
+    controller.load();  // the same choice again: nothing to tell
+    EXPECT_EQ(told, 1);
+
+    controller.showDialog = [&] {
+        dialog.zoom->setItemIndex(4);
+        return int(QDialog::Rejected);
+    };
+    controller.open();
+    EXPECT_EQ(controller.zoom(), 2);
+    EXPECT_EQ(dialog.zoom->itemIndex(), 2);
+    EXPECT_EQ(told, 1);
+
+    controller.showDialog = [&] {
+        dialog.zoom->setItemIndex(0);
+        return int(QDialog::Accepted);
+    };
+    controller.open();
+    EXPECT_EQ(controller.zoom(), 0);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(readSettingsFile(path).zoom, 0);
+    EXPECT_TRUE(errors.empty());
 }
 
 // The real modal dialog, driven by the mouse and keyboard while exec() runs.

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+
+class QPainter;
+
+namespace slidora {
+
+// Whole-number zoom of pixel art: every pixel of a picture becomes an n x n block of device pixels,
+// never a fractional size, whatever the desktop's scale, and drawn without smoothing.
+
+// The largest n >= 1 for which n times `content` plus `overhead` (what the window adds around it:
+// frame, title bar, menu bar) fits in `available`; all in device pixels. n is 1 when even that does
+// not fit, and never more than `most`.
+int largestWholeZoom(QSize available, QSize content, QSize overhead = {}, int most = 16);
+
+// `to` becomes `from` at n times its size, each pixel an n x n block. `to` is reused when it already
+// has the size and format; its device pixel ratio is left as it is.
+void scaleWhole(const QImage& from, int n, QImage& to);
+
+// Draws `pixels` one to one onto the device pixels of the painter's device, its top left corner at
+// `deviceTopLeft` (device pixels from the painter's origin). For the one-to-one mapping `pixels`
+// must carry the device's pixel ratio (see scaleWhole and deviceReady).
+void drawDevicePixels(QPainter& painter, const QImage& pixels, QPoint deviceTopLeft);
+
+// The pixel ratio of the painter's device: what a picture drawn with drawDevicePixels must carry.
+qreal deviceRatio(const QPainter& painter);
+
+// The one-call form: draws `picture` at n times its size at `deviceTopLeft`. It scales on every call;
+// a widget that draws the same picture often keeps the scaled copy (see SurfaceWidget).
+void drawWholeZoomed(QPainter& painter, const QImage& picture, int n, QPoint deviceTopLeft = {});
+
+// Logical size of a widget that holds `devicePixels` whole at the given ratio (rounded up: at a
+// fractional ratio the last logical pixel may reach past them).
+QSize logicalSizeFor(QSize devicePixels, qreal ratio);
+
+}  // namespace slidora

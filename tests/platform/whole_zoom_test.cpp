@@ -1,0 +1,98 @@
+// Whole-number zoom: the automatic choice for a screen, and pictures drawn in exact n x n blocks.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include "platform/whole_zoom.h"
+
+using namespace slidora;
+
+namespace {
+
+const QSize kPlayScreen(640, 481);
+// A window's frame, title bar and menu bar as a desktop adds them (device pixels at 100 %).
+const QSize kOverhead(12, 64);
+
+// Every pixel distinct from its neighbours, so a block that is off by one device pixel shows.
+QImage noise(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, 0xFF000000u | random.bounded(1u << 24));
+    return image;
+}
+
+// Where `zoomed` differs from `picture` at n times, placed at `at`: an empty string when nowhere.
+std::string firstDifference(const QImage& zoomed, const QImage& picture, int n, QPoint at) {
+    for (int y = 0; y < picture.height() * n; ++y)
+        for (int x = 0; x < picture.width() * n; ++x)
+            if (zoomed.pixel(at.x() + x, at.y() + y) != picture.pixel(x / n, y / n))
+                return "device pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return {};
+}
+
+}  // namespace
+
+TEST(WholeZoom, AutomaticChoiceForScreens) {
+    const struct {
+        QSize available;  // device pixels
+        int n;
+    } screens[] = {
+        {{640, 400}, 1},    // smaller than the play screen itself: still 1
+        {{1024, 768}, 1},   {{1280, 1024}, 1},  {{1366, 768}, 1},   {{1300, 1040}, 2},  // 962 + 64 fits 1040
+        {{1920, 1080}, 2},  {{1920, 1040}, 2},  {{1920, 1200}, 2},  {{2560, 1440}, 2},
+        {{2560, 1600}, 3},  {{3840, 2160}, 4},  {{3840, 2110}, 4},  {{3840, 1987}, 3},  // 4 x 481 + 64 = 1988
+        {{5120, 2880}, 5},  {{2160, 3840}, 3},  // a portrait 4K screen: 3 x 640 + 12 fits 2160 across
+    };
+    for (const auto& s : screens)
+        EXPECT_EQ(largestWholeZoom(s.available, kPlayScreen, kOverhead), s.n)
+            << s.available.width() << " x " << s.available.height();
+    EXPECT_EQ(largestWholeZoom({7680, 4320}, kPlayScreen, kOverhead, 6), 6) << "held to the most asked for";
+    EXPECT_EQ(largestWholeZoom({3840, 2160}, kPlayScreen), 4) << "full screen: nothing around";
+    EXPECT_EQ(largestWholeZoom({3840, 2160}, {}), 1) << "nothing to show";
+}
+
+TEST(WholeZoom, ScaleMakesBlocksAndReusesItsTarget) {
+    const QImage picture = noise({7, 5});
+    QImage to;
+    for (int n : {1, 2, 3, 4}) {
+        scaleWhole(picture, n, to);
+        ASSERT_EQ(to.size(), picture.size() * n);
+        EXPECT_EQ(firstDifference(to, picture, n, {}), "") << "n = " << n;
+    }
+    const uchar* kept = to.constBits();
+    scaleWhole(picture, 4, to);
+    EXPECT_EQ(to.constBits(), kept) << "the same size allocates nothing";
+    // Other formats come out as 32-bit pixels of the same colours.
+    scaleWhole(picture.convertToFormat(QImage::Format_RGB16), 2, to);
+    EXPECT_EQ(firstDifference(to, picture.convertToFormat(QImage::Format_RGB16).convertToFormat(QImage::Format_RGB32), 2, {}),
+              "");
+}
+
+// The painter helper at every desktop scale: exact blocks of device pixels, wherever they start.
+TEST(WholeZoom, DrawsExactBlocksAtAnyDeviceRatio) {
+    const QImage picture = noise({40, 31});
+    for (qreal ratio : {1.0, 1.25, 1.5, 1.75, 2.0, 3.0}) {
+        for (int n : {1, 2, 3}) {
+            for (QPoint at : {QPoint(0, 0), QPoint(3, 1), QPoint(5, 7)}) {
+                QImage device(200, 150, QImage::Format_RGB32);
+                device.setDevicePixelRatio(ratio);
+                device.fill(Qt::black);
+                QPainter painter(&device);
+                drawWholeZoomed(painter, picture, n, at);
+                painter.end();
+                EXPECT_EQ(firstDifference(device, picture, n, at), "")
+                    << "ratio " << ratio << ", n = " << n << ", at " << at.x() << ", " << at.y();
+                EXPECT_EQ(device.pixel(at.x() + picture.width() * n, at.y()), 0xFF000000u) << "nothing drawn past it";
+            }
+        }
+    }
+}
+
+TEST(WholeZoom, LogicalSizeHoldsTheDevicePixels) {
+    EXPECT_EQ(logicalSizeFor({640, 481}, 1.0), QSize(640, 481));
+    EXPECT_EQ(logicalSizeFor({1280, 962}, 2.0), QSize(640, 481));
+    EXPECT_EQ(logicalSizeFor({640, 481}, 1.25), QSize(512, 385));
+    EXPECT_EQ(logicalSizeFor({1920, 1443}, 1.5), QSize(1280, 962));
+}
