@@ -82,10 +82,16 @@ public:
         return QGuiApplication::primaryScreen()->grabWindow(window_.toULongLong()).toImage().convertToFormat(
             QImage::Format_RGB32);
     }
-    // The client area (below the menu bar) as the screen shows it.
+    // The client area (below the menu bar) as the screen shows it, at 640 x 481: a window zoomed n
+    // times is read one pixel of each n x n block.
     QImage client() const {
-        const QImage whole = QGuiApplication::primaryScreen()->grabWindow(window_.toULongLong()).toImage();
-        return whole.copy(0, whole.height() - 481, 640, 481).convertToFormat(QImage::Format_RGB32);
+        const QImage window = whole();
+        const int n = std::max(1, static_cast<int>(window.width() / 640));
+        QImage plain(640, 481, QImage::Format_RGB32);
+        const int top = window.height() - n * 481;
+        for (int y = 0; y < 481; ++y)
+            for (int x = 0; x < 640; ++x) plain.setPixel(x, y, window.pixel(x * n, std::max(0, top + y * n)));
+        return plain;
     }
     // Waits until the picture stops changing (a slide is over), or until a condition holds.
     QImage settle(const std::function<bool(const QImage&)>& until = {}, int timeoutMs = 15000) const {
@@ -404,9 +410,9 @@ protected:
         return program;
     }
     // Keeps a screenshot where SLIDORA_E2E_SHOTS asks, for a person to look at.
-    static void keep(const QImage& image, const QString& name) {
+    void keep(const QImage& image, const QString& name) const {
         if (!env("SLIDORA_E2E_SHOTS").isEmpty())
-            image.save(env("SLIDORA_E2E_SHOTS") + "/" + name + ".png");
+            image.save(QStringLiteral("%1/%2x%3-%4.png").arg(env("SLIDORA_E2E_SHOTS")).arg(screen.width()).arg(screen.height()).arg(name));
     }
     // `zoomed` scaled down by n, after checking that every n x n block is one colour: an empty string
     // when it is; else where a block is not.
@@ -421,16 +427,31 @@ protected:
             }
         return {};
     }
+    // Where two pictures differ first: an empty string when they are the same.
+    static std::string difference(const QImage& a, const QImage& b) {
+        if (a.size() != b.size()) return "sizes differ";
+        QRect where;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y)) where |= QRect(x, y, 1, 1);
+        if (where.isNull()) return {};
+        return "within (" + std::to_string(where.x()) + ", " + std::to_string(where.y()) + ") " +
+               std::to_string(where.width()) + " x " + std::to_string(where.height()) + ", first " +
+               QString::number(a.pixel(where.topLeft()), 16).toStdString() + " against " +
+               QString::number(b.pixel(where.topLeft()), 16).toStdString();
+    }
     QTemporaryDir dir;
     QString stage;
     QSize screen;
 };
 
 TEST_F(ZoomedWindow, ClientAreaIsTheLargestWholeZoomAndScalesDownToThePlainFrame) {
-    Game zoomed(stage, gameWithSettings("auto", ""));
-    ASSERT_TRUE(zoomed.up());
-    ASSERT_TRUE(inPlay(zoomed.settle(inPlay, 20000)));
-    const QImage window = zoomed.whole();
+    // One game at a time: both windows have the same title.
+    auto zoomed = std::make_unique<Game>(stage, gameWithSettings("auto", ""));
+    ASSERT_TRUE(zoomed->up());
+    ASSERT_TRUE(inPlay(zoomed->settle(inPlay, 20000)));
+    const QImage window = zoomed->whole();
+    zoomed.reset();
     keep(window, "zoomed-window");
     const int n = window.width() / 640;
     ASSERT_EQ(window.width(), n * 640) << "the client area is a whole zoom wide";
@@ -447,7 +468,7 @@ TEST_F(ZoomedWindow, ClientAreaIsTheLargestWholeZoomAndScalesDownToThePlainFrame
     const QImage frame = plain.settle(inPlay, 20000);
     ASSERT_TRUE(inPlay(frame));
     EXPECT_EQ(plain.whole().width(), 640);
-    EXPECT_TRUE(small == frame) << "the zoomed play screen, scaled down, is the plain one";
+    EXPECT_EQ(difference(small, frame), "") << "the zoomed play screen, scaled down, is the plain one";
     keep(frame, "plain-client");
 }
 
@@ -474,7 +495,7 @@ TEST_F(ZoomedWindow, FullScreenCentresTheLargestZoomOnBlackAndEscapeComesBack) {
     }
     keep(shot, "full-screen");
     EXPECT_EQ(blocksOf(shot.copy(inside), n, &small), "");
-    EXPECT_TRUE(small == frame) << "the play screen at " << n << " times, centred";
+    EXPECT_EQ(difference(small, frame), "") << "the play screen at " << n << " times, centred";
     QImage outside = shot;
     QPainter(&outside).fillRect(inside, Qt::black);
     EXPECT_EQ(count(outside, outside.rect(), qRgb(0, 0, 0), 0), outside.width() * outside.height())
@@ -484,7 +505,7 @@ TEST_F(ZoomedWindow, FullScreenCentresTheLargestZoomOnBlackAndEscapeComesBack) {
     QImage after;
     for (int i = 0; i < 50 && after != before; ++i, QThread::msleep(100)) after = game.whole();
     keep(after, "after-full-screen");
-    EXPECT_TRUE(after == before) << "the window as it was, menu bar included";
+    EXPECT_EQ(difference(after, before), "") << "the window as it was, menu bar included";
 }
 
 int main(int argc, char** argv) {
