@@ -76,9 +76,10 @@ void MainWindow::applyZoom() {
 }
 
 // From its first showing the window follows its screen: moved to another, it zooms for that one.
+// Queued: the screen changes in the middle of a move, whose end would set the old size again.
 void MainWindow::followScreen() {
     if (QWindow* window = windowHandle())
-        connect(window, &QWindow::screenChanged, this, [this] { applyZoom(); });
+        connect(window, &QWindow::screenChanged, this, [this] { applyZoom(); }, Qt::QueuedConnection);
     applyZoom();
 }
 

@@ -218,6 +218,33 @@ TEST_F(WindowZoom, ZoomChosenInTheSettingsAppliesAtOnceAndIsKept) {
     EXPECT_EQ(settingsFile(), "; mine\n[Setting]\ndata1=1\ndata2=0\ndata3=0\ndata4=1\nzoom=0\n");
 }
 
+using ScreensOfTheirOwn = WindowZoom;
+
+TEST_F(ScreensOfTheirOwn, MovedToAnotherScreenTheWindowZoomsForIt) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 3) << "run with three_screens.json";
+    open("");
+    const struct {
+        int screen;
+        int n;
+    } moves[] = {{0, 1}, {1, 4}, {2, 4}, {0, 1}};
+    for (const auto& m : moves) {
+        const QScreen* screen = screens[m.screen];
+        SCOPED_TRACE(screen->name().toStdString());
+        window->move(screen->geometry().topLeft() + QPoint(40, 40));
+        const QSizeF device(640 * m.n, 481 * m.n);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return window->screen() == screen && QSizeF(surface().size()) * screen->devicePixelRatio() == device;
+        }));
+        EXPECT_EQ(surface().zoom(), m.n);
+        EXPECT_EQ(surface().devicePixelRatioF(), screen->devicePixelRatio());
+        EXPECT_EQ(shownInBlocks(), "");
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(screen->availableGeometry().contains(frame))
+            << "kept on the screen: " << frame.x() << ", " << frame.y() << ", " << frame.width() << " x " << frame.height();
+    }
+}
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
