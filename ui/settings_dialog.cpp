@@ -43,7 +43,7 @@ SettingsDialog::SettingsDialog(QWidget* parent)
                            QStringLiteral("4")},
                           displayPage);
     zoom->setGeometry(0, 0, 247, 50);
-    tabs->addTab(displayPage, QStringLiteral("表示の設定"));
+    tabs->addTab(displayPage, QStringLiteral("表示"));
     tabs->setCurrentIndex(0);
 
     okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);

@@ -84,7 +84,7 @@ TEST(SettingsDialog, LooksAsDesigned) {
     EXPECT_EQ(dialog.tabs->currentIndex(), 0);
     EXPECT_EQ(dialog.tabs->tabText(0), QStringLiteral("音の設定"));
     EXPECT_EQ(dialog.tabs->tabText(1), QStringLiteral("コントローラの設定"));
-    EXPECT_EQ(dialog.tabs->tabText(2), QStringLiteral("表示の設定"));
+    EXPECT_EQ(dialog.tabs->tabText(2), QStringLiteral("表示"));
     EXPECT_EQ(dialog.zoom->title(), QStringLiteral("表示倍率"));
     EXPECT_EQ(dialog.zoom->itemCount(), 5);
     EXPECT_EQ(item(dialog.zoom, 0)->text(), QStringLiteral("自動"));
