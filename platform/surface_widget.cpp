@@ -29,11 +29,28 @@ SurfaceWidget::SurfaceWidget(QSize size, QWidget* parent)
 }
 
 void SurfaceWidget::present(const QImage& frame) {
+    // Only what changed is zoomed and painted again: a slide step moves a figure and a counter,
+    // and at 4 x a whole frame would be twenty megabytes for the display to take each time.
+    const QRegion changed = changedParts(shown_, frame);
     // Shares the pixels until the back surface is drawn on again, which then copies them: the
     // flip of a frame costs one copy.
     shown_ = frame;
-    scaledStale_ = true;
-    update();
+    if (changed.isEmpty()) return;
+    toScale_ += changed;
+    const qreal ratio = devicePixelRatioF();
+    const QPoint at = frameOrigin(ratio);
+    QRegion area;
+    for (const QRect& part : changed) {
+        const QRectF device(at + part.topLeft() * zoom_, part.size() * zoom_);
+        area += QRectF(device.topLeft() / ratio, device.size() / ratio).toAlignedRect();
+    }
+    update(area);
+}
+
+QPoint SurfaceWidget::frameOrigin(qreal ratio) const {
+    const QSize device(qRound(width() * ratio), qRound(height() * ratio));
+    const QSize frame = frameSize_ * zoom_;
+    return {(device.width() - frame.width()) / 2, (device.height() - frame.height()) / 2};
 }
 
 void SurfaceWidget::setZoom(int n, bool fixed) {
@@ -71,19 +88,24 @@ void SurfaceWidget::mouseMoveEvent(QMouseEvent* event) {
 void SurfaceWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const qreal ratio = deviceRatio(painter);
-    // At one to one the frame is drawn as it is; otherwise its zoomed copy, made once per frame.
+    // At one to one the frame is drawn as it is; otherwise its zoomed copy, kept up to date part by part.
     const bool plain = zoom_ == 1 && ratio == 1.0;
-    if (!plain && (scaledStale_ || scaled_.devicePixelRatio() != ratio)) {
-        scaleWhole(shown_, zoom_, scaled_);
-        scaled_.setDevicePixelRatio(ratio);  // never shared, so this copies nothing
-        scaledStale_ = false;
+    if (!plain) {
+        if (scaledStale_ || scaled_.devicePixelRatio() != ratio || scaled_.size() != frameSize_ * zoom_) {
+            scaleWhole(shown_, zoom_, scaled_);
+            scaled_.setDevicePixelRatio(ratio);  // never shared, so this copies nothing
+            scaledStale_ = false;
+        } else {
+            for (const QRect& part : toScale_) scaleWholePart(shown_, zoom_, scaled_, part);
+        }
     }
+    toScale_ = QRegion();
     const QImage& pixels = plain ? shown_ : scaled_;
 
     // The frame centred in the widget's device pixels, black around it.
     const QSize device(qRound(width() * ratio), qRound(height() * ratio));
     const QSize frame = frameSize_ * zoom_;
-    const QPoint at((device.width() - frame.width()) / 2, (device.height() - frame.height()) / 2);
+    const QPoint at = frameOrigin(ratio);
     const QRect inside(at, frame);
     const auto logical = [ratio](const QRect& r) {
         return QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio);

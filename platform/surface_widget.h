@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -40,11 +41,14 @@ protected:
 
 private:
     void showPointer();
+    // Where the zoomed frame's top left corner lies, in the widget's device pixels.
+    QPoint frameOrigin(qreal ratio) const;
 
     QSize frameSize_;
     QImage shown_;
     QImage scaled_;  // shown_ at the zoom, carrying the device's pixel ratio
-    bool scaledStale_ = true;
+    bool scaledStale_ = true;  // scaled_ must be made anew as a whole
+    QRegion toScale_;          // parts of shown_ that changed since scaled_ was brought up to date
     int zoom_ = 1;
     bool firstShown_ = false;
     bool hidePointer_ = false;

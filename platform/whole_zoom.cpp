@@ -17,28 +17,76 @@ int largestWholeZoom(QSize available, QSize content, QSize overhead, int most) {
     return std::clamp(std::min(across, down), 1, std::max(most, 1));
 }
 
+namespace {
+
+// Each source row of the part is widened once, then the widened row is copied n - 1 times below it.
+void widen(const QImage& source, int n, QImage& to, const QRect& part) {
+    const std::size_t rowBytes = static_cast<std::size_t>(part.width()) * n * sizeof(std::uint32_t);
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const auto* in = reinterpret_cast<const std::uint32_t*>(source.constScanLine(y)) + part.left();
+        auto* first = reinterpret_cast<std::uint32_t*>(to.scanLine(y * n)) + part.left() * n;
+        std::uint32_t* out = first;
+        for (int x = 0; x < part.width(); ++x) {
+            const std::uint32_t pixel = in[x];
+            for (int k = 0; k < n; ++k) *out++ = pixel;
+        }
+        for (int k = 1; k < n; ++k)
+            std::memcpy(reinterpret_cast<std::uint32_t*>(to.scanLine(y * n + k)) + part.left() * n, first, rowBytes);
+    }
+}
+
+QImage thirtyTwoBits(const QImage& image) {
+    return image.depth() == 32 ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
 void scaleWhole(const QImage& from, int n, QImage& to) {
     n = std::max(n, 1);
-    const QImage source = from.depth() == 32 ? from : from.convertToFormat(QImage::Format_RGB32);
+    const QImage source = thirtyTwoBits(from);
     const QSize size = source.size() * n;
     if (to.size() != size || to.format() != source.format()) {
         const qreal ratio = to.isNull() ? 1.0 : to.devicePixelRatio();
         to = QImage(size, source.format());
         to.setDevicePixelRatio(ratio);
     }
-    if (size.isEmpty()) return;
-    // Each source row is widened once, then the widened row is copied n - 1 times below itself.
-    const std::size_t rowBytes = static_cast<std::size_t>(size.width()) * sizeof(std::uint32_t);
-    for (int y = 0; y < source.height(); ++y) {
-        const auto* in = reinterpret_cast<const std::uint32_t*>(source.constScanLine(y));
-        auto* first = reinterpret_cast<std::uint32_t*>(to.scanLine(y * n));
-        std::uint32_t* out = first;
-        for (int x = 0; x < source.width(); ++x) {
-            const std::uint32_t pixel = in[x];
-            for (int k = 0; k < n; ++k) *out++ = pixel;
+    if (!size.isEmpty()) widen(source, n, to, source.rect());
+}
+
+void scaleWholePart(const QImage& from, int n, QImage& to, const QRect& part) {
+    n = std::max(n, 1);
+    const QImage source = thirtyTwoBits(from);
+    if (to.size() != source.size() * n || to.format() != source.format()) return scaleWhole(from, n, to);
+    const QRect inside = part & source.rect();
+    if (!inside.isEmpty()) widen(source, n, to, inside);
+}
+
+QRegion changedParts(const QImage& before, const QImage& after) {
+    if (before.size() != after.size() || before.format() != after.format() || before.depth() != 32)
+        return QRegion(after.rect());
+    // Bands of a few rows: a moving figure and a counter far from it stay two small parts.
+    constexpr int kBand = 16;
+    QRegion changed;
+    const int width = after.width();
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    for (int top = 0; top < after.height(); top += kBand) {
+        const int bottom = std::min(top + kBand, after.height());
+        int left = width, right = -1, first = -1, last = -1;
+        for (int y = top; y < bottom; ++y) {
+            const auto* a = reinterpret_cast<const std::uint32_t*>(before.constScanLine(y));
+            const auto* b = reinterpret_cast<const std::uint32_t*>(after.constScanLine(y));
+            if (a == b || std::memcmp(a, b, rowBytes) == 0) continue;
+            int l = 0, r = width - 1;
+            while (a[l] == b[l]) ++l;
+            while (a[r] == b[r]) --r;
+            left = std::min(left, l);
+            right = std::max(right, r);
+            if (first < 0) first = y;
+            last = y;
         }
-        for (int k = 1; k < n; ++k) std::memcpy(to.scanLine(y * n + k), first, rowBytes);
+        if (first >= 0) changed += QRect(QPoint(left, first), QPoint(right, last));
     }
+    return changed;
 }
 
 qreal deviceRatio(const QPainter& painter) {

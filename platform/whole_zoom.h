@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRegion>
 #include <QSize>
 
 class QPainter;
@@ -19,6 +20,12 @@ int largestWholeZoom(QSize available, QSize content, QSize overhead = {}, int mo
 // `to` becomes `from` at n times its size, each pixel an n x n block. `to` is reused when it already
 // has the size and format; its device pixel ratio is left as it is.
 void scaleWhole(const QImage& from, int n, QImage& to);
+// The same for one part of `from` only, into a `to` that scaleWhole made before.
+void scaleWholePart(const QImage& from, int n, QImage& to, const QRect& part);
+
+// The parts of `after` that differ from `before` (same size and format), as a few rectangles:
+// bands of rows, each as wide as its changes. Everything when the two cannot be compared.
+QRegion changedParts(const QImage& before, const QImage& after);
 
 // Draws `pixels` one to one onto the device pixels of the painter's device, its top left corner at
 // `deviceTopLeft` (device pixels from the painter's origin). For the one-to-one mapping `pixels`

@@ -90,6 +90,34 @@ TEST(WholeZoom, DrawsExactBlocksAtAnyDeviceRatio) {
     }
 }
 
+// Only what changed between two frames is zoomed and painted again.
+TEST(WholeZoom, ChangedPartsAndTheirScaling) {
+    const QImage before = noise({640, 481});
+    QImage after = before.copy();
+    EXPECT_TRUE(changedParts(before, after).isEmpty());
+    EXPECT_TRUE(changedParts(before, before).isEmpty()) << "the very same pixels";
+    after.setPixel(300, 200, ~after.pixel(300, 200));
+    EXPECT_EQ(changedParts(before, after), QRegion(300, 200, 1, 1));
+    // A figure on the board and a counter in the panel: two parts, not one box around both.
+    for (int y = 40; y < 60; ++y)
+        for (int x = 100; x < 120; ++x) after.setPixel(x, y, ~after.pixel(x, y));
+    after.setPixel(639, 0, ~after.pixel(639, 0));
+    const QRegion changed = changedParts(before, after);
+    for (QPoint p : {QPoint(300, 200), QPoint(100, 40), QPoint(119, 59), QPoint(639, 0)})
+        EXPECT_TRUE(changed.contains(p)) << p.x() << ", " << p.y();
+    EXPECT_LT(changed.boundingRect().height() * 640, 640 * 481);
+    EXPECT_FALSE(changed.contains(QPoint(300, 100)));
+    EXPECT_EQ(changedParts(before, before.copy(0, 0, 10, 10)), QRegion(0, 0, 10, 10)) << "other sizes: all of it";
+
+    // Bringing a zoomed copy up to date part by part gives the same as zooming the whole again.
+    QImage zoomed;
+    scaleWhole(before, 3, zoomed);
+    for (const QRect& part : changed) scaleWholePart(after, 3, zoomed, part);
+    QImage whole;
+    scaleWhole(after, 3, whole);
+    EXPECT_TRUE(zoomed == whole);
+}
+
 TEST(WholeZoom, LogicalSizeHoldsTheDevicePixels) {
     EXPECT_EQ(logicalSizeFor({640, 481}, 1.0), QSize(640, 481));
     EXPECT_EQ(logicalSizeFor({1280, 962}, 2.0), QSize(640, 481));
