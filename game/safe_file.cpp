@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -327,6 +328,35 @@ std::optional<std::string> readStandardInput(std::size_t maxBytes, std::string* 
 
 bool replaceFileContent(const std::string& path, std::string_view content, std::string* reason) {
     return replace(path, content, reason);
+}
+
+bool placeNewFile(const std::string& path, std::string_view content, std::string* reason, bool* alreadyThere) {
+    if (alreadyThere) *alreadyThere = false;
+    const auto taken = [&] {
+        if (alreadyThere) *alreadyThere = true;
+        return failErrno(reason, EEXIST);
+    };
+    Target t;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) return taken();
+    if (!findTarget(path, &t, reason)) return false;
+    std::string tempPath;
+    Descriptor temp(createBeside(t, kSaveMark, 0666, &tempPath));
+    if (temp.get() < 0) return failErrno(reason, errno);
+    Scratch tempFile(tempPath);
+    if (int e = writeAllAt(temp.get(), content, 0)) return failErrno(reason, e);
+    if (int e = syncAndClose(temp)) return failErrno(reason, e);
+    if (::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, t.path.c_str(), RENAME_NOREPLACE) != 0) {
+        int e = errno;
+        // Some file systems cannot rename without replacing; a hard link never replaces either.
+        if (e == EINVAL || e == ENOSYS) e = ::link(tempPath.c_str(), t.path.c_str()) == 0 ? 0 : errno;
+        if (e == EEXIST) return taken();
+        if (e != 0) return failErrno(reason, e);
+    } else {
+        tempFile.keep();
+    }
+    syncFolder(t.folder);
+    return true;
 }
 
 bool isSaveTemporaryOf(std::string_view entry, std::string_view fileName) {
