@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -167,6 +168,18 @@ private:
     std::string path_;
 };
 
+// A new file beside the target holding content, synced; on failure nothing of it stays.
+bool writeNewBeside(const Target& t, std::string_view mark, mode_t mode, std::string_view content, std::string* created,
+                    std::string* reason) {
+    Descriptor fd(createBeside(t, mark, mode, created));
+    if (fd.get() < 0) return failErrno(reason, errno);
+    Scratch file(*created);
+    if (int e = writeAllAt(fd.get(), content, 0)) return failErrno(reason, e);
+    if (int e = syncAndClose(fd)) return failErrno(reason, e);
+    file.keep();
+    return true;
+}
+
 void removeStaleTemporaries(const Target& t) {
     DIR* folder = ::opendir(t.folder.c_str());
     if (!folder) return;
@@ -192,11 +205,8 @@ bool rewriteInPlace(const Target& t, std::string_view content, std::string* reas
     if (int e = readToEnd(file.get(), static_cast<std::size_t>(-1) - 1, &old)) return failErrno(reason, e);
 
     std::string backupPath;
-    Descriptor backup(createBeside(t, kBackupMark, 0600, &backupPath));
-    if (backup.get() < 0) return failErrno(reason, errno);
+    if (!writeNewBeside(t, kBackupMark, 0600, old, &backupPath, reason)) return false;
     Scratch backupFile(backupPath);
-    if (int e = writeAllAt(backup.get(), old, 0)) return failErrno(reason, e);
-    if (int e = syncAndClose(backup)) return failErrno(reason, e);
     syncFolder(t.folder);
 
     // Room first: on a full disk this fails before a byte of the old content is changed.
@@ -327,6 +337,32 @@ std::optional<std::string> readStandardInput(std::size_t maxBytes, std::string* 
 
 bool replaceFileContent(const std::string& path, std::string_view content, std::string* reason) {
     return replace(path, content, reason);
+}
+
+bool placeNewFile(const std::string& path, std::string_view content, std::string* reason, bool* alreadyThere) {
+    if (alreadyThere) *alreadyThere = false;
+    const auto taken = [&] {
+        if (alreadyThere) *alreadyThere = true;
+        return failErrno(reason, EEXIST);
+    };
+    Target t;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) return taken();
+    if (!findTarget(path, &t, reason)) return false;
+    std::string tempPath;
+    if (!writeNewBeside(t, kSaveMark, 0666, content, &tempPath, reason)) return false;
+    Scratch tempFile(tempPath);
+    if (::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, t.path.c_str(), RENAME_NOREPLACE) != 0) {
+        int e = errno;
+        // Some file systems cannot rename without replacing; a hard link never replaces either.
+        if (e == EINVAL || e == ENOSYS) e = ::link(tempPath.c_str(), t.path.c_str()) == 0 ? 0 : errno;
+        if (e == EEXIST) return taken();
+        if (e != 0) return failErrno(reason, e);
+    } else {
+        tempFile.keep();
+    }
+    syncFolder(t.folder);
+    return true;
 }
 
 bool isSaveTemporaryOf(std::string_view entry, std::string_view fileName) {

@@ -35,6 +35,12 @@ std::optional<std::string> readStandardInput(std::size_t maxBytes, std::string* 
 // After a successful save, temporaries that an interrupted save of the same file left are removed.
 bool replaceFileContent(const std::string& path, std::string_view content, std::string* reason);
 
+// Creates a file that is not there yet, never replacing anything: the content is written and synced
+// under a temporary beside it (as for a save), then given its name only if the name is still free.
+// On failure reason holds why; alreadyThere, when given, tells that something took the name first.
+bool placeNewFile(const std::string& path, std::string_view content, std::string* reason,
+                  bool* alreadyThere = nullptr);
+
 // Whether a folder entry is a temporary that a save of the file named fileName leaves when killed.
 bool isSaveTemporaryOf(std::string_view entry, std::string_view fileName);
 

@@ -19,7 +19,7 @@
 
 #include "app/main_window.h"
 #include "platform/back_surface.h"
-#include "tests/app/driven_time.h"
+#include "tests/app/driven_window.h"
 #include "ui/stage_list_window.h"
 
 namespace fs = std::filesystem;
@@ -66,14 +66,7 @@ class FlowTest : public ::testing::Test {
 protected:
     void SetUp() override { open(60.0); }
     void open(double hz) {
-        window.reset();
-        auto timer = std::make_unique<DrivenRefresh>(clock, hz);
-        refresh = timer.get();
-        window = std::make_unique<MainWindow>(clock, QString::fromStdString((dir.path() / "slidora.ini").string()),
-                                              std::move(timer));
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(openDrivenWindow(clock, (dir.path() / "slidora.ini").string(), hz, window, refresh));
     }
     void TearDown() override { window.reset(); }
     std::string write(const std::string& name, const std::string& text) {

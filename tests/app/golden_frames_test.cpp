@@ -15,7 +15,7 @@
 
 #include "app/main_window.h"
 #include "platform/back_surface.h"
-#include "tests/app/driven_time.h"
+#include "tests/app/driven_window.h"
 #include "tests/app/frame_log.h"
 #include "tests/game/board_fixture.h"
 
@@ -64,13 +64,7 @@ protected:
     void SetUp() override {
         // Every sound and pulse on, whatever earlier windows of this run have read.
         std::ofstream((dir.path() / "slidora.ini").string()) << "[Setting]\ndata1=0\ndata2=0\ndata3=0\ndata4=0\n";
-        auto timer = std::make_unique<DrivenRefresh>(clock, 60.0);
-        refresh = timer.get();
-        window = std::make_unique<MainWindow>(clock, QString::fromStdString((dir.path() / "slidora.ini").string()),
-                                              std::move(timer));
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(openDrivenWindow(clock, (dir.path() / "slidora.ini").string(), 60.0, window, refresh));
         window->applicationActivated();  // reads the settings
         logger = std::make_unique<LoggingSurface>(window->surface(), log);
         window->drawThrough(*logger);
