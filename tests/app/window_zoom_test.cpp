@@ -17,7 +17,7 @@
 #include "app/main_window.h"
 #include "platform/surface_widget.h"
 #include "platform/whole_zoom.h"
-#include "tests/app/driven_time.h"
+#include "tests/app/driven_window.h"
 #include "ui/radio_group.h"
 #include "ui/settings_dialog.h"
 
@@ -64,13 +64,7 @@ protected:
     void open(const std::string& settings) {
         window.reset();
         std::ofstream(dir.path() / "slidora.ini", std::ios::binary | std::ios::trunc) << settings;
-        auto timer = std::make_unique<DrivenRefresh>(clock, 60.0);
-        refresh = timer.get();
-        window = std::make_unique<MainWindow>(clock, QString::fromStdString((dir.path() / "slidora.ini").string()),
-                                              std::move(timer));
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        openDrivenWindow(clock, (dir.path() / "slidora.ini").string(), 60.0, window, refresh);
     }
     void TearDown() override { window.reset(); }
     SurfaceWidget& surface() { return window->surfaceWidget(); }
@@ -106,7 +100,7 @@ TEST_F(WindowZoom, EveryScreenOfAGameIsTheFrameInWholeBlocks) {
     std::ofstream(stage, std::ios::binary) << crushStage();
     for (int n : {1, 2, 3}) {
         SCOPED_TRACE("zoom " + std::to_string(n));
-        open("[Setting]\nzoom=" + std::to_string(n) + "\n");
+        ASSERT_NO_FATAL_FAILURE(open("[Setting]\nzoom=" + std::to_string(n) + "\n"));
         const qreal ratio = surface().devicePixelRatioF();
         ASSERT_DOUBLE_EQ(ratio, forcedRatio()) << "the desktop scale this run forces";
         ASSERT_EQ(surface().zoom(), n);
@@ -137,7 +131,7 @@ TEST_F(WindowZoom, EveryScreenOfAGameIsTheFrameInWholeBlocks) {
 }
 
 TEST_F(WindowZoom, AutomaticZoomFitsTheScreen) {
-    open("");
+    ASSERT_NO_FATAL_FAILURE(open(""));
     const QScreen* screen = window->screen();
     ASSERT_NE(screen, nullptr);
     const QSize available = (QSizeF(screen->availableGeometry().size()) * screen->devicePixelRatio()).toSize();
@@ -151,7 +145,7 @@ TEST_F(WindowZoom, AutomaticZoomFitsTheScreen) {
 }
 
 TEST_F(WindowZoom, FullScreenCentresTheLargestZoomOnBlackAndEscapeLeaves) {
-    open("[Setting]\nzoom=2\n");
+    ASSERT_NO_FATAL_FAILURE(open("[Setting]\nzoom=2\n"));
     const QSize windowed = window->size();
     window->fullScreenAction->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->isFullScreen(); }));
@@ -192,7 +186,7 @@ TEST_F(WindowZoom, FullScreenCentresTheLargestZoomOnBlackAndEscapeLeaves) {
 }
 
 TEST_F(WindowZoom, ZoomChosenInTheSettingsAppliesAtOnceAndIsKept) {
-    open("; mine\n[Setting]\ndata1=1\n");
+    ASSERT_NO_FATAL_FAILURE(open("; mine\n[Setting]\ndata1=1\n"));
     const int automatic = surface().zoom();
     const int chosen = automatic == 3 ? 2 : 3;
     auto answer = [](int index, bool ok) {
@@ -223,7 +217,7 @@ using ScreensOfTheirOwn = WindowZoom;
 TEST_F(ScreensOfTheirOwn, MovedToAnotherScreenTheWindowZoomsForIt) {
     const QList<QScreen*> screens = QGuiApplication::screens();
     ASSERT_EQ(screens.size(), 3) << "run with three_screens.json";
-    open("");
+    ASSERT_NO_FATAL_FAILURE(open(""));
     const struct {
         int screen;
         int n;
