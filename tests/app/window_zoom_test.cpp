@@ -7,10 +7,10 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -21,7 +21,6 @@
 #include "ui/radio_group.h"
 #include "ui/settings_dialog.h"
 
-namespace fs = std::filesystem;
 using namespace slidora;
 using namespace slidora::test;
 
@@ -63,11 +62,12 @@ class WindowZoom : public ::testing::Test {
 protected:
     void open(const std::string& settings) {
         window.reset();
-        std::ofstream(dir.path() / "slidora.ini", std::ios::binary | std::ios::trunc) << settings;
-        openDrivenWindow(clock, (dir.path() / "slidora.ini").string(), 60.0, window, refresh);
+        std::ofstream(file("slidora.ini"), std::ios::binary | std::ios::trunc) << settings;
+        openDrivenWindow(clock, file("slidora.ini"), 60.0, window, refresh);
     }
     void TearDown() override { window.reset(); }
     SurfaceWidget& surface() { return window->surfaceWidget(); }
+    std::string file(const char* name) const { return dir.filePath(QString::fromLatin1(name)).toStdString(); }
     // The surface as painted against the frame last presented, at the surface's zoom.
     std::string shownInBlocks() {
         const QImage image = painted(surface());
@@ -76,27 +76,20 @@ protected:
                             {(image.width() - frame.width()) / 2, (image.height() - frame.height()) / 2});
     }
     std::string settingsFile() {
-        std::ifstream in(dir.path() / "slidora.ini", std::ios::binary);
+        std::ifstream in(file("slidora.ini"), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
     DrivenClock clock;
     DrivenRefresh* refresh = nullptr;
-    struct Dir {
-        Dir() : path_(fs::temp_directory_path() / ("slidora-zoom-" + std::to_string(::getpid()))) {
-            fs::create_directories(path_);
-        }
-        ~Dir() { fs::remove_all(path_); }
-        const fs::path& path() const { return path_; }
-        fs::path path_;
-    } dir;
+    QTemporaryDir dir;
     std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace
 
 TEST_F(WindowZoom, EveryScreenOfAGameIsTheFrameInWholeBlocks) {
-    const std::string stage = (dir.path() / "crush.ST2").string();
+    const std::string stage = file("crush.ST2");
     std::ofstream(stage, std::ios::binary) << crushStage();
     for (int n : {1, 2, 3}) {
         SCOPED_TRACE("zoom " + std::to_string(n));
