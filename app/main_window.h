@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 #include "game/game.h"
 #include "platform/clock.h"
@@ -28,6 +30,7 @@ class AboutBox;
 class ReadmeWindow;
 class SettingsController;
 class JoystickSwitches;
+class EditorWindow;
 
 // The main window: owns every game component and the game itself, and runs the game loop. Nothing
 // here waits: a move is worked out by the rules at once and played back by the frame timer, which
@@ -72,6 +75,7 @@ public:
     QAction *gameStartAction = nullptr, *retryAction = nullptr, *pauseAction = nullptr, *continueAction = nullptr,
             *exitAction = nullptr, *settingsAction = nullptr, *readmeAction = nullptr, *aboutAction = nullptr;
     QAction* stageListAction = nullptr;  // "ステージ選択(&L)": offered whenever GameStart is
+    QAction* editorAction = nullptr;     // "ステージエディタ(&E)"
 
     // The menu commands.
     void startGame();     // "GameStart(&G)": choose a stage file, then start it
@@ -83,6 +87,12 @@ public:
     void openSettings();  // "ゲーム全般の設定(&S)"
     void showReadme();    // "Readme(&R)"
     void showAbout();     // "バージョン情報(&V)"
+
+    // "ステージエディタ(&E)": the stage editor, a window of its own, opening a stage file when given.
+    void openEditor(const QString& path = {});
+    EditorWindow* editor() const;
+    // A stage from the editor played at once, as it is: no file is read or written, ReTry plays it again.
+    void playUnsaved(const StageData& stage);
 
     // GameStart once a stage file has been chosen.
     void startStage(const QString& path);
@@ -134,6 +144,8 @@ private:
     AboutBox* aboutBox_ = nullptr;
     ReadmeWindow* readmeWindow_ = nullptr;
     std::unique_ptr<SettingsController> settings_;
+    QPointer<EditorWindow> editor_;
+    std::optional<StageData> unsavedStage_;  // the editor's stage under test, instead of a file
 };
 
 }  // namespace slidora

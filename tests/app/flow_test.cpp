@@ -129,7 +129,7 @@ TEST_F(FlowTest, WindowMenuAndStartUpState) {
         for (QAction* item : menu->menu()->actions()) captions << (item->isSeparator() ? "-" : item->text());
     }
     EXPECT_EQ(captions.join('|').toStdString(),
-              "ゲーム(&G)|GameStart(&G)|ステージ選択(&L)|ReTry(&R)|Pause(&P)|Continue(&C)|-|Exit(&X)|設定(&S)|"
+              "ゲーム(&G)|GameStart(&G)|ステージ選択(&L)|ステージエディタ(&E)|ReTry(&R)|Pause(&P)|Continue(&C)|-|Exit(&X)|設定(&S)|"
               "ゲーム全般の設定(&S)|その他(&O)|Readme(&R)|バージョン情報(&V)");
     EXPECT_TRUE(menus(true, false, false, false));
     EXPECT_TRUE(window->settingsAction->isEnabled() && window->readmeAction->isEnabled() &&
