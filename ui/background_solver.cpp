@@ -27,6 +27,7 @@ void BackgroundSolver::cancel() {
 
 void BackgroundSolver::solve(const GameState& position) {
     cancel();
+    ++started_;
     const std::uint64_t number = generation_;
     busy_ = true;
     auto done = std::make_shared<std::atomic<bool>>(false);

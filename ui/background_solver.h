@@ -34,8 +34,13 @@ public:
     void cancel();
     // A search was started and has not reported its end.
     bool busy() const { return busy_; }
-    // Searches started so far; each report carries the number of the one it is for.
-    std::uint64_t searchesStarted() const { return generation_; }
+    // Threads still searching, cancelled ones included until they have noticed.
+    std::size_t threadsRunning() {
+        reap();
+        return runs_.size();
+    }
+    // Searches started so far.
+    std::uint64_t searchesStarted() const { return started_; }
 
 signals:
     void progressed(const slidora::SolveProgress& progress);
@@ -50,7 +55,8 @@ private:
 
     Limits limits_;
     std::vector<Run> runs_;
-    std::uint64_t generation_ = 0;
+    std::uint64_t generation_ = 0;  // reports of an older number are dropped
+    std::uint64_t started_ = 0;
     bool busy_ = false;
 };
 

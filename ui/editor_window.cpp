@@ -185,6 +185,7 @@ QWidget* EditorWindow::buildSide() {
     checkList = new QListWidget(box);
     checkList->setFocusPolicy(Qt::NoFocus);
     checkList->setWordWrap(true);
+    checkList->setAlternatingRowColors(true);  // a long warning wraps; the colours tell one from the next
     checkList->setMinimumWidth(300);
     column->addWidget(checkList, 1);
     column->addWidget(new QLabel(QStringLiteral("解析"), box));
