@@ -20,6 +20,8 @@
 #include "app/main_window.h"
 #include "platform/back_surface.h"
 #include "tests/app/driven_time.h"
+#include "ui/editor_board.h"
+#include "ui/editor_window.h"
 #include "ui/stage_list_window.h"
 
 namespace fs = std::filesystem;
@@ -392,4 +394,47 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);  // the stage list's cache stays out of the real one
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// The editor's stage plays in the game window as it is: no file is written, ReTry plays it again,
+// the editor stays where it was, and a stage from a file keeps its best score again afterwards.
+TEST_F(FlowTest, TestPlayOfTheEditorsStageWritesNothing) {
+    const std::string path = write("drawn.ST2", stage({}, "5"));
+    window->openEditor(QString::fromStdString(path));
+    EditorWindow* editor = window->editor();
+    ASSERT_NE(editor, nullptr);
+    // A lit stove three cells below the start.
+    editor->board()->setTile(tcLitStove);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(editor->board(), Qt::Key_Down);
+    QTest::keyClick(editor->board(), Qt::Key_Space);
+    ASSERT_EQ(editor->edit().cell(4, 1), tcLitStove);
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto before = listing();
+
+    editor->testPlay();
+    refresh->untilStill();
+    EXPECT_EQ(window->phase(), Phase::Waiting);
+    EXPECT_EQ(window->state().Board[4][1], tcLitStove);
+    EXPECT_EQ(window->state().BestScore, 5);
+    move(Qt::Key_Down);
+    EXPECT_EQ(window->phase(), Phase::Ended);
+    EXPECT_EQ(window->state().GoalReached, 1);  // 998 (two tiles to the stove) beats 5, and still nothing is written
+    window->retry();
+    refresh->untilStill();
+    EXPECT_EQ(window->state().Board[4][1], tcLitStove);
+    move(Qt::Key_Down);
+    EXPECT_EQ(read(path), stage({}, "5"));
+    EXPECT_EQ(listing(), before);
+    EXPECT_TRUE(editor->edit().modified());
+    EXPECT_EQ(editor->edit().cell(4, 1), tcLitStove);
+
+    const std::string other = write("other.ST2", stage({{4, 1, '2'}}));
+    start(other);
+    move(Qt::Key_Down);
+    EXPECT_EQ(read(other), stage({{4, 1, '2'}}, "998"));
 }
