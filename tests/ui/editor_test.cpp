@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -214,6 +215,41 @@ TEST_F(EditorTest, SearchRunsBesideTheWindowAndAnEditCancelsIt) {
     key(window->board(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(window->edit().modified());
     EXPECT_TRUE(window->close());  // nothing unsaved: no question; the search stops with the window
+}
+
+int redPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+    return n;
+}
+
+// The best route plays on the editor's board with the game's own frames, up to the success screen,
+// and the board comes back as it was.
+TEST_F(EditorTest, SolutionPlaysOnTheBoard) {
+    open({200000, 256ull << 20});
+    QWidget* board = window->board();
+    EXPECT_FALSE(window->solutionButton->isEnabled());
+    key(board, Qt::Key_2);
+    key(board, Qt::Key_Down, Qt::NoModifier, 4);
+    key(board, Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(window->report().has_value(), 20000);
+    ASSERT_EQ(window->report()->bestSuccess->moves, "D");
+    EXPECT_TRUE(window->solutionButton->isEnabled());
+    const StageData drawn = window->edit().stage();
+    EXPECT_EQ(redPixels(board->grab().toImage()), 0);
+
+    key(board, Qt::Key_F6);
+    EXPECT_TRUE(window->replaying());
+    key(board, Qt::Key_Space);  // no painting while it plays
+    EXPECT_EQ(window->edit().board(), drawn.cells);
+    // The success screen's red lettering over the board.
+    QTRY_VERIFY_WITH_TIMEOUT(redPixels(board->grab().toImage()) > 300, 10000);
+    saveScreenshot(*window, "editor-solution.png");
+    QTRY_VERIFY_WITH_TIMEOUT(!window->replaying(), 10000);
+    EXPECT_EQ(redPixels(board->grab().toImage()), 0);
+    EXPECT_EQ(window->edit().board(), drawn.cells);
+    EXPECT_TRUE(window->report().has_value());  // nothing changed: the search stands
 }
 
 // A search asked for anew drops the one before it: only the last one reports.
