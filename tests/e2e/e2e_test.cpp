@@ -312,6 +312,42 @@ TEST_F(EndToEnd, ClosingMidSlideEndsTheProgram) {
     EXPECT_EQ(game.exitCode(), 0);
 }
 
+// "slidora --edit STAGE": the editor opens beside the game window on the stage; keys paint it, and
+// Ctrl+S writes it with the game's own writer.
+TEST_F(EndToEnd, EditOptionOpensTheEditorOnTheStage) {
+    const QString stage = writeStage("drawn.ST2", crushStage());
+    QProcess game;
+    game.start(env("SLIDORA_GAME"), {"--edit", stage});
+    QString editor;
+    QElapsedTimer t;
+    t.start();
+    while (editor.isEmpty() && t.elapsed() < 15000) {
+        editor = xdotool({"search", "--onlyvisible", "--name", "^drawn.ST2 - "}).section('\n', 0, 0);
+        if (editor.isEmpty()) QThread::msleep(100);
+    }
+    ASSERT_FALSE(editor.isEmpty()) << "no editor window";
+    EXPECT_FALSE(xdotool({"search", "--onlyvisible", "--name", "^The Slidora ver.3.1$"}).isEmpty());
+    xdotool({"windowactivate", "--sync", editor});
+    QThread::msleep(300);
+    // A lit stove four cells right of the start, by keyboard; then saved.
+    xdotool({"key", "--delay", "80", "2", "Right", "Right", "Right", "Right", "space", "ctrl+s"});
+    QByteArray saved;
+    for (t.restart(); t.elapsed() < 10000; QThread::msleep(100)) {
+        QFile file(stage);
+        if (file.open(QIODevice::ReadOnly)) saved = file.readAll();
+        if (saved != crushStage()) break;
+    }
+    QByteArray expected = crushStage();
+    expected[27] = '2';
+    expected.replace("\r\n", "-1\r\n");
+    EXPECT_EQ(saved, expected);
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(editor.toULongLong()).toImage();
+    const QString shots = env("SLIDORA_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) shot.save(QDir(shots).filePath("editor-window.png"));
+    game.kill();
+    game.waitForFinished(5000);
+}
+
 // The installed game as a player runs it (tests/install/installed-game): the shipped stages are
 // read-only, the player has a fresh home, and SLIDORA_GAME starts the game as that player.
 TEST(InstalledGame, KeepsBestScoreAndSettingsInThePlayersFolders) {
