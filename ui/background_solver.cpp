@@ -38,11 +38,14 @@ void BackgroundSolver::solve(const GameState& position) {
                          options.maxStates = states;
                          options.maxBytes = bytes;
                          options.stop = stop;
-                         options.progress = [this, number, stop](const SolveProgress& p) {
-                             if (stop.stop_requested()) return;
+                         // One report waits for the window at a time: a fast search never floods it.
+                         auto pending = std::make_shared<std::atomic<bool>>(false);
+                         options.progress = [this, number, stop, pending](const SolveProgress& p) {
+                             if (stop.stop_requested() || pending->exchange(true)) return;
                              QMetaObject::invokeMethod(
                                  this,
-                                 [this, number, p] {
+                                 [this, number, p, pending] {
+                                     pending->store(false);
                                      if (number == generation_ && busy_) emit progressed(p);
                                  },
                                  Qt::QueuedConnection);

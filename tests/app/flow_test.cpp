@@ -2,6 +2,7 @@
 // time from a clock and a display refresh the test moves on. Nothing here calls a timer's handler.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -437,4 +438,25 @@ TEST_F(FlowTest, TestPlayOfTheEditorsStageWritesNothing) {
     start(other);
     move(Qt::Key_Down);
     EXPECT_EQ(read(other), stage({{4, 1, '2'}}, "998"));
+}
+
+// Exit asks the editor about its unsaved changes first; staying keeps the editor and its stage.
+TEST_F(FlowTest, ExitAsksAboutTheEditorsUnsavedChanges) {
+    window->openEditor();
+    EditorWindow* editor = window->editor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor->board(), Qt::Key_Right);
+    QTest::keyClick(editor->board(), Qt::Key_Space);
+    ASSERT_TRUE(editor->edit().modified());
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        lastMessage = box->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    window->exitGame();
+    EXPECT_EQ(lastMessage, QStringLiteral("無題 への変更を保存しますか？"));
+    ASSERT_EQ(window->editor(), editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->edit().modified());
 }
