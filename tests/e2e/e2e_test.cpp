@@ -326,8 +326,16 @@ TEST_F(EndToEnd, EditOptionOpensTheEditorOnTheStage) {
         if (editor.isEmpty()) QThread::msleep(100);
     }
     ASSERT_FALSE(editor.isEmpty()) << "no editor window";
-    EXPECT_FALSE(xdotool({"search", "--onlyvisible", "--name", "^The Slidora ver.3.1$"}).isEmpty());
-    xdotool({"windowactivate", "--sync", editor});
+    QString main;
+    for (t.restart(); main.isEmpty() && t.elapsed() < 15000; QThread::msleep(100))
+        main = xdotool({"search", "--onlyvisible", "--name", "^The Slidora ver.3.1$"});
+    EXPECT_FALSE(main.isEmpty()) << "the game window is not up beside the editor";
+    // The keys go to the active window: wait until that is the editor.
+    for (t.restart(); t.elapsed() < 15000; QThread::msleep(200)) {
+        xdotool({"windowactivate", "--sync", editor});
+        if (xdotool({"getactivewindow"}) == editor) break;
+    }
+    ASSERT_EQ(xdotool({"getactivewindow"}), editor);
     QThread::msleep(300);
     // A lit stove four cells right of the start, by keyboard; then saved.
     xdotool({"key", "--delay", "80", "2", "Right", "Right", "Right", "Right", "space", "ctrl+s"});

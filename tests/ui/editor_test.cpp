@@ -252,6 +252,44 @@ TEST_F(EditorTest, SolutionPlaysOnTheBoard) {
     EXPECT_TRUE(window->report().has_value());  // nothing changed: the search stands
 }
 
+// A left drag paints the chosen tile along its way as one step; a right click paints floor.
+TEST_F(EditorTest, MouseDragPaintsOneStepAndRightClickPaintsFloor) {
+    open({20000, 256ull << 20});
+    EditorBoard* board = window->board();
+    const int cell = kCellPixels * board->zoom();
+    const auto centre = [&](int row, int column) { return QPoint(column * cell + cell / 2, row * cell + cell / 2); };
+    key(board, Qt::Key_4);
+    QTest::mousePress(board, Qt::LeftButton, Qt::NoModifier, centre(3, 3));
+    for (int column = 4; column <= 6; ++column) QTest::mouseMove(board, centre(3, column));
+    QTest::mouseRelease(board, Qt::LeftButton, Qt::NoModifier, centre(3, 6));
+    for (int column = 3; column <= 6; ++column) EXPECT_EQ(window->edit().cell(3, column), tcSnowman) << column;
+    QTest::mouseClick(board, Qt::RightButton, Qt::NoModifier, centre(3, 5));
+    EXPECT_EQ(window->edit().cell(3, 5), tcFloor);
+    window->undo();
+    EXPECT_EQ(window->edit().cell(3, 5), tcSnowman);
+    window->undo();  // the whole drag
+    for (int column = 3; column <= 6; ++column) EXPECT_EQ(window->edit().cell(3, column), tcFloor) << column;
+    EXPECT_FALSE(window->edit().modified());
+}
+
+// A search that reaches its bound says so, with the best it found on the way.
+TEST_F(EditorTest, BoundReachedShowsTheBestFoundSoFar) {
+    const std::string path = (dir.path() / "busy.ST2").string();
+    std::ofstream(path, std::ios::binary) << busyStageText();
+    open({20000, 256ull << 20});
+    ASSERT_TRUE(window->openFile(QString::fromStdString(path)));
+    QTRY_VERIFY_WITH_TIMEOUT(window->report().has_value(), 20000);
+    const SolveReport& report = *window->report();
+    EXPECT_EQ(report.stop, SolveStop::StateBound);
+    ASSERT_TRUE(report.best);
+    const QString text = window->solverLabel->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("上限に達しました\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("これまでの最高スコア: %1 (").arg(report.best->score))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("証明済み"))) << text.toStdString();
+    EXPECT_TRUE(window->solutionButton->isEnabled());
+    saveScreenshot(*window, "editor-bounded.png");
+}
+
 // A search asked for anew drops the one before it: only the last one reports.
 TEST(BackgroundSolver, OnlyTheLastSearchReports) {
     BackgroundSolver solver(BackgroundSolver::Limits{0, 256ull << 20});
