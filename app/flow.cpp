@@ -75,6 +75,7 @@ void MainWindow::playUnsaved(const StageData& stage) {
     unsavedStage_ = stage;
     game_.stageWrites = false;
     currentStage_.clear();
+    show();  // the game window may have been closed while the editor stayed
     raise();
     activateWindow();
     retry();

@@ -305,10 +305,13 @@ bool EditorWindow::save() { return path_.isEmpty() ? saveAs() : saveTo(path_); }
 
 bool EditorWindow::saveAs() {
     const QString start = path_.isEmpty() ? QStringLiteral("new.ST2") : path_;
-    QString file = QFileDialog::getSaveFileName(this, QString(), start, kStageFilter);
-    if (file.isEmpty()) return false;
-    if (!file.endsWith(QStringLiteral(".ST2"), Qt::CaseInsensitive)) file += QStringLiteral(".ST2");
-    return saveTo(file);
+    // The dialog adds the suffix itself, so that its question before replacing a file is about the
+    // file that will be written.
+    QFileDialog dialog(this, QString(), start, kStageFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("ST2"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    return saveTo(dialog.selectedFiles().constFirst());
 }
 
 bool EditorWindow::saveTo(const QString& path) {
