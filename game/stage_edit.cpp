@@ -114,9 +114,9 @@ bool StageEdit::redo() {
 
 bool StageEdit::modified() const { return stage_.cells != saved_.cells || stage_.cellText != saved_.cellText; }
 
-void StageEdit::markSaved(std::int32_t bestScore) {
+void StageEdit::markSaved(std::int32_t bestScore, const std::string& scoreText) {
     stage_.bestScore = bestScore;
-    stage_.scoreText = std::to_string(bestScore);
+    stage_.scoreText = scoreText;
     stage_.writeBackProblem.clear();
     saved_ = stage_;
 }
@@ -139,7 +139,9 @@ EditorSaveResult saveEditedStage(const std::string& path, StageEdit& edit) {
         result.error = path + " に保存できません\n" + reason;
         return result;
     }
+    // A stage never finished is its board and the line break alone.
     std::int32_t best = -1;
+    std::string scoreText;
     result.boardChanged = true;
     if (bytes) {
         const auto there = parseStage(*bytes);
@@ -152,14 +154,15 @@ EditorSaveResult saveEditedStage(const std::string& path, StageEdit& edit) {
         if (formatBoard(*there) == formatBoard(edit.stage())) {
             result.boardChanged = false;
             best = there->bestScore;
+            scoreText = there->scoreText;
         }
     }
-    if (!replaceFileContent(path, formatStage(edit.stage(), best), &reason)) {
+    if (!replaceFileContent(path, formatBoard(edit.stage()) + scoreText + "\r\n", &reason)) {
         result.error = path + " に保存できません\n" + reason;
         return result;
     }
     result.written = true;
-    edit.markSaved(best);
+    edit.markSaved(best, scoreText);
     if (!result.boardChanged) return result;
 
     // A replay of another board no longer fits this one. Only a file of our own kind is removed.

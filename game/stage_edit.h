@@ -39,8 +39,8 @@ public:
 
     // The board differs from the one last opened or saved.
     bool modified() const;
-    // The stage was saved as it is now, with this best score.
-    void markSaved(std::int32_t bestScore);
+    // The stage was saved as it is now, with this best score and its text in the file.
+    void markSaved(std::int32_t bestScore, const std::string& scoreText);
     const StageData& saved() const { return saved_; }
 
     // The game at its start on this board, as loading the stage would set it up: what the solver
@@ -77,7 +77,7 @@ std::string replayPathOf(const std::string& stagePath);
 
 // Writes the edited stage to path, atomically, with the game's own writer. A file that holds the
 // same board keeps its best score and its replay; otherwise the best score becomes "never
-// finished" and a replay file beside it, which no longer fits, is removed (only a regular file).
+// finished" (no score in the file) and a replay file beside it, which no longer fits, is removed (only a regular file).
 // A file there that is not a stage as the game writes it is someone else's and is not overwritten.
 EditorSaveResult saveEditedStage(const std::string& path, StageEdit& edit);
 

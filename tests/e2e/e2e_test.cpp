@@ -346,8 +346,7 @@ TEST_F(EndToEnd, EditOptionOpensTheEditorOnTheStage) {
         if (saved != crushStage()) break;
     }
     QByteArray expected = crushStage();
-    expected[27] = '2';
-    expected.replace("\r\n", "-1\r\n");
+    expected[27] = '2';  // and still no score: a changed board was never finished
     EXPECT_EQ(saved, expected);
     const QImage shot = QGuiApplication::primaryScreen()->grabWindow(editor.toULongLong()).toImage();
     const QString shots = env("SLIDORA_SCREENSHOT_DIR");

@@ -40,7 +40,7 @@ TEST(StageEdit, NewStageIsAPillarRingAroundFloorWithTheStartInACorner) {
     EXPECT_TRUE(cells.openBorder.empty());
     EXPECT_EQ(stage.bestScore, -1);
     // Written as the game writes it, and read back the same.
-    const auto again = parseStage(formatStage(stage, -1));
+    const auto again = parseStage(formatBoard(stage) + "\r\n");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->cells, stage.cells);
     EXPECT_TRUE(again->writeBackProblem.empty());
@@ -169,8 +169,8 @@ TEST(EditorSave, ResetsOrKeepsTheBestScoreAndReplay) {
     };
     const Case cases[] = {
         {"unchanged board", false, true, "37", true},
-        {"changed board", true, true, "-1", false},
-        {"new file", false, false, "-1", false},
+        {"changed board", true, true, "", false},
+        {"new file", false, false, "", false},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -186,6 +186,7 @@ TEST(EditorSave, ResetsOrKeepsTheBestScoreAndReplay) {
         const auto back = parseStage(readFile(path));
         ASSERT_TRUE(back) << c.name;
         EXPECT_EQ(back->scoreText, c.expectedScore) << c.name;
+        EXPECT_EQ(readFile(path), formatBoard(edit.stage()) + c.expectedScore + "\r\n") << c.name;
         EXPECT_EQ(back->cells, edit.board()) << c.name;
         EXPECT_TRUE(back->writeBackProblem.empty()) << c.name;
         EXPECT_EQ(std::filesystem::exists(path + ".replay"), c.replayKept) << c.name;
