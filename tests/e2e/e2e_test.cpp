@@ -321,11 +321,17 @@ TEST_F(EndToEnd, EditOptionOpensTheEditorOnTheStage) {
     QString editor;
     QElapsedTimer t;
     t.start();
-    while (editor.isEmpty() && t.elapsed() < 15000) {
+    // A sanitized build on a busy machine takes its time to come up.
+    while (editor.isEmpty() && t.elapsed() < 30000) {
         editor = xdotool({"search", "--onlyvisible", "--name", "^drawn.ST2 - "}).section('\n', 0, 0);
         if (editor.isEmpty()) QThread::msleep(100);
     }
-    ASSERT_FALSE(editor.isEmpty()) << "no editor window";
+    if (editor.isEmpty()) {
+        QStringList names;
+        for (const QString& w : xdotool({"search", "--pid", QString::number(game.processId())}).split('\n'))
+            if (!w.isEmpty()) names << xdotool({"getwindowname", w});
+        FAIL() << "no editor window; the program's windows: " << names.join(" | ").toStdString();
+    }
     QString main;
     for (t.restart(); main.isEmpty() && t.elapsed() < 15000; QThread::msleep(100))
         main = xdotool({"search", "--onlyvisible", "--name", "^The Slidora ver.3.1$"});
