@@ -60,11 +60,33 @@ void MainWindow::startStage(const QString& path) {
         return;
     }
     currentStage_ = path;
+    unsavedStage_.reset();
+    game_.stageWrites = true;
     game_.SetProvenBest(knownProvenBest(path, *playerProvenBestCache()));  // the result screens' target
     beginGame();
 }
 
+void MainWindow::playUnsaved(const StageData& stage) {
+    if (phase_ == Phase::StartFrame || phase_ == Phase::Sliding) {
+        // A game moving on screen is not broken off; the editor's stage waits for a quiet moment.
+        showMessage(this, QStringLiteral("ゲームが動いている間はテストプレイを始められません"));
+        return;
+    }
+    unsavedStage_ = stage;
+    game_.stageWrites = false;
+    currentStage_.clear();
+    show();  // the game window may have been closed while the editor stayed
+    raise();
+    activateWindow();
+    retry();
+}
+
 void MainWindow::retry() {
+    if (unsavedStage_) {
+        game_.LoadStageData(*unsavedStage_, {});
+        beginGame();
+        return;
+    }
     std::string error;
     if (!game_.LoadStage(currentStage_.toStdString(), &error)) {
         showError(this, QString::fromStdString(error));

@@ -55,9 +55,14 @@ int main(int argc, char** argv) {
     slidora::SteadyClock clock;
     slidora::MainWindow window(clock, slidora::chooseSettingsFile(slidora::settingsFilePath()));
     const QStringList args = QApplication::arguments();
-    if (args.size() > 1)
+    const bool edit = args.size() > 1 && args.at(1) == QLatin1String("--edit");
+    if (args.size() > 1 && !edit)
         window.setStartupStage(slidora::stageToPlay(args.at(1), shipped.stages, slidora::playerStagesFolder(shipped.stages)));
     window.show();
+    if (edit) {
+        const QString file = args.size() > 2 ? args.at(2) : QString();
+        QTimer::singleShot(0, &window, [&window, file] { window.openEditor(file); });
+    }
     if (!problems.isEmpty())
         QTimer::singleShot(0, &window, [&window, problems] { slidora::showError(&window, problems.join(QLatin1Char('\n'))); });
     const int status = app.exec();

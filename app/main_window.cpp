@@ -18,6 +18,7 @@
 #include "platform/surface_widget.h"
 #include "platform/user_paths.h"
 #include "ui/about_box.h"
+#include "ui/editor_window.h"
 #include "ui/input_switches.h"
 #include "ui/readme_window.h"
 #include "ui/settings.h"
@@ -109,6 +110,7 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
 }
 
 MainWindow::~MainWindow() {
+    delete editor_;
     frameTimer_->stop();
     stickTimer_.stop();
     surfaceReady(false);
@@ -133,6 +135,8 @@ void MainWindow::buildMenu() {
     gameStartAction = item(game, QStringLiteral("GameStart(&G)"), &MainWindow::startGame);
     stageListAction = item(game, QStringLiteral("ステージ選択(&L)"), &MainWindow::chooseFromStageList);
     stageListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    editorAction = game->addAction(QStringLiteral("ステージエディタ(&E)"));
+    connect(editorAction, &QAction::triggered, this, [this] { openEditor(); });
     retryAction = item(game, QStringLiteral("ReTry(&R)"), &MainWindow::retry);
     pauseAction = item(game, QStringLiteral("Pause(&P)"), &MainWindow::pause);
     continueAction = item(game, QStringLiteral("Continue(&C)"), &MainWindow::resume);
@@ -186,10 +190,24 @@ void MainWindow::applicationActivated() {
 }
 
 void MainWindow::exitGame() {
+    if (editor_ && !editor_->close()) return;  // the editor's unsaved changes stayed
     frameTimer_->stop();
     stickTimer_.stop();
     QCoreApplication::exit(0);
 }
+
+void MainWindow::openEditor(const QString& path) {
+    if (!editor_) {
+        editor_ = new EditorWindow();
+        editor_->onTestPlay = [this](const StageData& stage) { playUnsaved(stage); };
+    }
+    editor_->show();
+    editor_->raise();
+    editor_->activateWindow();
+    if (!path.isEmpty()) editor_->openFile(path);
+}
+
+EditorWindow* MainWindow::editor() const { return editor_; }
 
 void MainWindow::openSettings() {
     settings_->open();

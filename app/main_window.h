@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 #include "game/game.h"
 #include "platform/clock.h"
@@ -29,6 +31,7 @@ class AboutBox;
 class ReadmeWindow;
 class SettingsController;
 class JoystickSwitches;
+class EditorWindow;
 
 // The main window: owns every game component and the game itself, and runs the game loop. Nothing
 // here waits: a move is worked out by the rules at once and played back by the frame timer, which
@@ -74,6 +77,7 @@ public:
             *exitAction = nullptr, *settingsAction = nullptr, *readmeAction = nullptr, *aboutAction = nullptr;
     QAction* stageListAction = nullptr;  // "ステージ選択(&L)": offered whenever GameStart is
     QAction* fullScreenAction = nullptr;  // "全画面表示(&F)", F11: in and out of full screen
+    QAction* editorAction = nullptr;     // "ステージエディタ(&E)"
 
     // The menu commands.
     void startGame();     // "GameStart(&G)": choose a stage file, then start it
@@ -94,6 +98,12 @@ public:
     // What the window adds around the play screen (frame, title bar, menu bar), in device pixels.
     QSize windowOverhead() const;
     SurfaceWidget& surfaceWidget() { return *screen_; }
+
+    // "ステージエディタ(&E)": the stage editor, a window of its own, opening a stage file when given.
+    void openEditor(const QString& path = {});
+    EditorWindow* editor() const;
+    // A stage from the editor played at once, as it is: no file is read or written, ReTry plays it again.
+    void playUnsaved(const StageData& stage);
 
     // GameStart once a stage file has been chosen.
     void startStage(const QString& path);
@@ -150,6 +160,8 @@ private:
     AboutBox* aboutBox_ = nullptr;
     ReadmeWindow* readmeWindow_ = nullptr;
     std::unique_ptr<SettingsController> settings_;
+    QPointer<EditorWindow> editor_;
+    std::optional<StageData> unsavedStage_;  // the editor's stage under test, instead of a file
 };
 
 }  // namespace slidora

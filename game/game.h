@@ -25,6 +25,9 @@ public:
     // Loads a stage file and resets the game for it. A stage that cannot be read changes nothing:
     // the game, and the current stage file, stay as they were; the reason comes back in error.
     bool LoadStage(const std::string& path, std::string* error);
+    // The same for a stage already read (or being edited); path is where the settlements write it,
+    // empty together with stageWrites off for a stage that has no file.
+    void LoadStageData(StageData stage, const std::string& path);
     // Writes the current stage file anew with the loaded board and the given best score, when the
     // file is still the game's own and holds a lower score (see saveBestScore). True when written;
     // otherwise error says what the player must be told, if anything: a file left alone is told

@@ -5,8 +5,13 @@ namespace slidora {
 bool Game::LoadStage(const std::string& path, std::string* error) {
     auto stage = readStageFile(path, error);
     if (!stage) return false;
+    LoadStageData(std::move(*stage), path);
+    return true;
+}
+
+void Game::LoadStageData(StageData stage, const std::string& path) {
     stagePath_ = path;
-    stage_ = std::move(*stage);
+    stage_ = std::move(stage);
 
     GameState& s = s_;
     GameState::fillBoard(s.Board, tcFloor);
@@ -34,7 +39,6 @@ bool Game::LoadStage(const std::string& path, std::string* error) {
                 s.LandingY = kCellPixels * row;
             }
         }
-    return true;
 }
 
 bool Game::SaveStage(std::int32_t bestScore, std::string* error) {

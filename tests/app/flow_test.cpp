@@ -2,6 +2,7 @@
 // time from a clock and a display refresh the test moves on. Nothing here calls a timer's handler.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,8 @@
 #include "app/main_window.h"
 #include "platform/back_surface.h"
 #include "tests/app/driven_window.h"
+#include "ui/editor_board.h"
+#include "ui/editor_window.h"
 #include "ui/stage_list_window.h"
 
 namespace fs = std::filesystem;
@@ -122,8 +125,8 @@ TEST_F(FlowTest, WindowMenuAndStartUpState) {
         for (QAction* item : menu->menu()->actions()) captions << (item->isSeparator() ? "-" : item->text());
     }
     EXPECT_EQ(captions.join('|').toStdString(),
-              "ゲーム(&G)|GameStart(&G)|ステージ選択(&L)|ReTry(&R)|Pause(&P)|Continue(&C)|-|Exit(&X)|設定(&S)|"
-              "ゲーム全般の設定(&S)|全画面表示(&F)|その他(&O)|Readme(&R)|バージョン情報(&V)");
+              "ゲーム(&G)|GameStart(&G)|ステージ選択(&L)|ステージエディタ(&E)|ReTry(&R)|Pause(&P)|Continue(&C)|-|Exit(&X)|"
+              "設定(&S)|ゲーム全般の設定(&S)|全画面表示(&F)|その他(&O)|Readme(&R)|バージョン情報(&V)");
     EXPECT_TRUE(menus(true, false, false, false));
     EXPECT_TRUE(window->settingsAction->isEnabled() && window->readmeAction->isEnabled() &&
                 window->aboutAction->isEnabled());
@@ -385,4 +388,68 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);  // the stage list's cache stays out of the real one
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// The editor's stage plays in the game window as it is: no file is written, ReTry plays it again,
+// the editor stays where it was, and a stage from a file keeps its best score again afterwards.
+TEST_F(FlowTest, TestPlayOfTheEditorsStageWritesNothing) {
+    const std::string path = write("drawn.ST2", stage({}, "5"));
+    window->openEditor(QString::fromStdString(path));
+    EditorWindow* editor = window->editor();
+    ASSERT_NE(editor, nullptr);
+    // A lit stove three cells below the start.
+    editor->board()->setTile(tcLitStove);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(editor->board(), Qt::Key_Down);
+    QTest::keyClick(editor->board(), Qt::Key_Space);
+    ASSERT_EQ(editor->edit().cell(4, 1), tcLitStove);
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto before = listing();
+
+    editor->testPlay();
+    refresh->untilStill();
+    EXPECT_EQ(window->phase(), Phase::Waiting);
+    EXPECT_EQ(window->state().Board[4][1], tcLitStove);
+    EXPECT_EQ(window->state().BestScore, 5);
+    move(Qt::Key_Down);
+    EXPECT_EQ(window->phase(), Phase::Ended);
+    EXPECT_EQ(window->state().GoalReached, 1);  // 998 (two tiles to the stove) beats 5, and still nothing is written
+    window->retry();
+    refresh->untilStill();
+    EXPECT_EQ(window->state().Board[4][1], tcLitStove);
+    move(Qt::Key_Down);
+    EXPECT_EQ(read(path), stage({}, "5"));
+    EXPECT_EQ(listing(), before);
+    EXPECT_TRUE(editor->edit().modified());
+    EXPECT_EQ(editor->edit().cell(4, 1), tcLitStove);
+
+    const std::string other = write("other.ST2", stage({{4, 1, '2'}}));
+    start(other);
+    move(Qt::Key_Down);
+    EXPECT_EQ(read(other), stage({{4, 1, '2'}}, "998"));
+}
+
+// Exit asks the editor about its unsaved changes first; staying keeps the editor and its stage.
+TEST_F(FlowTest, ExitAsksAboutTheEditorsUnsavedChanges) {
+    window->openEditor();
+    EditorWindow* editor = window->editor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor->board(), Qt::Key_Right);
+    QTest::keyClick(editor->board(), Qt::Key_Space);
+    ASSERT_TRUE(editor->edit().modified());
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        lastMessage = box->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    window->exitGame();
+    EXPECT_EQ(lastMessage, QStringLiteral("無題 への変更を保存しますか？"));
+    ASSERT_EQ(window->editor(), editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->edit().modified());
 }

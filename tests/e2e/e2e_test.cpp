@@ -324,6 +324,55 @@ TEST_F(EndToEnd, ClosingMidSlideEndsTheProgram) {
     EXPECT_EQ(game.exitCode(), 0);
 }
 
+// "slidora --edit STAGE": the editor opens beside the game window on the stage; keys paint it, and
+// Ctrl+S writes it with the game's own writer.
+TEST_F(EndToEnd, EditOptionOpensTheEditorOnTheStage) {
+    const QString stage = writeStage("drawn.ST2", crushStage());
+    QProcess game;
+    game.start(env("SLIDORA_GAME"), {"--edit", stage});
+    QString editor;
+    QElapsedTimer t;
+    t.start();
+    // A sanitized build on a busy machine takes its time to come up.
+    while (editor.isEmpty() && t.elapsed() < 30000) {
+        editor = xdotool({"search", "--onlyvisible", "--name", "^drawn.ST2 - "}).section('\n', 0, 0);
+        if (editor.isEmpty()) QThread::msleep(100);
+    }
+    if (editor.isEmpty()) {
+        QStringList names;
+        for (const QString& w : xdotool({"search", "--pid", QString::number(game.processId())}).split('\n'))
+            if (!w.isEmpty()) names << xdotool({"getwindowname", w});
+        FAIL() << "no editor window; the program's windows: " << names.join(" | ").toStdString();
+    }
+    QString main;
+    for (t.restart(); main.isEmpty() && t.elapsed() < 15000; QThread::msleep(100))
+        main = xdotool({"search", "--onlyvisible", "--name", "^The Slidora ver.3.1$"});
+    EXPECT_FALSE(main.isEmpty()) << "the game window is not up beside the editor";
+    // The keys go to the active window: wait until that is the editor.
+    for (t.restart(); t.elapsed() < 15000; QThread::msleep(200)) {
+        xdotool({"windowactivate", "--sync", editor});
+        if (xdotool({"getactivewindow"}) == editor) break;
+    }
+    ASSERT_EQ(xdotool({"getactivewindow"}), editor);
+    QThread::msleep(300);
+    // A lit stove four cells right of the start, by keyboard; then saved.
+    xdotool({"key", "--delay", "80", "2", "Right", "Right", "Right", "Right", "space", "ctrl+s"});
+    QByteArray saved;
+    for (t.restart(); t.elapsed() < 10000; QThread::msleep(100)) {
+        QFile file(stage);
+        if (file.open(QIODevice::ReadOnly)) saved = file.readAll();
+        if (saved != crushStage()) break;
+    }
+    QByteArray expected = crushStage();
+    expected[27] = '2';  // and still no score: a changed board was never finished
+    EXPECT_EQ(saved, expected);
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(editor.toULongLong()).toImage();
+    const QString shots = env("SLIDORA_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) shot.save(QDir(shots).filePath("editor-window.png"));
+    game.kill();
+    game.waitForFinished(5000);
+}
+
 // The installed game as a player runs it (tests/install/installed-game): the shipped stages are
 // read-only, the player has a fresh home, and SLIDORA_GAME starts the game as that player.
 TEST(InstalledGame, KeepsBestScoreAndSettingsInThePlayersFolders) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/game.h"
+#include "game/stage_check.h"
 #include "game/solver.h"
 #include "tools/slidora_stage/commands.h"
 
@@ -11,24 +12,10 @@ namespace slidora::tool {
 
 namespace {
 
-using Cell = std::pair<int, int>;  // row, column
-
-constexpr std::size_t kCellsListed = 6;  // longer cell lists end in "and N more"
 constexpr std::uint64_t kCheckStates = 250000;  // a quick look; "solve" searches further
 
 constexpr std::array<const char*, 10> kTileNames = {"start", "stove", "lit stove", "floor",   "snowman",
                                                     "kerosene", "spring", "bottle", "landing", "pillar"};
-
-std::string cellName(Cell c) {
-    return "(row " + std::to_string(c.first) + ", column " + std::to_string(c.second) + ")";
-}
-
-std::string cellList(const std::vector<Cell>& cells) {
-    std::string text;
-    for (std::size_t i = 0; i < cells.size() && i < kCellsListed; ++i) text += (i ? ", " : "") + cellName(cells[i]);
-    if (cells.size() > kCellsListed) text += " and " + std::to_string(cells.size() - kCellsListed) + " more";
-    return text;
-}
 
 // Prints what the game reads from one stage file. False when the game would refuse it.
 bool checkOne(const std::string& path) {
@@ -41,21 +28,8 @@ bool checkOne(const std::string& path) {
     const GameState& s = game.state();
     const StageData& stage = game.stage();
 
-    std::array<int, 10> counts{};
-    std::vector<Cell> starts, landings, springs, stoves, notDigits, openBorder;
-    // The game's own scan order, column by column, so the last cell listed is the one that counts.
-    for (int column = 0; column < kBoardSize; ++column)
-        for (int row = 0; row < kBoardSize; ++row) {
-            const std::int32_t v = stage.cells[row][column];
-            if (isTileCode(v)) ++counts[v];
-            if (v == tcStart) starts.emplace_back(row, column);
-            if (v == tcLanding) landings.emplace_back(row, column);
-            if (v == tcSpring) springs.emplace_back(row, column);
-            if (v == tcStove || v == tcLitStove) stoves.emplace_back(row, column);
-            if (!isTileCode(v)) notDigits.emplace_back(row, column);
-            const bool border = row == 0 || column == 0 || row == kBoardSize - 1 || column == kBoardSize - 1;
-            if (border && v != tcPillar) openBorder.emplace_back(row, column);
-        }
+    const StageCells cells = findStageCells(stage);
+    const auto& counts = cells.counts;
 
     std::ostringstream out;
     out << path << '\n';
@@ -66,12 +40,12 @@ bool checkOne(const std::string& path) {
     else if (s.BestScore == -1 && score != "-1")
         out << " (the score field \"" << escapedText(score) << "\" is not a number)";
     out << '\n';
-    if (!starts.empty())
-        out << "  start: " << cellName(starts.back()) << ", pixel (" << s.HeroX << ", " << s.HeroY << ")\n";
+    if (!cells.starts.empty())
+        out << "  start: " << cellName(cells.starts.back()) << ", pixel (" << s.HeroX << ", " << s.HeroY << ")\n";
     else
         out << "  start: none\n";
-    if (!landings.empty())
-        out << "  landing: " << cellName(landings.back()) << ", pixel (" << s.LandingX << ", " << s.LandingY << ")\n";
+    if (!cells.landings.empty())
+        out << "  landing: " << cellName(cells.landings.back()) << ", pixel (" << s.LandingX << ", " << s.LandingY << ")\n";
     else
         out << "  landing: none\n";
     out << "  tiles:";
@@ -95,33 +69,9 @@ bool checkOne(const std::string& path) {
     } else {
         out << "  clear: unknown: no clear found before " << stopped << '\n';
     }
-    if (clearable == false && !stoves.empty())
+    if (clearable == false && !cells.stoves.empty())
         warnings.push_back("the goal cannot be reached: no game on this stage can be cleared");
-    if (starts.empty()) warnings.push_back("no start cell: the hero starts where the previous game left it");
-    if (starts.size() > 1)
-        warnings.push_back(std::to_string(starts.size()) + " start cells " + cellList(starts) + ": the hero starts on " +
-                           cellName(starts.back()));
-    if (landings.size() > 1)
-        warnings.push_back(std::to_string(landings.size()) + " landing markers " + cellList(landings) +
-                           ": springs throw to " + cellName(landings.back()));
-    if (!springs.empty() && landings.empty())
-        warnings.push_back("springs " + cellList(springs) + " but no landing marker: the springs act as floor");
-    if (!springs.empty() && !landings.empty() && landings.back().first == 0)
-        warnings.push_back("the landing marker is in the top row: a thrown hero lands without a fall");
-    if (stoves.empty()) warnings.push_back("no stove: the stage cannot be won");
-    if (!notDigits.empty()) {
-        std::string w = std::to_string(notDigits.size()) + " cells are not digits and act as floor:";
-        for (std::size_t i = 0; i < notDigits.size() && i < kCellsListed; ++i)
-            w += (i ? ", " : " ") + cellName(notDigits[i]) + " \"" + stage.cellText[notDigits[i].first][notDigits[i].second] + "\"";
-        if (notDigits.size() > kCellsListed) w += " and " + std::to_string(notDigits.size() - kCellsListed) + " more";
-        warnings.push_back(w);
-    }
-    if (!openBorder.empty())
-        warnings.push_back("the border is not all pillars: " + cellList(openBorder) +
-                           " (beyond the board counts as pillar)");
-    if (!stage.writeBackProblem.empty())
-        warnings.push_back("the game keeps no best score in this file and leaves it as it is: " +
-                           stage.writeBackProblem);
+    for (std::string& w : stageWarnings(stage, cells)) warnings.push_back(std::move(w));
     for (const std::string& w : warnings) out << "  warning: " << w << '\n';
     std::cout << out.str();
     return true;

@@ -1,0 +1,315 @@
+// The stage editor window, driven by keyboard as its author would, and its background search.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "game/stage_check.h"
+#include "tests/game/board_fixture.h"
+#include "tests/tools/run_tool.h"
+#include "ui/background_solver.h"
+#include "ui/editor_board.h"
+#include "ui/editor_window.h"
+
+namespace slidora {
+namespace {
+
+using testing::readFile;
+using testing::TempDir;
+
+void saveScreenshot(QWidget& window, const char* name) {
+    const QString dir = qEnvironmentVariable("SLIDORA_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) window.grab().save(QDir(dir).filePath(QString::fromUtf8(name)));
+}
+
+// Answers the next file dialog with a path, typed into its file name box as the author would.
+void answerNextFileDialog(const QString& path) {
+    QTimer::singleShot(20, [path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return answerNextFileDialog(path);  // not up yet
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+}
+
+void key(QWidget* target, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1) {
+    for (int i = 0; i < times; ++i) QTest::keyClick(target, k, modifiers);
+}
+
+// An open field strewn with bottles and snowmen: a search through it takes far longer than any test.
+std::string busyStageText() {
+    std::mt19937 random(4242);
+    std::uniform_int_distribution<int> inside(1, kBoardSize - 2), percent(0, 99);
+    std::string board(kBoardSize * kBoardSize, '3');
+    for (int row = 0; row < kBoardSize; ++row)
+        for (int column = 0; column < kBoardSize; ++column) {
+            const bool border = row == 0 || column == 0 || row == kBoardSize - 1 || column == kBoardSize - 1;
+            if (border || percent(random) < 10) board[row * kBoardSize + column] = '9';
+        }
+    const auto place = [&](char code, int count) {
+        for (int placed = 0; placed < count;) {
+            const int cell = inside(random) * kBoardSize + inside(random);
+            if (board[cell] != '3') continue;
+            board[cell] = code;
+            ++placed;
+        }
+    };
+    place('7', 60);
+    place('4', 12);
+    place('2', 1);
+    place('0', 1);
+    return board + "\r\n";
+}
+
+class EditorTest : public ::testing::Test {
+protected:
+    void open(BackgroundSolver::Limits limits) {
+        window = new EditorWindow(nullptr, limits);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    void TearDown() override { delete window.data(); }
+    QPointer<EditorWindow> window;
+    TempDir dir;
+};
+
+// A stage drawn, saved and searched with the keyboard alone; the command-line tool agrees.
+TEST_F(EditorTest, KeyboardAloneDrawsSavesAndTheToolsProveIt) {
+    open({200000, 256ull << 20});
+    QWidget* board = window->board();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("無題[*] - ステージエディタ"));
+    // The new stage: the start in the corner; a lit stove five cells to its right.
+    key(board, Qt::Key_2);
+    EXPECT_EQ(window->board()->tile(), tcLitStove);
+    key(board, Qt::Key_Right, Qt::NoModifier, 5);
+    key(board, Qt::Key_Space);
+    EXPECT_EQ(window->edit().cell(1, 6), tcLitStove);
+    EXPECT_TRUE(window->isWindowModified());
+    // A snowman painted and taken back again.
+    key(board, Qt::Key_4);
+    key(board, Qt::Key_Down);
+    key(board, Qt::Key_Space);
+    EXPECT_EQ(window->edit().cell(2, 6), tcSnowman);
+    key(board, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->edit().cell(2, 6), tcFloor);
+    key(board, Qt::Key_Y, Qt::ControlModifier);
+    key(board, Qt::Key_Z, Qt::ControlModifier);
+
+    QTRY_VERIFY_WITH_TIMEOUT(window->report().has_value(), 20000);
+    const SolveReport report = *window->report();
+    ASSERT_TRUE(report.bestSuccess);
+    EXPECT_TRUE(report.provenOptimal);
+    EXPECT_EQ(report.bestSuccess->moves, "R");
+    EXPECT_TRUE(window->solverLabel->text().contains(QStringLiteral("クリア可能")));
+    EXPECT_TRUE(window->solverLabel->text().contains(QString::number(report.bestSuccess->score)));
+    saveScreenshot(*window, "editor-clearable.png");
+
+    const QString path = QDir(QString::fromStdString(dir.path().string())).filePath(QStringLiteral("drawn"));
+    answerNextFileDialog(path);
+    key(board, Qt::Key_S, Qt::ControlModifier);
+    const std::string file = path.toStdString() + ".ST2";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("drawn.ST2[*] - ステージエディタ"));
+    EXPECT_FALSE(window->isWindowModified());
+
+    const auto check = testing::runTool({"check", file});
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_NE(check.out.find("clear: yes, best success score " + std::to_string(report.bestSuccess->score) +
+                             " (proven)"),
+              std::string::npos)
+        << check.out;
+    EXPECT_EQ(check.out.find("warning"), std::string::npos) << check.out;
+    const auto solve = testing::runTool({"solve", file});
+    EXPECT_EQ(solve.status, 0) << solve.err;
+    EXPECT_NE(solve.out.find("\"success_moves\": \"R\""), std::string::npos) << solve.out;
+    EXPECT_NE(solve.out.find("\"proven_optimal\": true"), std::string::npos) << solve.out;
+}
+
+// The editor shows what the check reports, and that no game can clear the stage.
+TEST_F(EditorTest, UnclearableStageIsToldInTheCheckAndTheSearch) {
+    // An unlit stove and no kerosene; two start cells, a spring without a landing marker.
+    const std::vector<std::string> rows = {"######", "#@..s#", "#j..@#", "######"};
+    const std::string path = (dir.path() / "cold.ST2").string();
+    std::ofstream(path, std::ios::binary) << testing::stageFileText(rows, "-1");
+    open({200000, 256ull << 20});
+    ASSERT_TRUE(window->openFile(QString::fromStdString(path)));
+    QTRY_VERIFY_WITH_TIMEOUT(window->report().has_value(), 20000);
+    EXPECT_EQ(window->report()->clearable(), false);
+    EXPECT_TRUE(window->solverLabel->text().contains(QStringLiteral("クリア不可能")));
+    QStringList lines;
+    for (int i = 0; i < window->checkList->count(); ++i) lines << window->checkList->item(i)->text();
+    const StageData stage = window->edit().stage();
+    std::vector<std::string> expected = {"the goal cannot be reached: no game on this stage can be cleared"};
+    for (const std::string& w : stageWarnings(stage, findStageCells(stage))) expected.push_back(w);
+    ASSERT_EQ(lines.size(), static_cast<qsizetype>(expected.size())) << lines.join('\n').toStdString();
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i].toStdString(), expected[i]);
+    EXPECT_EQ(expected.size(), 3u);  // the search's, two starts, the spring
+    saveScreenshot(*window, "editor-unclearable.png");
+
+    // Placing a start keeps one; the check follows at once.
+    window->board()->setTile(tcStart);
+    key(window->board(), Qt::Key_Right);
+    key(window->board(), Qt::Key_Space);
+    ASSERT_EQ(window->edit().cell(1, 2), tcStart);
+    for (int i = 0; i < window->checkList->count(); ++i)
+        EXPECT_FALSE(window->checkList->item(i)->text().contains("start cells"));
+    // Closing with unsaved changes asks; staying keeps the window and the edit.
+    QTimer::singleShot(50, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->edit().modified());
+    EXPECT_EQ(readFile(path), testing::stageFileText(rows, "-1"));
+}
+
+// The search runs on a thread of its own: the window answers events while it runs, an edit
+// cancels it, and closing the window stops it.
+TEST_F(EditorTest, SearchRunsBesideTheWindowAndAnEditCancelsIt) {
+    const std::string path = (dir.path() / "busy.ST2").string();
+    std::ofstream(path, std::ios::binary) << busyStageText();
+    open({0, 384ull << 20});
+    int progress = 0, finished = 0;
+    QObject::connect(&window->solver(), &BackgroundSolver::progressed, [&] { ++progress; });
+    QObject::connect(&window->solver(), &BackgroundSolver::finished, [&] { ++finished; });
+    ASSERT_TRUE(window->openFile(QString::fromStdString(path)));
+    QTRY_VERIFY_WITH_TIMEOUT(window->solver().busy(), 5000);
+
+    // The event loop keeps turning while the search goes on: a 10 ms timer keeps its pace, and
+    // painting stays immediate.
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+    QTRY_VERIFY_WITH_TIMEOUT(progress >= 2, 20000);
+    EXPECT_GE(ticks, 3);
+    ASSERT_TRUE(window->solver().busy());
+    EXPECT_TRUE(window->solverLabel->text().startsWith(QStringLiteral("探索中…")));
+
+    const std::uint64_t started = window->solver().searchesStarted();
+    window->board()->setTile(tcPillar);
+    key(window->board(), Qt::Key_Space);  // (1, 1) or wherever the cursor is: an edit
+    EXPECT_EQ(window->solverLabel->text(), QStringLiteral("探索中…"));
+    // The search before the edit stops; a new one starts for the edited board.
+    QTRY_VERIFY_WITH_TIMEOUT(window->solver().searchesStarted() == started + 1 && window->solver().busy(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(window->solver().threadsRunning(), std::size_t{1}, 5000);
+    EXPECT_EQ(finished, 0);
+    key(window->board(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(window->edit().modified());
+    EXPECT_TRUE(window->close());  // nothing unsaved: no question; the search stops with the window
+}
+
+int redPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+    return n;
+}
+
+// The best route plays on the editor's board with the game's own frames, up to the success screen,
+// and the board comes back as it was.
+TEST_F(EditorTest, SolutionPlaysOnTheBoard) {
+    open({200000, 256ull << 20});
+    QWidget* board = window->board();
+    EXPECT_FALSE(window->solutionButton->isEnabled());
+    key(board, Qt::Key_2);
+    key(board, Qt::Key_Down, Qt::NoModifier, 4);
+    key(board, Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(window->report().has_value(), 20000);
+    ASSERT_EQ(window->report()->bestSuccess->moves, "D");
+    EXPECT_TRUE(window->solutionButton->isEnabled());
+    const StageData drawn = window->edit().stage();
+    EXPECT_EQ(redPixels(board->grab().toImage()), 0);
+
+    key(board, Qt::Key_F6);
+    EXPECT_TRUE(window->replaying());
+    key(board, Qt::Key_Space);  // no painting while it plays
+    EXPECT_EQ(window->edit().board(), drawn.cells);
+    // The success screen's red lettering over the board.
+    QTRY_VERIFY_WITH_TIMEOUT(redPixels(board->grab().toImage()) > 300, 10000);
+    saveScreenshot(*window, "editor-solution.png");
+    QTRY_VERIFY_WITH_TIMEOUT(!window->replaying(), 10000);
+    EXPECT_EQ(redPixels(board->grab().toImage()), 0);
+    EXPECT_EQ(window->edit().board(), drawn.cells);
+    EXPECT_TRUE(window->report().has_value());  // nothing changed: the search stands
+}
+
+// A left drag paints the chosen tile along its way as one step; a right click paints floor.
+TEST_F(EditorTest, MouseDragPaintsOneStepAndRightClickPaintsFloor) {
+    open({20000, 256ull << 20});
+    EditorBoard* board = window->board();
+    const int cell = kCellPixels * board->zoom();
+    const auto centre = [&](int row, int column) { return QPoint(column * cell + cell / 2, row * cell + cell / 2); };
+    key(board, Qt::Key_4);
+    QTest::mousePress(board, Qt::LeftButton, Qt::NoModifier, centre(3, 3));
+    for (int column = 4; column <= 6; ++column) QTest::mouseMove(board, centre(3, column));
+    QTest::mouseRelease(board, Qt::LeftButton, Qt::NoModifier, centre(3, 6));
+    for (int column = 3; column <= 6; ++column) EXPECT_EQ(window->edit().cell(3, column), tcSnowman) << column;
+    QTest::mouseClick(board, Qt::RightButton, Qt::NoModifier, centre(3, 5));
+    EXPECT_EQ(window->edit().cell(3, 5), tcFloor);
+    window->undo();
+    EXPECT_EQ(window->edit().cell(3, 5), tcSnowman);
+    window->undo();  // the whole drag
+    for (int column = 3; column <= 6; ++column) EXPECT_EQ(window->edit().cell(3, column), tcFloor) << column;
+    EXPECT_FALSE(window->edit().modified());
+}
+
+// A search that reaches its bound says so, with the best it found on the way.
+TEST_F(EditorTest, BoundReachedShowsTheBestFoundSoFar) {
+    const std::string path = (dir.path() / "busy.ST2").string();
+    std::ofstream(path, std::ios::binary) << busyStageText();
+    open({20000, 256ull << 20});
+    ASSERT_TRUE(window->openFile(QString::fromStdString(path)));
+    QTRY_VERIFY_WITH_TIMEOUT(window->report().has_value(), 20000);
+    const SolveReport& report = *window->report();
+    EXPECT_EQ(report.stop, SolveStop::StateBound);
+    ASSERT_TRUE(report.best);
+    const QString text = window->solverLabel->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("上限に達しました\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("これまでの最高スコア: %1 (").arg(report.best->score))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("証明済み"))) << text.toStdString();
+    EXPECT_TRUE(window->solutionButton->isEnabled());
+    saveScreenshot(*window, "editor-bounded.png");
+}
+
+// A search asked for anew drops the one before it: only the last one reports.
+TEST(BackgroundSolver, OnlyTheLastSearchReports) {
+    BackgroundSolver solver(BackgroundSolver::Limits{0, 256ull << 20});
+    std::vector<SolveReport> finished;
+    QObject::connect(&solver, &BackgroundSolver::finished, [&](const SolveReport& r) { finished.push_back(r); });
+    StageEdit busy;
+    busy.reset(*parseStage(busyStageText()));
+    solver.solve(busy.startPosition());
+    StageEdit small;
+    small.paint(1, 6, tcLitStove);
+    solver.solve(small.startPosition());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), std::size_t{1}, 20000);
+    const SolveReport report = finished.at(0);
+    ASSERT_TRUE(report.bestSuccess);
+    EXPECT_EQ(report.bestSuccess->moves, "R");
+    QTRY_COMPARE_WITH_TIMEOUT(solver.threadsRunning(), std::size_t{0}, 5000);
+    QTest::qWait(50);
+    EXPECT_EQ(finished.size(), 1u);
+    EXPECT_FALSE(solver.busy());
+}
+
+}  // namespace
+}  // namespace slidora

@@ -1,0 +1,395 @@
+#include "ui/editor_window.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "game/headless.h"
+#include "game/stage_check.h"
+#include "platform/back_surface.h"
+#include "platform/message_box.h"
+#include "platform/picture_list.h"
+#include "ui/editor_board.h"
+#include "view/frames.h"
+
+namespace slidora {
+
+namespace {
+
+const QString kStageFilter = QStringLiteral("Slidoraステージ定義ファイル2 (*.[Ss][Tt]2)");
+
+// The palette's names of the ten tile codes.
+const char* const kTileNames[10] = {"スタート", "ストーブ", "点いたストーブ", "床", "雪だるま",
+                                    "灯油", "バネ", "湯たんぽ", "着地点", "柱"};
+
+// A short pause after an edit before a new search starts: a drag paints many cells in a row, and
+// each would only cancel the search before it.
+constexpr int kSearchDelayMs = 120;
+constexpr int kReplayFrameMs = 8;   // the player paces the frames; this only looks often enough
+constexpr int kReplayHoldMs = 1500;  // the last frame stays this long before the board returns
+
+QString number(std::uint64_t n) { return QLocale(QLocale::English).toString(static_cast<qulonglong>(n)); }
+
+QString endText(const SolvedEnd& end) {
+    return QStringLiteral("%1 (%2 手, %3 タイル)").arg(end.score).arg(end.moves.size()).arg(end.totalTiles);
+}
+
+std::unique_ptr<BackSurface> makeReplaySurface() {
+    PictureList pictures;
+    QString error;
+    if (!pictures.load(QStringLiteral(":/pictures"), &error))
+        qWarning("The Slidora: pictures could not be loaded: %s", qPrintable(error));
+    auto surface = std::make_unique<BackSurface>(std::move(pictures));
+    surface->setReady(true);
+    return surface;
+}
+
+}  // namespace
+
+QString solverSummary(const SolveReport& r) {
+    QStringList lines;
+    const std::optional<bool> clearable = r.clearable();
+    const bool bounded = r.stop == SolveStop::StateBound || r.stop == SolveStop::MemoryBound ||
+                         r.stop == SolveStop::OutOfMemory;
+    if (bounded) lines << QStringLiteral("上限に達しました");
+    if (clearable == true)
+        lines << QStringLiteral("クリア可能");
+    else if (clearable == false)
+        lines << QStringLiteral("クリア不可能");
+    else
+        lines << QStringLiteral("クリアできるかは不明です");
+    const QString so = r.provenOptimal ? QString() : QStringLiteral("これまでの");
+    if (r.bestSuccess) {
+        lines << so + QStringLiteral("最高クリアスコア: ") + endText(*r.bestSuccess);
+        lines << QStringLiteral("最善の手順: ") + QString::fromStdString(r.bestSuccess->moves);
+    }
+    if (r.best) lines << so + QStringLiteral("最高スコア: ") + endText(*r.best);
+    if (!r.provenOptimal && r.successUpperBound)
+        lines << QStringLiteral("クリアスコアは %1 以下").arg(*r.successUpperBound);
+    if (r.provenOptimal && r.best) lines << QStringLiteral("(証明済み)");
+    lines << QStringLiteral("探索した局面: ") + number(r.states);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString solverProgressText(const SolveProgress& p) {
+    QString text = QStringLiteral("探索中… %1 局面").arg(number(p.states));
+    if (p.best) text += QStringLiteral("\nこれまでの最高スコア: %1").arg(*p.best);
+    return text;
+}
+
+EditorWindow::EditorWindow(QWidget* parent, BackgroundSolver::Limits limits)
+    : QMainWindow(parent), solver_(limits), replaySurface_(makeReplaySurface()) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+
+    board_ = new EditorBoard(edit_, editorZoom(screen()), this);
+    board_->onEdited = [this] { stageChanged(); };
+
+    auto* centre = new QWidget(this);
+    auto* row = new QHBoxLayout(centre);
+    row->addWidget(buildPalette(), 0, Qt::AlignTop);
+    row->addWidget(board_, 0, Qt::AlignTop);
+    row->addWidget(buildSide(), 1);
+    setCentralWidget(centre);
+    buildMenu();
+
+    searchDelay_.setSingleShot(true);
+    searchDelay_.setInterval(kSearchDelayMs);
+    connect(&searchDelay_, &QTimer::timeout, this, &EditorWindow::startSearch);
+    connect(&solver_, &BackgroundSolver::progressed, this, &EditorWindow::searchProgressed);
+    connect(&solver_, &BackgroundSolver::finished, this, &EditorWindow::searchFinished);
+
+    replaySurface_->setPresenter([this](const QImage& frame) {
+        board_->showReplayFrame(frame.copy(0, 0, kBoardSize * kCellPixels, kBoardSize * kCellPixels));
+    });
+    replayTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&replayTimer_, &QTimer::timeout, this, &EditorWindow::replayTick);
+    replayEnd_.setSingleShot(true);
+    connect(&replayEnd_, &QTimer::timeout, this, &EditorWindow::stopReplay);
+
+    pickTile(tcPillar);
+    stageChanged();
+    board_->setFocus();
+}
+
+EditorWindow::~EditorWindow() = default;
+
+void EditorWindow::buildMenu() {
+    auto item = [this](QMenu* menu, const QString& caption, QKeySequence keys, auto command) {
+        QAction* action = menu->addAction(caption);
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, command);
+        return action;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    newAction = item(file, QStringLiteral("新規(&N)"), QKeySequence::New, [this] { newStage(); });
+    openAction = item(file, QStringLiteral("開く(&O)..."), QKeySequence::Open, [this] { open(); });
+    saveAction = item(file, QStringLiteral("保存(&S)"), QKeySequence::Save, [this] { save(); });
+    saveAsAction = item(file, QStringLiteral("名前を付けて保存(&A)..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                        [this] { saveAs(); });
+    file->addSeparator();
+    closeAction = item(file, QStringLiteral("閉じる(&C)"), QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
+    QMenu* editMenu = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    undoAction = item(editMenu, QStringLiteral("元に戻す(&U)"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undo(); });
+    redoAction = item(editMenu, QStringLiteral("やり直し(&R)"), QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { redo(); });
+    QMenu* tryMenu = menuBar()->addMenu(QStringLiteral("確認(&T)"));
+    testPlayAction = item(tryMenu, QStringLiteral("テストプレイ(&T)"), QKeySequence(Qt::Key_F5), [this] { testPlay(); });
+    solutionAction = item(tryMenu, QStringLiteral("模範解答を再生(&P)"), QKeySequence(Qt::Key_F6), [this] { playSolution(); });
+    // Keys 0-9 pick a tile wherever the focus is.
+    for (int code = 0; code < 10; ++code) {
+        auto* pick = new QAction(this);
+        pick->setShortcut(QKeySequence(Qt::Key_0 + code));
+        connect(pick, &QAction::triggered, this, [this, code] { pickTile(code); });
+        addAction(pick);
+    }
+}
+
+QWidget* EditorWindow::buildPalette() {
+    auto* box = new QWidget(this);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    palette_ = new QButtonGroup(box);
+    for (int code = 0; code < 10; ++code) {
+        auto* button = new QToolButton(box);
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);  // the board keeps the keys
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setIcon(QIcon(QPixmap::fromImage(tilePicture(code))));
+        button->setIconSize(QSize(kCellPixels, kCellPixels));
+        button->setText(QStringLiteral("%1 %2").arg(code).arg(QString::fromUtf8(kTileNames[code])));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        palette_->addButton(button, code);
+        column->addWidget(button);
+    }
+    connect(palette_, &QButtonGroup::idClicked, this, [this](int code) { pickTile(code); });
+    column->addStretch();
+    return box;
+}
+
+QWidget* EditorWindow::buildSide() {
+    auto* box = new QWidget(this);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new QLabel(QStringLiteral("チェック"), box));
+    checkList = new QListWidget(box);
+    checkList->setFocusPolicy(Qt::NoFocus);
+    checkList->setWordWrap(true);
+    checkList->setAlternatingRowColors(true);  // a long warning wraps; the colours tell one from the next
+    checkList->setMinimumWidth(300);
+    column->addWidget(checkList, 1);
+    column->addWidget(new QLabel(QStringLiteral("解析"), box));
+    solverLabel = new QLabel(box);
+    solverLabel->setWordWrap(true);
+    solverLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    solverLabel->setMinimumHeight(solverLabel->fontMetrics().lineSpacing() * 7);
+    solverLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(solverLabel);
+    solutionButton = new QPushButton(QStringLiteral("模範解答を再生"), box);
+    testPlayButton = new QPushButton(QStringLiteral("テストプレイ"), box);
+    for (QPushButton* button : {solutionButton, testPlayButton}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        column->addWidget(button);
+    }
+    connect(solutionButton, &QPushButton::clicked, this, &EditorWindow::playSolution);
+    connect(testPlayButton, &QPushButton::clicked, this, &EditorWindow::testPlay);
+    return box;
+}
+
+void EditorWindow::pickTile(std::int32_t code) {
+    if (!isTileCode(code)) return;
+    board_->setTile(code);
+    if (QAbstractButton* button = palette_->button(code)) button->setChecked(true);
+}
+
+bool EditorWindow::replaying() const { return board_->replaying(); }
+
+void EditorWindow::stageChanged() {
+    stopReplay();
+    report_.reset();
+    updateCaption();
+    updateCheck();
+    solver_.cancel();
+    solverLabel->setText(QStringLiteral("探索中…"));
+    searchDelay_.start();
+    updateCommands();
+    board_->update();
+}
+
+void EditorWindow::updateCaption() {
+    const QString name = path_.isEmpty() ? QStringLiteral("無題") : QFileInfo(path_).fileName();
+    setWindowTitle(QStringLiteral("%1[*] - ステージエディタ").arg(name));
+    setWindowModified(edit_.modified());
+}
+
+void EditorWindow::updateCheck() {
+    const StageCells cells = findStageCells(edit_.stage());
+    std::vector<std::string> warnings;
+    if (report_ && report_->clearable() == false && !cells.stoves.empty())
+        warnings.push_back("the goal cannot be reached: no game on this stage can be cleared");
+    for (std::string& w : stageWarnings(edit_.stage(), cells)) warnings.push_back(std::move(w));
+    checkList->clear();
+    for (const std::string& w : warnings) checkList->addItem(QString::fromStdString(w));
+    if (warnings.empty()) checkList->addItem(QStringLiteral("問題は見つかりません"));
+}
+
+void EditorWindow::updateCommands() {
+    undoAction->setEnabled(edit_.canUndo());
+    redoAction->setEnabled(edit_.canRedo());
+    const bool route = report_ && (report_->bestSuccess || report_->best);
+    solutionAction->setEnabled(route);
+    solutionButton->setEnabled(route);
+}
+
+void EditorWindow::startSearch() { solver_.solve(edit_.startPosition()); }
+
+void EditorWindow::searchProgressed(const SolveProgress& progress) { solverLabel->setText(solverProgressText(progress)); }
+
+void EditorWindow::searchFinished(const SolveReport& report) {
+    report_ = report;
+    solverLabel->setText(solverSummary(report));
+    updateCheck();
+    updateCommands();
+}
+
+bool EditorWindow::changesSettled() {
+    if (!edit_.modified()) return true;
+    const QString name = path_.isEmpty() ? QStringLiteral("無題") : QFileInfo(path_).fileName();
+    const auto answer = QMessageBox::question(this, windowTitle(), QStringLiteral("%1 への変更を保存しますか？").arg(name),
+                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                              QMessageBox::Save);
+    if (answer == QMessageBox::Discard) return true;
+    if (answer == QMessageBox::Save) return save();
+    return false;
+}
+
+void EditorWindow::newStage() {
+    if (!changesSettled()) return;
+    edit_.reset(StageEdit::newStage());
+    path_.clear();
+    stageChanged();
+}
+
+void EditorWindow::open() {
+    if (!changesSettled()) return;
+    const QString start = path_.isEmpty() ? QString() : QFileInfo(path_).absolutePath();
+    const QString file = QFileDialog::getOpenFileName(this, QString(), start, kStageFilter);
+    if (!file.isEmpty()) openFile(file);
+}
+
+bool EditorWindow::openFile(const QString& path) {
+    if (!changesSettled()) return false;
+    std::string error;
+    auto stage = readStageFile(path.toStdString(), &error);
+    if (!stage) {
+        showError(this, QString::fromStdString(error));
+        return false;
+    }
+    edit_.reset(std::move(*stage));
+    path_ = QFileInfo(path).absoluteFilePath();
+    stageChanged();
+    return true;
+}
+
+bool EditorWindow::save() { return path_.isEmpty() ? saveAs() : saveTo(path_); }
+
+bool EditorWindow::saveAs() {
+    const QString start = path_.isEmpty() ? QStringLiteral("new.ST2") : path_;
+    // The dialog adds the suffix itself, so that its question before replacing a file is about the
+    // file that will be written.
+    QFileDialog dialog(this, QString(), start, kStageFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("ST2"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    return saveTo(dialog.selectedFiles().constFirst());
+}
+
+bool EditorWindow::saveTo(const QString& path) {
+    const EditorSaveResult saved = saveEditedStage(path.toStdString(), edit_);
+    if (!saved.written) {
+        showError(this, QString::fromStdString(saved.error));
+        return false;
+    }
+    path_ = QFileInfo(path).absoluteFilePath();
+    updateCaption();
+    updateCheck();  // a file the game keeps no score in is one now
+    if (!saved.note.empty()) showError(this, QString::fromStdString(saved.note));
+    return true;
+}
+
+void EditorWindow::undo() {
+    if (edit_.undo()) stageChanged();
+}
+
+void EditorWindow::redo() {
+    if (edit_.redo()) stageChanged();
+}
+
+void EditorWindow::testPlay() {
+    stopReplay();
+    if (onTestPlay) onTestPlay(edit_.stage());
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+    if (!changesSettled()) {
+        event->ignore();
+        return;
+    }
+    stopReplay();
+    solver_.cancel();
+    event->accept();
+}
+
+// The best route, played with the game's own moves and frames on the editor's board.
+void EditorWindow::playSolution() {
+    if (!report_) return;
+    const std::optional<SolvedEnd>& end = report_->bestSuccess ? report_->bestSuccess : report_->best;
+    if (!end) return;
+    stopReplay();
+    replayMoves_ = end->moves;
+    replayNext_ = 0;
+    replayGame_ = Game();
+    replayGame_.stageWrites = false;
+    replayGame_.LoadStageData(edit_.stage(), {});
+    replayGame_.StartPlay();
+    if (composeRestFrame(*replaySurface_, replayGame_.state())) replaySurface_->present();
+    startNextReplayMove();
+    replayTimer_.start(kReplayFrameMs);
+}
+
+void EditorWindow::startNextReplayMove() {
+    while (replayNext_ < replayMoves_.size() && !replayGame_.ended()) {
+        const auto direction = directionOfLetter(replayMoves_[replayNext_++]);
+        if (!direction) continue;
+        Timeline timeline;
+        replayGame_.MoveHero(*direction, &timeline);
+        replayPlayer_.start(std::move(timeline));
+        return;
+    }
+    replayTimer_.stop();
+    replayEnd_.start(kReplayHoldMs);
+}
+
+void EditorWindow::replayTick() {
+    static const TimelinePlayer::Listener quiet;  // the editor plays no sounds
+    if (replayPlayer_.advance(clock_.now(), *replaySurface_, quiet)) return;
+    startNextReplayMove();
+}
+
+void EditorWindow::stopReplay() {
+    replayTimer_.stop();
+    replayEnd_.stop();
+    if (board_->replaying()) board_->showReplayFrame(QImage());
+}
+
+}  // namespace slidora

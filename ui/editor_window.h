@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "game/game.h"
+#include "game/solver.h"
+#include "game/stage_edit.h"
+#include "platform/clock.h"
+#include "ui/background_solver.h"
+#include "view/timeline_player.h"
+
+class QAction;
+class QButtonGroup;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace slidora {
+
+class BackSurface;
+class EditorBoard;
+
+// What a search says about a stage, as the editor shows it: clearable or not, the best scores, the
+// best route's moves and tiles, the positions searched.
+QString solverSummary(const SolveReport& report);
+QString solverProgressText(const SolveProgress& progress);
+
+// "ステージエディタ": a stage drawn with the game's tiles, checked as it is drawn, and searched in
+// the background for whether it can be cleared and its best score.
+class EditorWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit EditorWindow(QWidget* parent = nullptr, BackgroundSolver::Limits limits = {});
+    ~EditorWindow() override;
+
+    // Opens a stage file (asking first about unsaved changes); false when it was not opened.
+    bool openFile(const QString& path);
+    // The stage is played in the game window, unsaved; set by whoever made the editor.
+    std::function<void(const StageData&)> onTestPlay;
+
+    const StageEdit& edit() const { return edit_; }
+    const QString& filePath() const { return path_; }
+    EditorBoard* board() const { return board_; }
+    BackgroundSolver& solver() { return solver_; }
+    const std::optional<SolveReport>& report() const { return report_; }
+    bool replaying() const;
+
+    // The commands, for the menu and for tests.
+    void newStage();
+    void open();
+    bool save();
+    bool saveAs();
+    void undo();
+    void redo();
+    void testPlay();
+    void playSolution();
+    void pickTile(std::int32_t code);
+
+    QAction *newAction = nullptr, *openAction = nullptr, *saveAction = nullptr, *saveAsAction = nullptr,
+            *closeAction = nullptr, *undoAction = nullptr, *redoAction = nullptr, *testPlayAction = nullptr,
+            *solutionAction = nullptr;
+    QListWidget* checkList = nullptr;
+    QLabel* solverLabel = nullptr;
+    QPushButton *solutionButton = nullptr, *testPlayButton = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenu();
+    QWidget* buildPalette();
+    QWidget* buildSide();
+    // Unsaved changes: asks whether to save them; false when the player chose to stay.
+    bool changesSettled();
+    bool saveTo(const QString& path);
+    void stageChanged();  // after every edit: caption, check, a new search
+    void updateCaption();
+    void updateCheck();
+    void updateCommands();
+    void startSearch();
+    void searchProgressed(const SolveProgress& progress);
+    void searchFinished(const SolveReport& report);
+    void stopReplay();
+    void replayTick();
+    void startNextReplayMove();
+
+    StageEdit edit_;
+    QString path_;
+    EditorBoard* board_ = nullptr;
+    QButtonGroup* palette_ = nullptr;
+    BackgroundSolver solver_;
+    QTimer searchDelay_;
+    std::optional<SolveReport> report_;
+
+    // The solution replay: the game's own moves, played back on a surface of its own.
+    std::unique_ptr<BackSurface> replaySurface_;
+    SteadyClock clock_;
+    Game replayGame_;
+    TimelinePlayer replayPlayer_;
+    std::string replayMoves_;
+    std::size_t replayNext_ = 0;
+    QTimer replayTimer_;
+    QTimer replayEnd_;
+};
+
+}  // namespace slidora
