@@ -9,6 +9,7 @@
 #include "game/solver_outlook.h"
 #include "game/solver_places.h"
 #include "game/solver_rules.h"
+#include "game/solver_step.h"
 #include "game/solver_store.h"
 
 namespace slidora::solver {
@@ -41,12 +42,11 @@ struct EndFound {
 class Search {
 public:
     Search(const GameState& position, const SolveOptions& options)
-        : layout_(position), outlooks_(position), options_(options), positions_(layout_.words()),
+        : layout_(position), outlooks_(position), options_(options), stepper_(layout_), positions_(layout_.words()),
           places_(layout_.placeWords()), placeItems_(static_cast<std::size_t>(layout_.itemWords())), queue_(0) {
         maxStates_ = options.maxStates ? options.maxStates : std::numeric_limits<std::uint64_t>::max();
         maxStates_ = std::min<std::uint64_t>(maxStates_, 0x7ffffff0u);  // indices are 31-bit
         maxBytes_ = options.maxBytes ? options.maxBytes : defaultSolverBytes();
-        rules_.state() = position;  // the landing marker and all else that no move changes
         here_.resize(layout_.words());
         try {
             map_.emplace(layout_, kMostPlaces, maxBytes_ / 4, options.stop);
@@ -95,7 +95,7 @@ private:
     OutlookFinder outlooks_;
     std::optional<PlaceMap> map_;  // when its places fit in a share of the memory
     const SolveOptions& options_;
-    HeadlessMove rules_;
+    Stepper stepper_;
     std::uint64_t maxStates_ = 0, maxBytes_ = 0;
 
     PackedSet positions_;
@@ -115,7 +115,7 @@ private:
 
     std::vector<std::uint64_t> here_, child_, place_;
     std::vector<std::pair<std::int32_t, std::int32_t>> picks_;  // scratch: a bottle's farthest way and share
-    BoardArray hereBoard_{};
+    Position next_;  // scratch
 };
 
 const PlaceOutlook& Search::outlookOf(const Position& p) {
@@ -292,20 +292,16 @@ void Search::offer(const Position& p, std::int32_t tiles, std::int32_t parentKey
 void Search::expand(std::uint32_t index, std::int32_t tiles, std::int32_t key) {
     positions_.copyKey(index, here_.data());
     const Position here = layout_.unpack(here_.data());
-    GameState& s = rules_.state();
-    layout_.write(here, tiles, s);
-    hereBoard_ = s.Board;
-    const std::int32_t hereTotal = s.TotalTiles;
+    stepper_.stand(here, tiles);
     for (int d = 0; d < 4; ++d) {
-        if (d > 0) layout_.write(here, tiles, s);
-        const MoveOutcome outcome = rules_.move(kDirections[d]);
+        std::int32_t paid = 0;
+        const MoveOutcome outcome = stepper_.move(d, next_, paid);
         if (outcome.result != PlayResult::Playing) {
             record(outcome, index, d);
             continue;
         }
-        const Position next = layout_.read(s);
-        if (next.hero == here.hero && next.snowmen == here.snowmen && next.taken == here.taken) continue;
-        offer(next, tiles + (s.TotalTiles - hereTotal), key, index, d);
+        if (next_.hero == here.hero && next_.snowmen == here.snowmen && next_.taken == here.taken) continue;
+        offer(next_, tiles + paid, key, index, d);
     }
 }
 

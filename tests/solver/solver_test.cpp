@@ -7,6 +7,8 @@
 
 #include "game/game.h"
 #include "game/solver.h"
+#include "game/solver_layout.h"
+#include "game/solver_step.h"
 #include "tests/game/board_fixture.h"
 
 namespace slidora::testing {
@@ -297,6 +299,60 @@ TEST_P(RandomTable, AgreesWithAPlainSearchOverWholeGameStates) {
     EXPECT_GT(ends, c.stages / 3);
     EXPECT_GT(successes, c.stages / 3);
     EXPECT_GT(midGames, c.stages / 3);
+}
+
+// The solver's moves change only the cells a move touched and put them back: along random games
+// on random stages, every move from every position reached must end as the game's own move on a
+// whole copy of the state does, whatever moves were tried from the same position before it.
+TEST(Stepper, MovesExactlyAsTheGameDoesAndPutsThePositionBack) {
+    std::mt19937 random(9001);
+    int pushes = 0, takes = 0, ends = 0;
+    for (int stage = 0; stage < 12; ++stage) {
+        const std::vector<std::string> rows = randomStage(random, 8, 6);
+        TempDir dir;
+        Game game;
+        std::string error;
+        ASSERT_TRUE(game.LoadStage(dir.write("stage.ST2", stageFileText(rows)), &error)) << error;
+        const GameState root = game.state();
+        const solver::Layout layout(root);
+        solver::Stepper stepper(layout);
+        GameState here = root;
+        for (int turn = 0; turn < 40; ++turn) {
+            const solver::Position position = layout.read(here);
+            stepper.stand(position, here.TotalTiles - root.TotalTiles);
+            std::vector<GameState> after;
+            for (int d : {2, 0, 3, 1, 0, 2}) {  // each direction, some twice, in no set order
+                Game whole;
+                whole.stageWrites = false;
+                whole.restore(here);
+                whole.MoveHero(solver::kDirections[d]);
+                const GameState& s = whole.state();
+                solver::Position next;
+                std::int32_t paid = 0;
+                const solver::MoveOutcome o = stepper.move(d, next, paid);
+                const bool ended = s.GoalReached == 1 || s.Crushed == 1;
+                ASSERT_EQ(o.result, !ended ? PlayResult::Playing : s.GoalReached == 1 ? PlayResult::Success : PlayResult::Failure);
+                if (ended) {
+                    EXPECT_EQ(o.score, whole.settlement().score);
+                    ++ends;
+                    continue;
+                }
+                const solver::Position expected = layout.read(s);
+                EXPECT_EQ(next.hero, expected.hero);
+                EXPECT_EQ(next.snowmen, expected.snowmen);
+                EXPECT_EQ(next.taken, expected.taken);
+                EXPECT_EQ(paid, s.TotalTiles - here.TotalTiles);
+                pushes += next.snowmen != position.snowmen;
+                takes += next.taken != position.taken;
+                after.push_back(s);
+            }
+            if (after.empty()) break;
+            here = after[random() % after.size()];
+        }
+    }
+    EXPECT_GT(pushes, 10);
+    EXPECT_GT(takes, 10);
+    EXPECT_GT(ends, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, RandomTable,
