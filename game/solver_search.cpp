@@ -259,7 +259,8 @@ void Search::record(const MoveOutcome& end, std::uint32_t from, int d) {
 
 void Search::offer(const Position& p, std::int32_t tiles, std::int32_t parentKey, std::uint32_t from, int d) {
     layout_.pack(p, child_.data());
-    const auto known = positions_.find(child_.data());
+    const PackedSet::Spot spot = positions_.locate(child_.data());
+    const auto known = spot.index;
     if (known && tiles_[*known] <= tiles) return;
     if (!known && (positions_.size() >= maxStates_ || !roomForOne())) {
         // Not stored: its bound goes into the bound of what was left unsearched.
@@ -281,7 +282,7 @@ void Search::offer(const Position& p, std::int32_t tiles, std::int32_t parentKey
         parent_[index] = from;
         how_[index] = static_cast<std::uint8_t>(d);
     } else {
-        index = positions_.insert(child_.data()).first;
+        index = positions_.insertAt(spot, child_.data());
         tiles_.push_back(tiles);
         parent_.push_back(from);
         how_.push_back(static_cast<std::uint8_t>(d));

@@ -62,6 +62,25 @@ public:
         if (entry == 0) return std::nullopt;
         return entry - 1;
     }
+    // Where a key is or belongs, found once for a look-up that may be followed by an insert.
+    struct Spot {
+        std::size_t slot = 0;
+        std::optional<std::uint32_t> index;  // when the key is there
+    };
+    Spot locate(const std::uint64_t* key) const {
+        const std::size_t at = slot(key);
+        if (table_[at] == 0) return {at, std::nullopt};
+        return {at, table_[at] - 1};
+    }
+    // Inserts a key that locate found missing, with nothing inserted since.
+    std::uint32_t insertAt(const Spot& spot, const std::uint64_t* key) {
+        const std::uint32_t index = size();
+        keys_.append(key);
+        table_[spot.slot] = index + 1;
+        if (std::size_t{size()} * 2 > table_.size()) grow();
+        return index;
+    }
+
     // The key's index and whether it was new.
     std::pair<std::uint32_t, bool> insert(const std::uint64_t* key) {
         std::size_t at = slot(key);
