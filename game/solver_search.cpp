@@ -214,7 +214,9 @@ std::int32_t Search::bestTaking(const Position& p, const std::uint64_t* ahead, c
             if (share >= kBottleWorth * PlaceMap::kShareUnit || far == PlaceMap::kFar) continue;
             picks_.push_back({far, share});
         }
-    std::sort(picks_.begin(), picks_.end());
+    // By the farthest way, few enough to sort by insertion.
+    for (std::size_t k = 1; k < picks_.size(); ++k)
+        for (std::size_t j = k; j > 0 && picks_[j].first < picks_[j - 1].first; --j) std::swap(picks_[j], picks_[j - 1]);
     std::int32_t best = -least;
     std::int64_t shares = 0;  // in share units
     for (std::size_t k = 0; k < picks_.size(); ++k) {

@@ -106,6 +106,12 @@ private:
         h ^= h >> 29;
         return h;
     }
+    // Keys are a few words: a plain loop beats a call to the library's compare.
+    bool same(const std::uint64_t* a, const std::uint64_t* b) const {
+        for (int i = 0; i < words_; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
     std::uint64_t hash(const std::uint64_t* key) const {
         std::uint64_t h = 0x9e3779b97f4a7c15u;
         for (int i = 0; i < words_; ++i) h = mix(h ^ key[i]);
@@ -117,8 +123,7 @@ private:
         for (std::size_t at = hash(key) & mask;; at = (at + 1) & mask) {
             const std::uint32_t entry = table_[at];
             if (entry == 0) return at;
-            const std::uint64_t* stored = keys_.record(entry - 1);
-            if (std::equal(key, key + words_, stored)) return at;
+            if (same(key, keys_.record(entry - 1))) return at;
         }
     }
     void grow() {
