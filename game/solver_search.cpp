@@ -26,6 +26,10 @@ constexpr int kProgressEvery = 1 << 14;
 // Places mapped at most before the search starts (half a second or so); beyond, mapping would cost
 // more than it saves and the search bounds from each place's relaxed play instead.
 constexpr std::uint32_t kMostPlaces = 50000;
+// A search that stores some positions (Tuning) is worth weighing the hardest bottles for (a tenth
+// of a second or so): it bounds each position by the best any way can make of them. As it
+// grows, they are weighed again, more of them.
+constexpr std::size_t kHardestFigures[] = {std::size_t{1} << 18, std::size_t{1} << 21};
 
 // What the outlook of a place (hero and snowmen cells) says, kept per place.
 struct PlaceOutlook {
@@ -41,8 +45,8 @@ struct EndFound {
 
 class Search {
 public:
-    Search(const GameState& position, const SolveOptions& options)
-        : layout_(position), outlooks_(position), options_(options), stepper_(layout_), positions_(layout_.words()),
+    Search(const GameState& position, const SolveOptions& options, const Tuning& tuning)
+        : layout_(position), outlooks_(position), options_(options), tuning_(tuning), stepper_(layout_), positions_(layout_.words()),
           places_(layout_.placeWords()), placeItems_(static_cast<std::size_t>(layout_.itemWords())), queue_(0) {
         maxStates_ = options.maxStates ? options.maxStates : std::numeric_limits<std::uint64_t>::max();
         maxStates_ = std::min<std::uint64_t>(maxStates_, 0x7ffffff0u);  // indices are 31-bit
@@ -88,6 +92,7 @@ private:
                maxBytes_;
     }
     void report(SolveReport& out);
+    void weighHardest();
     void tellProgress();
     std::int32_t upperBoundNow();
 
@@ -95,6 +100,7 @@ private:
     OutlookFinder outlooks_;
     std::optional<PlaceMap> map_;  // when its places fit in a share of the memory
     const SolveOptions& options_;
+    Tuning tuning_;
     Stepper stepper_;
     std::uint64_t maxStates_ = 0, maxBytes_ = 0;
 
@@ -114,6 +120,8 @@ private:
     std::int32_t rootKey_ = kNone;
 
     std::vector<std::uint64_t> here_, child_, place_;
+    std::vector<std::uint64_t> hardBits_;  // the items the map weighs as the hardest
+    int weighed_ = 0;                      // times the hardest bottles were weighed, or could not be
     std::vector<std::pair<std::int32_t, std::int32_t>> picks_;  // scratch: a bottle's farthest way and share
     Position next_;  // scratch
 };
@@ -184,11 +192,31 @@ Search::Bound Search::boundOf(const Position& p, std::int32_t tiles) {
     Bound b;
     if (mapped && mapped->goalVia) {
         const std::int32_t held = kBottleWorth * layout_.bottlesOf(p) - layout_.root().TotalTiles - tiles;
-        if (goal) {
-            b.key = kClearBonus + held + bestTaking(p, ahead, mapped->goalVia, goalTiles);
-            b.goal = true;
+        std::int32_t goalKey = goal ? kClearBonus + held + bestTaking(p, ahead, mapped->goalVia, goalTiles) : kNone;
+        std::int32_t crushKey = crush ? held + bestTaking(p, ahead, mapped->crushVia, std::max(kCrushTiles, crushTiles)) : kNone;
+        if (mapped->hardGoal) {
+            // The hardest bottles still there as well as any way can take them, every other one for 200.
+            std::uint32_t set = 0;
+            for (int k = 0; k < map_->hardCount(); ++k) {
+                const int item = map_->hardItem(k);
+                if (((ahead[item / 64] & ~p.taken[item / 64]) >> (item % 64)) & 1u) set |= 1u << k;
+            }
+            int goalOthers = 0, crushOthers = 0;
+            for (int i = 0; i < layout_.itemWords(); ++i)
+                for (std::uint64_t w = ahead[i] & ~p.taken[i] & bottles[i] & ~hardBits_[i]; w != 0; w &= w - 1) {
+                    const int bottle = map_->bottleOf(i * 64 + std::countr_zero(w));
+                    goalOthers += mapped->goalVia[bottle] != PlaceMap::kFar;
+                    crushOthers += mapped->crushVia[bottle] != PlaceMap::kFar;
+                }
+            const auto tighten = [&](std::int32_t& key, std::int32_t hardest, std::int32_t bonus, int others) {
+                if (key == kNone) return;
+                key = hardest == PlaceMap::kNoWay ? kNone : std::min(key, bonus + held + hardest + kBottleWorth * others);
+            };
+            tighten(goalKey, mapped->hardGoal[set], kClearBonus, goalOthers);
+            tighten(crushKey, mapped->hardCrush[set], 0, crushOthers);
         }
-        if (crush) b.key = std::max(b.key, held + bestTaking(p, ahead, mapped->crushVia, std::max(kCrushTiles, crushTiles)));
+        b.key = std::max(goalKey, crushKey);
+        b.goal = goalKey != kNone;
         return b;
     }
     if (goal) {
@@ -308,6 +336,18 @@ void Search::expand(std::uint32_t index, std::int32_t tiles, std::int32_t key) {
     }
 }
 
+void Search::weighHardest() {
+    const std::size_t figures = kHardestFigures[weighed_++];
+    if (!map_) return;
+    try {
+        if (!map_->weighHardest(figures, maxBytes_ / 4, options_.stop)) return;
+    } catch (const std::bad_alloc&) {
+        return;  // the bounds hold without it
+    }
+    hardBits_.assign(layout_.itemWords(), 0);
+    for (int k = 0; k < map_->hardCount(); ++k) hardBits_[map_->hardItem(k) / 64] |= std::uint64_t{1} << (map_->hardItem(k) % 64);
+}
+
 std::int32_t Search::upperBoundNow() {
     std::int32_t most = std::max({best_ ? best_->score : kNone, lostGoal_, lostOther_});
     if (!queue_.empty()) most = std::max(most, queue_.topPriority());
@@ -361,6 +401,7 @@ SolveReport Search::run() {
                 }
                 if (searched % kProgressEvery == 0) tellProgress();
             }
+            if (weighed_ < 2 && positions_.size() >= (weighed_ == 0 ? tuning_.weighAfter : tuning_.weighAgainAfter)) weighHardest();
             try {
                 expand(index, tiles, key);
             } catch (const std::bad_alloc&) {
@@ -435,8 +476,8 @@ std::uint64_t bytesPerState(const GameState& position) {
     return 8u * static_cast<std::uint64_t>(Layout(position).words()) + 4 + 4 + 1 + 16 + 16 + 8;
 }
 
-SolveReport searchBest(const GameState& position, const SolveOptions& options) {
-    return Search(position, options).run();
+SolveReport searchBest(const GameState& position, const SolveOptions& options, const Tuning& tuning) {
+    return Search(position, options, tuning).run();
 }
 
 }  // namespace slidora::solver

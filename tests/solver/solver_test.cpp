@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/solver.h"
 #include "game/solver_layout.h"
+#include "game/solver_search.h"
 #include "game/solver_step.h"
 #include "tests/game/board_fixture.h"
 
@@ -286,6 +287,13 @@ TEST_P(RandomTable, AgreesWithAPlainSearchOverWholeGameStates) {
                 EXPECT_EQ(played.result, end->result) << where << end->moves;
                 EXPECT_EQ(played.score, end->score) << where << end->moves;
             }
+            // The same with the hardest bottles weighed from the first position on.
+            const SolveReport weighed = solver::searchBest(from, {}, solver::Tuning{0, 0});
+            EXPECT_TRUE(weighed.provenOptimal) << where;
+            EXPECT_EQ(weighed.best ? std::optional(weighed.best->score) : std::nullopt, plain.best) << where;
+            EXPECT_EQ(weighed.bestSuccess ? std::optional(weighed.bestSuccess->score) : std::nullopt, plain.bestSuccess)
+                << where;
+            EXPECT_EQ(weighed.upperBound, plain.best) << where;
             const ReachReport reach = canReachStove(from);
             EXPECT_EQ(reach.stove, plain.bestSuccess ? Reach::Yes : Reach::No) << where;
             if (reach.stove == Reach::Yes) {
