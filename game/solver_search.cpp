@@ -28,7 +28,10 @@ constexpr int kProgressEvery = 1 << 14;
 constexpr std::uint32_t kMostPlaces = 50000;
 // A search that stores some positions (Tuning) is worth weighing the hardest bottles for (a tenth
 // of a second or so): it bounds each position by the best any way can make of them. As it
-// grows, they are weighed again, more of them.
+// grows, they are weighed again, more of them. The first time, a quick pass looks for a good end.
+// The first pass: positions kept for each number of moves, and moves played at most.
+constexpr std::size_t kFirstPassWidth = 256;
+constexpr std::uint64_t kFirstPassMoves = 400000;
 constexpr std::size_t kHardestFigures[] = {std::size_t{1} << 18, std::size_t{1} << 21};
 
 // What the outlook of a place (hero and snowmen cells) says, kept per place.
@@ -81,6 +84,9 @@ private:
     void lose(const Bound& b);
     std::int32_t bestTaking(const Position& p, const std::uint64_t* ahead, const std::int32_t* via, std::int32_t least);
     void record(const MoveOutcome& end, std::uint32_t from, int d);
+    template <typename Moves>
+    void record(const MoveOutcome& end, Moves moves);
+    void firstPass(const Position& start);
     std::string movesTo(std::uint32_t index) const;
     std::size_t bytes() const {
         return (map_ ? map_->bytes() : 0) + positions_.bytes() + tiles_.bytes() + parent_.bytes() + how_.bytes() + places_.bytes() +
@@ -269,6 +275,11 @@ std::string Search::movesTo(std::uint32_t index) const {
 }
 
 void Search::record(const MoveOutcome& end, std::uint32_t from, int d) {
+    record(end, [&] { return movesTo(from) + kLetters[d]; });
+}
+
+template <typename Moves>
+void Search::record(const MoveOutcome& end, Moves moves) {
     const bool success = end.result == PlayResult::Success;
     const bool beatsBest = !best_ || end.score > best_->score ||
                            (end.score == best_->score && success && best_->result == PlayResult::Failure);
@@ -277,7 +288,7 @@ void Search::record(const MoveOutcome& end, std::uint32_t from, int d) {
         if (!success) failure_ = std::max(failure_, end.score);
         return;
     }
-    EndFound found{end.result, end.score, end.shownTiles, end.shownBottles, movesTo(from) + kLetters[d]};
+    EndFound found{end.result, end.score, end.shownTiles, end.shownBottles, moves()};
     if (success) {
         success_ = std::max(success_, end.score);
     } else {
@@ -348,6 +359,53 @@ void Search::weighHardest() {
     for (int k = 0; k < map_->hardCount(); ++k) hardBits_[map_->hardItem(k) / 64] |= std::uint64_t{1} << (map_->hardItem(k) % 64);
 }
 
+// A quick look ahead for a good end before the search proper: of each number of moves, the few
+// positions that hold most (and could still beat the best end found), moved on together. What it finds only lets the
+// search set aside sooner what cannot beat it; the proof is the search's.
+void Search::firstPass(const Position& start) {
+    struct Line {
+        std::int32_t key = 0, tiles = 0;
+        Position at;
+        std::string moves;
+    };
+    std::vector<Line> lines = {{0, 0, start, ""}}, next;
+    std::vector<std::pair<std::vector<std::uint64_t>, std::size_t>> seen;  // packed position, line
+    std::uint64_t moved = 0;
+    while (!lines.empty() && moved < kFirstPassMoves) {
+        if (options_.stop.stop_requested()) return;
+        next.clear();
+        seen.clear();
+        for (const Line& line : lines) {
+            stepper_.stand(line.at, line.tiles);
+            for (int d = 0; d < 4; ++d) {
+                ++moved;
+                std::int32_t paid = 0;
+                const MoveOutcome outcome = stepper_.move(d, next_, paid);
+                if (outcome.result != PlayResult::Playing) {
+                    record(outcome, [&] { return line.moves + kLetters[d]; });
+                    continue;
+                }
+                const Bound b = boundOf(next_, line.tiles + paid);
+                if (!useful(b)) continue;
+                // Ranked by what it holds: bottles taken, less the tiles paid for them.
+                const std::int32_t held = kBottleWorth * layout_.bottlesOf(next_) - (line.tiles + paid);
+                next.push_back({held, line.tiles + paid, next_, line.moves + kLetters[d]});
+                layout_.pack(next_, child_.data());
+                seen.push_back({child_, next.size() - 1});
+            }
+        }
+        // One line to each position, the one with fewest tiles; then the most promising few.
+        std::sort(seen.begin(), seen.end(), [&](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : next[a.second].tiles < next[b.second].tiles;
+        });
+        lines.clear();
+        for (std::size_t k = 0; k < seen.size(); ++k)
+            if (k == 0 || seen[k].first != seen[k - 1].first) lines.push_back(std::move(next[seen[k].second]));
+        std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.key > b.key; });
+        if (lines.size() > kFirstPassWidth) lines.resize(kFirstPassWidth);
+    }
+}
+
 std::int32_t Search::upperBoundNow() {
     std::int32_t most = std::max({best_ ? best_->score : kNone, lostGoal_, lostOther_});
     if (!queue_.empty()) most = std::max(most, queue_.topPriority());
@@ -401,7 +459,10 @@ SolveReport Search::run() {
                 }
                 if (searched % kProgressEvery == 0) tellProgress();
             }
-            if (weighed_ < 2 && positions_.size() >= (weighed_ == 0 ? tuning_.weighAfter : tuning_.weighAgainAfter)) weighHardest();
+            if (weighed_ < 2 && positions_.size() >= (weighed_ == 0 ? tuning_.weighAfter : tuning_.weighAgainAfter)) {
+                weighHardest();
+                if (weighed_ == 1) firstPass(layout_.read(root));
+            }
             try {
                 expand(index, tiles, key);
             } catch (const std::bad_alloc&) {

@@ -287,13 +287,19 @@ TEST_P(RandomTable, AgreesWithAPlainSearchOverWholeGameStates) {
                 EXPECT_EQ(played.result, end->result) << where << end->moves;
                 EXPECT_EQ(played.score, end->score) << where << end->moves;
             }
-            // The same with the hardest bottles weighed from the first position on.
+            // The same with the hardest bottles weighed, and the first pass run, from the first position on.
             const SolveReport weighed = solver::searchBest(from, {}, solver::Tuning{0, 0});
             EXPECT_TRUE(weighed.provenOptimal) << where;
             EXPECT_EQ(weighed.best ? std::optional(weighed.best->score) : std::nullopt, plain.best) << where;
             EXPECT_EQ(weighed.bestSuccess ? std::optional(weighed.bestSuccess->score) : std::nullopt, plain.bestSuccess)
                 << where;
             EXPECT_EQ(weighed.upperBound, plain.best) << where;
+            for (const auto& end : {weighed.best, weighed.bestSuccess}) {
+                if (!end) continue;
+                const Replayed played = playFrom(from, end->moves);
+                EXPECT_EQ(played.result, end->result) << where << end->moves;
+                EXPECT_EQ(played.score, end->score) << where << end->moves;
+            }
             const ReachReport reach = canReachStove(from);
             EXPECT_EQ(reach.stove, plain.bestSuccess ? Reach::Yes : Reach::No) << where;
             if (reach.stove == Reach::Yes) {
