@@ -32,6 +32,7 @@ constexpr std::uint32_t kMostPlaces = 50000;
 // The first pass: positions kept for each number of moves, and moves played at most.
 constexpr std::size_t kFirstPassWidth = 256;
 constexpr std::uint64_t kFirstPassMoves = 400000;
+constexpr std::size_t kWeighSpare = std::size_t{16} << 20;  // the weighing's own working memory, about
 constexpr std::size_t kHardestFigures[] = {std::size_t{1} << 18, std::size_t{1} << 21};
 
 // What the outlook of a place (hero and snowmen cells) says, kept per place.
@@ -351,7 +352,9 @@ void Search::weighHardest() {
     const std::size_t figures = kHardestFigures[weighed_++];
     if (!map_) return;
     try {
-        if (!map_->weighHardest(figures, maxBytes_ / 4, options_.stop)) return;
+        // The map's share of the memory, and no more than is left.
+        const std::size_t room = maxBytes_ > bytes() + kWeighSpare ? maxBytes_ - bytes() - kWeighSpare : 0;
+        if (!map_->weighHardest(figures, std::min<std::size_t>(maxBytes_ / 4, map_->bytes() + room), options_.stop)) return;
     } catch (const std::bad_alloc&) {
         return;  // the bounds hold without it
     }
