@@ -28,7 +28,7 @@ public:
     const T& operator[](std::size_t r) const { return *record(r); }
     // Appends one record of width values.
     void append(const T* values) {
-        if (size_ == blocks_.size() * perBlock_) blocks_.push_back(std::make_unique<T[]>(perBlock_ * width_));
+        if (size_ == blocks_.size() * perBlock_) blocks_.push_back(std::make_unique_for_overwrite<T[]>(perBlock_ * width_));
         std::copy_n(values, width_, record(size_));
         ++size_;
     }
