@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -28,7 +30,8 @@ public:
     const T& operator[](std::size_t r) const { return *record(r); }
     // Appends one record of width values.
     void append(const T* values) {
-        if (size_ == blocks_.size() * perBlock_) blocks_.push_back(std::make_unique_for_overwrite<T[]>(perBlock_ * width_));
+        if (size_ == blocks_.size() * perBlock_)
+            blocks_.emplace_back(static_cast<T*>(::operator new(perBlock_ * width_ * sizeof(T))));
         std::copy_n(values, width_, record(size_));
         ++size_;
     }
@@ -40,8 +43,14 @@ public:
     }
 
 private:
+    // Blocks are taken as raw memory, neither zeroed nor constructed: a record is written whole
+    // before it is read, and a small search never touches (or pays for) most of its first block.
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    struct Free {
+        void operator()(T* p) const { ::operator delete(p); }
+    };
     std::size_t width_, perBlock_;
-    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::vector<std::unique_ptr<T[], Free>> blocks_;
     std::size_t size_ = 0;
 };
 
