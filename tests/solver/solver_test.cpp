@@ -371,7 +371,8 @@ TEST(Stepper, MovesExactlyAsTheGameDoesAndPutsThePositionBack) {
 
 INSTANTIATE_TEST_SUITE_P(Tables, RandomTable,
                          ::testing::Values(TableCase{"Sparse", 20240611, 30, 3, 3},
-                                           TableCase{"Busier", 777, 8, 6, 5}),
+                                           TableCase{"Busier", 777, 8, 6, 5},
+                                           TableCase{"Crowded", 4711, 4, 10, 6}),
                          [](const ::testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
