@@ -15,7 +15,6 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
-#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -25,6 +24,7 @@
 
 #include "game/game.h"
 #include "game/solver.h"
+#include "tests/solver/random_field.h"
 
 namespace slidora {
 namespace {
@@ -59,35 +59,13 @@ GameState loadShipped(const std::string& file) {
 // An open field with scattered pillars, the given numbers of bottles and snowmen, one kerosene
 // can, an unlit stove and a spring with its landing marker; the same stage for the same seed.
 GameState generated(int bottles, int snowmen, unsigned seed) {
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> inside(1, kBoardSize - 2), percent(0, 99);
-    GameState s;
-    for (int row = 0; row < kBoardSize; ++row)
-        for (int column = 0; column < kBoardSize; ++column) {
-            const bool border = row == 0 || column == 0 || row == kBoardSize - 1 || column == kBoardSize - 1;
-            s.Board[row][column] = border || percent(random) < 10 ? tcPillar : tcFloor;
-        }
-    const auto place = [&](std::int32_t code) {
-        for (;;) {
-            const int row = inside(random), column = inside(random);
-            if (s.Board[row][column] != tcFloor) continue;
-            s.Board[row][column] = code;
-            return std::pair{row, column};
-        }
-    };
-    for (int i = 0; i < bottles; ++i) place(tcBottle);
-    for (int i = 0; i < snowmen; ++i) place(tcSnowman);
-    place(tcKerosene);
-    place(tcStove);
-    place(tcSpring);
-    const auto [landingRow, landingColumn] = place(tcLanding);
-    const auto [startRow, startColumn] = place(tcStart);
-    s.StageBoard = s.Board;
-    s.LandingX = kCellPixels * landingColumn;
-    s.LandingY = kCellPixels * landingRow;
-    s.HeroX = kCellPixels * startColumn;
-    s.HeroY = kCellPixels * startRow;
-    return s;
+    return testing::randomField(seed, {{tcBottle, bottles},
+                                       {tcSnowman, snowmen},
+                                       {tcKerosene, 1},
+                                       {tcStove, 1},
+                                       {tcSpring, 1},
+                                       {tcLanding, 1},
+                                       {tcStart, 1}});
 }
 
 // Solves with a time limit, enforced through the search's own stop request.

@@ -11,6 +11,10 @@
 
 namespace slidora {
 
+namespace solver {
+class HeadlessMove;
+}
+
 // The game is over: the goal was reached, or a crush has been settled.
 inline bool gameEnded(const GameState& s) { return s.GoalReached == 1 || (s.Crushed == 1 && s.EndPhase >= 1); }
 
@@ -78,6 +82,9 @@ public:
     const StageData& stage() const { return stage_; }
 
 private:
+    // The solver's searches play their moves on the game's own state, without copying it in and out.
+    friend class solver::HeadlessMove;
+
     void SpringJump(Timeline* timeline);
     // One frame of the move: written down, and what showing it settles (see slide.cpp).
     void frame(Timeline* timeline, Shot shot);

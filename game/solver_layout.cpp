@@ -51,7 +51,11 @@ void Layout::pack(const Position& p, std::uint64_t* key) const {
     BitWriter w(key);
     w.put(static_cast<std::uint64_t>(p.hero), kCellBits);
     for (int cell : p.snowmen) w.put(static_cast<std::uint64_t>(cell), kCellBits);
-    for (std::size_t i = 0; i < items_.size(); ++i) w.put((p.taken[i / 64] >> (i % 64)) & 1u, 1);
+    // The item bits 32 at a time.
+    for (std::size_t i = 0; i < items_.size(); i += 32) {
+        const int bits = static_cast<int>(std::min<std::size_t>(32, items_.size() - i));
+        w.put((p.taken[i / 64] >> (i % 64)) & ((std::uint64_t{1} << bits) - 1), bits);
+    }
 }
 
 Position Layout::unpack(const std::uint64_t* key) const {
@@ -61,8 +65,8 @@ Position Layout::unpack(const std::uint64_t* key) const {
     p.snowmen.resize(homes_.size());
     for (int& cell : p.snowmen) cell = static_cast<int>(r.get(kCellBits));
     p.taken.assign(itemWords_, 0);
-    for (std::size_t i = 0; i < items_.size(); ++i)
-        if (r.get(1)) p.taken[i / 64] |= std::uint64_t{1} << (i % 64);
+    for (std::size_t i = 0; i < items_.size(); i += 32)
+        p.taken[i / 64] |= r.get(static_cast<int>(std::min<std::size_t>(32, items_.size() - i))) << (i % 64);
     return p;
 }
 
@@ -72,6 +76,10 @@ void Layout::write(const Position& p, std::int32_t tiles, GameState& s) const {
         if ((p.taken[i / 64] >> (i % 64)) & 1u) at(s.Board, items_[i]) = tcFloor;
     for (int cell : homes_) at(s.Board, cell) = tcFloor;
     for (int cell : p.snowmen) at(s.Board, cell) = tcSnowman;
+    writeCounters(p, tiles, s);
+}
+
+void Layout::writeCounters(const Position& p, std::int32_t tiles, GameState& s) const {
     s.HeroX = kCellPixels * (p.hero % kBoardSize);
     s.HeroY = kCellPixels * (p.hero / kBoardSize);
     s.HasKerosene = keroseneOf(p) ? 1 : 0;

@@ -72,6 +72,8 @@ public:
     Position unpack(const std::uint64_t* key) const;
     // Sets the board, the hero and the counters of a state to a position with tiles moved since the root.
     void write(const Position& p, std::int32_t tiles, GameState& s) const;
+    // The same for the hero and the counters alone, the board left as it is.
+    void writeCounters(const Position& p, std::int32_t tiles, GameState& s) const;
 
     std::int32_t bottlesOf(const Position& p) const;
     bool keroseneOf(const Position& p) const;

@@ -15,6 +15,21 @@ constexpr std::uint8_t kGoalAhead = 1, kCrushAhead = 2;
 
 int placeWordsOf(const Layout& layout) { return (kCellBits * (1 + layout.snowmenCount()) + 1 + 63) / 64; }
 
+using Reached = std::pair<std::int32_t, std::uint32_t>;  // a figure, a place
+
+// Takes the place with the least figure off a heap.
+Reached nearest(std::vector<Reached>& heap) {
+    std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+    const Reached r = heap.back();
+    heap.pop_back();
+    return r;
+}
+
+void reach(std::vector<Reached>& heap, std::int32_t figure, std::uint32_t place) {
+    heap.push_back({figure, place});
+    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+}
+
 }  // namespace
 
 PlaceMap::PlaceMap(const Layout& layout, std::uint32_t maxPlaces, std::size_t maxBytes, std::stop_token stop)
@@ -30,7 +45,7 @@ PlaceMap::PlaceMap(const Layout& layout, std::uint32_t maxPlaces, std::size_t ma
 std::size_t PlaceMap::bytes() const {
     return places_.bytes() + firstEdge_.bytes() + edges_.bytes() + masks_.bytes() + reach_.bytes() + ends_.bytes() +
            (shares_.capacity() + goalTiles_.capacity() + crushTiles_.capacity() + goalVia_.capacity() + crushVia_.capacity() +
-            bottleOf_.capacity()) *
+            bottleOf_.capacity() + hardGoal_.capacity() + hardCrush_.capacity()) *
                sizeof(std::int32_t);
 }
 
@@ -56,6 +71,10 @@ std::optional<PlaceMap::Outlook> PlaceMap::outlook(const Position& p) const {
     if (bottles_ > 0) {
         o.goalVia = &goalVia_[static_cast<std::size_t>(*index) * bottles_];
         o.crushVia = &crushVia_[static_cast<std::size_t>(*index) * bottles_];
+    }
+    if (hard_ > 0) {
+        o.hardGoal = &hardGoal_[static_cast<std::size_t>(*index) << hard_];
+        o.hardCrush = &hardCrush_[static_cast<std::size_t>(*index) << hard_];
     }
     return o;
 }
@@ -246,23 +265,19 @@ void PlaceMap::measureWays(std::size_t maxBytes, const std::stop_token& stop) {
             }
 
     // dist holds each place's first figure; spreads it backwards along the edges.
-    using Entry = std::pair<std::int32_t, std::uint32_t>;
-    std::vector<Entry> heap;
+    std::vector<Reached> heap;
     const auto spread = [&](std::vector<std::int32_t>& dist) {
         heap.clear();
         for (std::uint32_t v = 0; v < n; ++v)
             if (dist[v] != kFar) heap.push_back({dist[v], v});
         std::make_heap(heap.begin(), heap.end(), std::greater<>());
         while (!heap.empty()) {
-            std::pop_heap(heap.begin(), heap.end(), std::greater<>());
-            const auto [d, v] = heap.back();
-            heap.pop_back();
+            const auto [d, v] = nearest(heap);
             if (d != dist[v]) continue;
             for (std::uint32_t k = firstIn[v]; k < firstIn[v + 1]; ++k)
                 if (d + paid[k] < dist[from[k]]) {
                     dist[from[k]] = d + paid[k];
-                    heap.push_back({dist[from[k]], from[k]});
-                    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+                    reach(heap, dist[from[k]], from[k]);
                 }
         }
     };
@@ -310,6 +325,97 @@ void PlaceMap::measureWays(std::size_t maxBytes, const std::stop_token& stop) {
             for (std::uint32_t v = 0; v < n; ++v) table[static_cast<std::size_t>(v) * count + b] = dist[v];
         }
     }
+}
+
+// For each set of the hardest bottles, from the smallest up: the best way on from each place
+// either ends, or takes some of the set and goes on with the rest (a smaller set, already
+// weighed), or moves without taking any of them to a place weighed for the same set. The last
+// only ever loses tiles, so the places are settled best first, as in Dijkstra's.
+bool PlaceMap::weighHardest(std::size_t maxEntries, std::size_t maxBytes, const std::stop_token& stop) {
+    const std::uint32_t n = places_.size();
+    if (bottles_ == 0 || n == 0) return false;
+    int hard = 0;
+    while (hard < std::min(bottles_, 12) && (std::size_t{n} << (hard + 1)) <= maxEntries) ++hard;
+    if (hard <= hard_ || bytes() + (std::size_t{n} << hard) * 2 * sizeof(std::int32_t) > maxBytes) return false;
+
+    // The hardest: the bottles whose way from the root (place 0) to the goal, else to a crush, costs most.
+    std::vector<std::pair<std::int64_t, int>> cost;
+    for (int item = 0; item < layout_.itemCount(); ++item) {
+        const int b = bottleOf_[item];
+        if (b < 0) continue;
+        const std::int32_t goal = goalVia_[b], crush = crushVia_[b];
+        if (goal == kFar && crush == kFar) continue;
+        cost.push_back({goal != kFar ? goal : crush, item});
+    }
+    std::sort(cost.begin(), cost.end(), std::greater<>());
+    hard = std::min<int>(hard, static_cast<int>(cost.size()));
+    if (hard <= hard_) return false;
+    std::vector<int> items;
+    for (int k = 0; k < hard; ++k) items.push_back(cost[k].second);
+
+    // Per edge, the hardest bottles it takes; edges backwards.
+    std::vector<std::uint16_t> takes(edges_.size(), 0);
+    for (std::size_t k = 0; k < edges_.size(); ++k)
+        for (int h = 0; h < hard; ++h)
+            if ((masks_.record(edges_[k].items)[items[h] / 64] >> (items[h] % 64)) & 1u) takes[k] |= std::uint16_t(1u << h);
+    std::vector<std::uint32_t> firstIn(n + 1, 0), in;
+    std::vector<std::uint32_t> source;  // per edge: its place
+    source.resize(edges_.size());
+    for (std::uint32_t v = 0; v < n; ++v)
+        for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k) {
+            source[k] = v;
+            if (edges_[k].end == kNoEnd) ++firstIn[edges_[k].to + 1];
+        }
+    for (std::uint32_t v = 0; v < n; ++v) firstIn[v + 1] += firstIn[v];
+    in.resize(firstIn[n]);
+    std::vector<std::uint32_t> fill(firstIn.begin(), firstIn.end() - 1);
+    for (std::uint32_t k = 0; k < edges_.size(); ++k)
+        if (edges_[k].end == kNoEnd) in[fill[edges_[k].to]++] = k;
+
+    const std::size_t sets = std::size_t{1} << hard;
+    std::vector<std::int32_t> goalTable(std::size_t{n} << hard, kNoWay), crushTable(std::size_t{n} << hard, kNoWay);
+    std::vector<Reached> heap;
+    for (int kind = 0; kind < 2; ++kind) {
+        const std::uint8_t end = kind == 0 ? kSuccess : kFailure;
+        std::vector<std::int32_t>& table = kind == 0 ? goalTable : crushTable;
+        const auto value = [&](std::uint32_t v, std::size_t set) -> std::int32_t& { return table[(std::size_t{v} << hard) + set]; };
+        for (std::size_t set = 0; set < sets; ++set) {
+            if (stop.stop_requested()) return false;
+            heap.clear();
+            for (std::uint32_t v = 0; v < n; ++v) {
+                std::int32_t best = kNoWay;
+                for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k) {
+                    const Edge& e = edges_[k];
+                    const std::uint32_t taken = takes[k] & set;
+                    const std::int32_t gain = 200 * std::popcount(taken) - e.tiles;
+                    if (e.end == end) best = std::max(best, gain);
+                    if (e.end == kNoEnd && taken != 0 && value(e.to, set & ~taken) != kNoWay)
+                        best = std::max(best, gain + value(e.to, set & ~taken));
+                }
+                value(v, set) = best;
+                if (best != kNoWay) heap.push_back({-best, v});
+            }
+            std::make_heap(heap.begin(), heap.end(), std::greater<>());
+            while (!heap.empty()) {
+                const auto [negative, v] = nearest(heap);
+                if (-negative != value(v, set)) continue;
+                for (std::uint32_t x = firstIn[v]; x < firstIn[v + 1]; ++x) {
+                    const std::uint32_t k = in[x];
+                    if ((takes[k] & set) != 0) continue;
+                    const std::int32_t via = value(v, set) - edges_[k].tiles;
+                    if (via > value(source[k], set)) {
+                        value(source[k], set) = via;
+                        reach(heap, -via, source[k]);
+                    }
+                }
+            }
+        }
+    }
+    hard_ = hard;
+    hardItems_ = std::move(items);
+    hardGoal_ = std::move(goalTable);
+    hardCrush_ = std::move(crushTable);
+    return true;
 }
 
 }  // namespace slidora::solver

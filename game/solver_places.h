@@ -9,7 +9,9 @@
 //   - for each bottle, the fewest tiles any move pays per bottle it takes with it: every
 //     bottle still to take costs at least that;
 //   - the fewest tiles any way on pays to reach the goal, or to end in a crush, and the same
-//     for ways that take a given bottle first.
+//     for ways that take a given bottle first;
+//   - on request, for a few bottles that cost most to take, the best any way on can make of
+//     them alone (200 each taken, less every tile), for each set of them still there.
 
 #include <cstdint>
 #include <limits>
@@ -45,7 +47,19 @@ public:
         // (crushes) pays fewer tiles; kFar where none does.
         const std::int32_t* goalVia = nullptr;
         const std::int32_t* crushVia = nullptr;
+        // When the hardest bottles are weighed, per set of them still there (bit k: hardItem(k)):
+        // the most 200 per such bottle taken less all tiles comes to on a way to the goal (to a
+        // crush); kNoWay where there is none.
+        const std::int32_t* hardGoal = nullptr;
+        const std::int32_t* hardCrush = nullptr;
     };
+    static constexpr std::int32_t kNoWay = std::numeric_limits<std::int32_t>::min() / 2;
+    // Weighs the bottles whose ways from the root cost most, as many as keep the tables within
+    // about maxEntries figures; false, the tables as they were, when that is no more bottles
+    // than are weighed already or there is no room.
+    bool weighHardest(std::size_t maxEntries, std::size_t maxBytes, const std::stop_token& stop);
+    int hardCount() const { return hard_; }
+    int hardItem(int k) const { return hardItems_[k]; }
     static constexpr std::int32_t kFar = std::numeric_limits<std::int32_t>::max();
     // The outlook of a position's place; nullopt for a place the map does not hold.
     std::optional<Outlook> outlook(const Position& p) const;
@@ -80,6 +94,9 @@ private:
     std::vector<int> bottleOf_;
     int bottles_ = 0;                                 // bottles in the tables below; 0 when not kept
     std::vector<std::int32_t> goalVia_, crushVia_;    // per place, then per bottle
+    int hard_ = 0;
+    std::vector<int> hardItems_;
+    std::vector<std::int32_t> hardGoal_, hardCrush_;  // per place, then per set of the hardest
     bool complete_ = false;
     mutable std::vector<std::uint64_t> key_;  // scratch
 };

@@ -9,6 +9,7 @@
 #include "game/solver_layout.h"
 #include "game/solver_outlook.h"
 #include "game/solver_rules.h"
+#include "game/solver_step.h"
 #include "game/solver_store.h"
 
 namespace slidora {
@@ -71,8 +72,8 @@ ReachReport canReachStove(const GameState& position, const SolveOptions& options
     BlockArray<std::uint8_t> placeGoal;  // per place: bit 0 a lit stove ahead, bit 1 an unlit one
     std::vector<std::uint32_t> stack;
     std::vector<std::uint64_t> key(layout.words()), placeKey(layout.placeWords());
-    HeadlessMove rules;
-    rules.state() = position;
+    Stepper stepper(layout);
+    Position next;
     bool truncated = false;
 
     const auto movesTo = [&](std::uint32_t index) {
@@ -126,9 +127,10 @@ ReachReport canReachStove(const GameState& position, const SolveOptions& options
             stack.pop_back();
             positions.copyKey(index, key.data());
             here = layout.unpack(key.data());
+            stepper.stand(here, 0);
             for (int d = 0; d < 4; ++d) {
-                layout.write(here, 0, rules.state());
-                const MoveOutcome outcome = rules.move(kDirections[d]);
+                std::int32_t paid = 0;
+                const MoveOutcome outcome = stepper.move(d, next, paid);
                 if (outcome.result == PlayResult::Success) {
                     out.stove = Reach::Yes;
                     out.moves = movesTo(index) + kLetters[d];
@@ -136,7 +138,6 @@ ReachReport canReachStove(const GameState& position, const SolveOptions& options
                     return out;
                 }
                 if (outcome.result != PlayResult::Playing) continue;
-                Position next = layout.read(rules.state());
                 keep(next);
                 layout.pack(next, key.data());
                 if (positions.find(key.data())) continue;

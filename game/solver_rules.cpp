@@ -3,14 +3,13 @@
 namespace slidora::solver {
 
 MoveOutcome HeadlessMove::move(std::int32_t direction) {
-    game_.restore(work_);
     game_.MoveHero(direction);
-    work_ = game_.state();
+    const GameState& after = game_.state();
     // The settlement's tiles and bottles are the result screen's: a success counts neither the
     // goal's tile nor the unseen rest of the slide.
     const Game::Settlement& end = game_.settlement();
-    if (work_.GoalReached == 1) return {PlayResult::Success, end.score, end.tiles, end.bottles};
-    if (work_.Crushed == 1) return {PlayResult::Failure, end.score, end.tiles, end.bottles};
+    if (after.GoalReached == 1) return {PlayResult::Success, end.score, end.tiles, end.bottles};
+    if (after.Crushed == 1) return {PlayResult::Failure, end.score, end.tiles, end.bottles};
     return {};
 }
 

@@ -25,13 +25,12 @@ public:
     HeadlessMove& operator=(const HeadlessMove&) = delete;
 
     // The state the next move is played on; set it to a position at rest and in play.
-    GameState& state() { return work_; }
+    GameState& state() { return game_.s_; }
     // Plays one move (dirUp, dirDown, dirLeft or dirRight) on state(), which then holds the
     // position after it, and settles the game when the move ended it, as the game flow would.
     MoveOutcome move(std::int32_t direction);
 
 private:
-    GameState work_;
     Game game_;
 };
 

@@ -9,6 +9,7 @@
 #include "game/solver_outlook.h"
 #include "game/solver_places.h"
 #include "game/solver_rules.h"
+#include "game/solver_step.h"
 #include "game/solver_store.h"
 
 namespace slidora::solver {
@@ -25,6 +26,14 @@ constexpr int kProgressEvery = 1 << 14;
 // Places mapped at most before the search starts (half a second or so); beyond, mapping would cost
 // more than it saves and the search bounds from each place's relaxed play instead.
 constexpr std::uint32_t kMostPlaces = 50000;
+// A search that stores some positions (Tuning) is worth weighing the hardest bottles for (a tenth
+// of a second or so): it bounds each position by the best any way can make of them. As it
+// grows, they are weighed again, more of them. The first time, a quick pass looks for a good end.
+// The first pass: positions kept for each number of moves, and moves played at most.
+constexpr std::size_t kFirstPassWidth = 256;
+constexpr std::uint64_t kFirstPassMoves = 400000;
+constexpr std::size_t kWeighSpare = std::size_t{16} << 20;  // the weighing's own working memory, about
+constexpr std::size_t kHardestFigures[] = {std::size_t{1} << 18, std::size_t{1} << 21};
 
 // What the outlook of a place (hero and snowmen cells) says, kept per place.
 struct PlaceOutlook {
@@ -40,13 +49,12 @@ struct EndFound {
 
 class Search {
 public:
-    Search(const GameState& position, const SolveOptions& options)
-        : layout_(position), outlooks_(position), options_(options), positions_(layout_.words()),
+    Search(const GameState& position, const SolveOptions& options, const Tuning& tuning)
+        : layout_(position), outlooks_(position), options_(options), tuning_(tuning), stepper_(layout_), positions_(layout_.words()),
           places_(layout_.placeWords()), placeItems_(static_cast<std::size_t>(layout_.itemWords())), queue_(0) {
         maxStates_ = options.maxStates ? options.maxStates : std::numeric_limits<std::uint64_t>::max();
         maxStates_ = std::min<std::uint64_t>(maxStates_, 0x7ffffff0u);  // indices are 31-bit
         maxBytes_ = options.maxBytes ? options.maxBytes : defaultSolverBytes();
-        rules_.state() = position;  // the landing marker and all else that no move changes
         here_.resize(layout_.words());
         try {
             map_.emplace(layout_, kMostPlaces, maxBytes_ / 4, options.stop);
@@ -77,6 +85,9 @@ private:
     void lose(const Bound& b);
     std::int32_t bestTaking(const Position& p, const std::uint64_t* ahead, const std::int32_t* via, std::int32_t least);
     void record(const MoveOutcome& end, std::uint32_t from, int d);
+    template <typename Moves>
+    void record(const MoveOutcome& end, Moves moves);
+    void firstPass(const Position& start);
     std::string movesTo(std::uint32_t index) const;
     std::size_t bytes() const {
         return (map_ ? map_->bytes() : 0) + positions_.bytes() + tiles_.bytes() + parent_.bytes() + how_.bytes() + places_.bytes() +
@@ -88,6 +99,7 @@ private:
                maxBytes_;
     }
     void report(SolveReport& out);
+    void weighHardest();
     void tellProgress();
     std::int32_t upperBoundNow();
 
@@ -95,7 +107,8 @@ private:
     OutlookFinder outlooks_;
     std::optional<PlaceMap> map_;  // when its places fit in a share of the memory
     const SolveOptions& options_;
-    HeadlessMove rules_;
+    Tuning tuning_;
+    Stepper stepper_;
     std::uint64_t maxStates_ = 0, maxBytes_ = 0;
 
     PackedSet positions_;
@@ -114,8 +127,10 @@ private:
     std::int32_t rootKey_ = kNone;
 
     std::vector<std::uint64_t> here_, child_, place_;
+    std::vector<std::uint64_t> hardBits_;  // the items the map weighs as the hardest
+    int weighed_ = 0;                      // times the hardest bottles were weighed, or could not be
     std::vector<std::pair<std::int32_t, std::int32_t>> picks_;  // scratch: a bottle's farthest way and share
-    BoardArray hereBoard_{};
+    Position next_;  // scratch
 };
 
 const PlaceOutlook& Search::outlookOf(const Position& p) {
@@ -184,11 +199,31 @@ Search::Bound Search::boundOf(const Position& p, std::int32_t tiles) {
     Bound b;
     if (mapped && mapped->goalVia) {
         const std::int32_t held = kBottleWorth * layout_.bottlesOf(p) - layout_.root().TotalTiles - tiles;
-        if (goal) {
-            b.key = kClearBonus + held + bestTaking(p, ahead, mapped->goalVia, goalTiles);
-            b.goal = true;
+        std::int32_t goalKey = goal ? kClearBonus + held + bestTaking(p, ahead, mapped->goalVia, goalTiles) : kNone;
+        std::int32_t crushKey = crush ? held + bestTaking(p, ahead, mapped->crushVia, std::max(kCrushTiles, crushTiles)) : kNone;
+        if (mapped->hardGoal) {
+            // The hardest bottles still there as well as any way can take them, every other one for 200.
+            std::uint32_t set = 0;
+            for (int k = 0; k < map_->hardCount(); ++k) {
+                const int item = map_->hardItem(k);
+                if (((ahead[item / 64] & ~p.taken[item / 64]) >> (item % 64)) & 1u) set |= 1u << k;
+            }
+            int goalOthers = 0, crushOthers = 0;
+            for (int i = 0; i < layout_.itemWords(); ++i)
+                for (std::uint64_t w = ahead[i] & ~p.taken[i] & bottles[i] & ~hardBits_[i]; w != 0; w &= w - 1) {
+                    const int bottle = map_->bottleOf(i * 64 + std::countr_zero(w));
+                    goalOthers += mapped->goalVia[bottle] != PlaceMap::kFar;
+                    crushOthers += mapped->crushVia[bottle] != PlaceMap::kFar;
+                }
+            const auto tighten = [&](std::int32_t& key, std::int32_t hardest, std::int32_t bonus, int others) {
+                if (key == kNone) return;
+                key = hardest == PlaceMap::kNoWay ? kNone : std::min(key, bonus + held + hardest + kBottleWorth * others);
+            };
+            tighten(goalKey, mapped->hardGoal[set], kClearBonus, goalOthers);
+            tighten(crushKey, mapped->hardCrush[set], 0, crushOthers);
         }
-        if (crush) b.key = std::max(b.key, held + bestTaking(p, ahead, mapped->crushVia, std::max(kCrushTiles, crushTiles)));
+        b.key = std::max(goalKey, crushKey);
+        b.goal = goalKey != kNone;
         return b;
     }
     if (goal) {
@@ -214,7 +249,9 @@ std::int32_t Search::bestTaking(const Position& p, const std::uint64_t* ahead, c
             if (share >= kBottleWorth * PlaceMap::kShareUnit || far == PlaceMap::kFar) continue;
             picks_.push_back({far, share});
         }
-    std::sort(picks_.begin(), picks_.end());
+    // By the farthest way, few enough to sort by insertion.
+    for (std::size_t k = 1; k < picks_.size(); ++k)
+        for (std::size_t j = k; j > 0 && picks_[j].first < picks_[j - 1].first; --j) std::swap(picks_[j], picks_[j - 1]);
     std::int32_t best = -least;
     std::int64_t shares = 0;  // in share units
     for (std::size_t k = 0; k < picks_.size(); ++k) {
@@ -239,6 +276,11 @@ std::string Search::movesTo(std::uint32_t index) const {
 }
 
 void Search::record(const MoveOutcome& end, std::uint32_t from, int d) {
+    record(end, [&] { return movesTo(from) + kLetters[d]; });
+}
+
+template <typename Moves>
+void Search::record(const MoveOutcome& end, Moves moves) {
     const bool success = end.result == PlayResult::Success;
     const bool beatsBest = !best_ || end.score > best_->score ||
                            (end.score == best_->score && success && best_->result == PlayResult::Failure);
@@ -247,7 +289,7 @@ void Search::record(const MoveOutcome& end, std::uint32_t from, int d) {
         if (!success) failure_ = std::max(failure_, end.score);
         return;
     }
-    EndFound found{end.result, end.score, end.shownTiles, end.shownBottles, movesTo(from) + kLetters[d]};
+    EndFound found{end.result, end.score, end.shownTiles, end.shownBottles, moves()};
     if (success) {
         success_ = std::max(success_, end.score);
     } else {
@@ -259,7 +301,8 @@ void Search::record(const MoveOutcome& end, std::uint32_t from, int d) {
 
 void Search::offer(const Position& p, std::int32_t tiles, std::int32_t parentKey, std::uint32_t from, int d) {
     layout_.pack(p, child_.data());
-    const auto known = positions_.find(child_.data());
+    const PackedSet::Spot spot = positions_.locate(child_.data());
+    const auto known = spot.index;
     if (known && tiles_[*known] <= tiles) return;
     if (!known && (positions_.size() >= maxStates_ || !roomForOne())) {
         // Not stored: its bound goes into the bound of what was left unsearched.
@@ -281,7 +324,7 @@ void Search::offer(const Position& p, std::int32_t tiles, std::int32_t parentKey
         parent_[index] = from;
         how_[index] = static_cast<std::uint8_t>(d);
     } else {
-        index = positions_.insert(child_.data()).first;
+        index = positions_.insertAt(spot, child_.data());
         tiles_.push_back(tiles);
         parent_.push_back(from);
         how_.push_back(static_cast<std::uint8_t>(d));
@@ -292,20 +335,77 @@ void Search::offer(const Position& p, std::int32_t tiles, std::int32_t parentKey
 void Search::expand(std::uint32_t index, std::int32_t tiles, std::int32_t key) {
     positions_.copyKey(index, here_.data());
     const Position here = layout_.unpack(here_.data());
-    GameState& s = rules_.state();
-    layout_.write(here, tiles, s);
-    hereBoard_ = s.Board;
-    const std::int32_t hereTotal = s.TotalTiles;
+    stepper_.stand(here, tiles);
     for (int d = 0; d < 4; ++d) {
-        if (d > 0) layout_.write(here, tiles, s);
-        const MoveOutcome outcome = rules_.move(kDirections[d]);
+        std::int32_t paid = 0;
+        const MoveOutcome outcome = stepper_.move(d, next_, paid);
         if (outcome.result != PlayResult::Playing) {
             record(outcome, index, d);
             continue;
         }
-        const Position next = layout_.read(s);
-        if (next.hero == here.hero && next.snowmen == here.snowmen && next.taken == here.taken) continue;
-        offer(next, tiles + (s.TotalTiles - hereTotal), key, index, d);
+        if (next_.hero == here.hero && next_.snowmen == here.snowmen && next_.taken == here.taken) continue;
+        offer(next_, tiles + paid, key, index, d);
+    }
+}
+
+void Search::weighHardest() {
+    const std::size_t figures = kHardestFigures[weighed_++];
+    if (!map_) return;
+    try {
+        // The map's share of the memory, and no more than is left.
+        const std::size_t room = maxBytes_ > bytes() + kWeighSpare ? maxBytes_ - bytes() - kWeighSpare : 0;
+        if (!map_->weighHardest(figures, std::min<std::size_t>(maxBytes_ / 4, map_->bytes() + room), options_.stop)) return;
+    } catch (const std::bad_alloc&) {
+        return;  // the bounds hold without it
+    }
+    hardBits_.assign(layout_.itemWords(), 0);
+    for (int k = 0; k < map_->hardCount(); ++k) hardBits_[map_->hardItem(k) / 64] |= std::uint64_t{1} << (map_->hardItem(k) % 64);
+}
+
+// A quick look ahead for a good end before the search proper: of each number of moves, the few
+// positions that hold most (and could still beat the best end found), moved on together. What it finds only lets the
+// search set aside sooner what cannot beat it; the proof is the search's.
+void Search::firstPass(const Position& start) {
+    struct Line {
+        std::int32_t key = 0, tiles = 0;
+        Position at;
+        std::string moves;
+    };
+    std::vector<Line> lines = {{0, 0, start, ""}}, next;
+    std::vector<std::pair<std::vector<std::uint64_t>, std::size_t>> seen;  // packed position, line
+    std::uint64_t moved = 0;
+    while (!lines.empty() && moved < kFirstPassMoves) {
+        if (options_.stop.stop_requested()) return;
+        next.clear();
+        seen.clear();
+        for (const Line& line : lines) {
+            stepper_.stand(line.at, line.tiles);
+            for (int d = 0; d < 4; ++d) {
+                ++moved;
+                std::int32_t paid = 0;
+                const MoveOutcome outcome = stepper_.move(d, next_, paid);
+                if (outcome.result != PlayResult::Playing) {
+                    record(outcome, [&] { return line.moves + kLetters[d]; });
+                    continue;
+                }
+                const Bound b = boundOf(next_, line.tiles + paid);
+                if (!useful(b)) continue;
+                // Ranked by what it holds: bottles taken, less the tiles paid for them.
+                const std::int32_t held = kBottleWorth * layout_.bottlesOf(next_) - (line.tiles + paid);
+                next.push_back({held, line.tiles + paid, next_, line.moves + kLetters[d]});
+                layout_.pack(next_, child_.data());
+                seen.push_back({child_, next.size() - 1});
+            }
+        }
+        // One line to each position, the one with fewest tiles; then the most promising few.
+        std::sort(seen.begin(), seen.end(), [&](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : next[a.second].tiles < next[b.second].tiles;
+        });
+        lines.clear();
+        for (std::size_t k = 0; k < seen.size(); ++k)
+            if (k == 0 || seen[k].first != seen[k - 1].first) lines.push_back(std::move(next[seen[k].second]));
+        std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.key > b.key; });
+        if (lines.size() > kFirstPassWidth) lines.resize(kFirstPassWidth);
     }
 }
 
@@ -361,6 +461,10 @@ SolveReport Search::run() {
                     break;
                 }
                 if (searched % kProgressEvery == 0) tellProgress();
+            }
+            if (weighed_ < 2 && positions_.size() >= (weighed_ == 0 ? tuning_.weighAfter : tuning_.weighAgainAfter)) {
+                weighHardest();
+                if (weighed_ == 1) firstPass(layout_.read(root));
             }
             try {
                 expand(index, tiles, key);
@@ -436,8 +540,8 @@ std::uint64_t bytesPerState(const GameState& position) {
     return 8u * static_cast<std::uint64_t>(Layout(position).words()) + 4 + 4 + 1 + 16 + 16 + 8;
 }
 
-SolveReport searchBest(const GameState& position, const SolveOptions& options) {
-    return Search(position, options).run();
+SolveReport searchBest(const GameState& position, const SolveOptions& options, const Tuning& tuning) {
+    return Search(position, options, tuning).run();
 }
 
 }  // namespace slidora::solver

@@ -8,7 +8,14 @@
 
 namespace slidora::solver {
 
-SolveReport searchBest(const GameState& position, const SolveOptions& options);
+// When the search weighs the hardest bottles: after storing this many positions, then again
+// after that many. Tests weigh at once, so that small stages go through the same bounds.
+struct Tuning {
+    std::uint32_t weighAfter = 20000;
+    std::uint32_t weighAgainAfter = 200000;
+};
+
+SolveReport searchBest(const GameState& position, const SolveOptions& options, const Tuning& tuning = {});
 std::uint64_t bytesPerState(const GameState& position);
 
 }  // namespace slidora::solver

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -28,7 +30,8 @@ public:
     const T& operator[](std::size_t r) const { return *record(r); }
     // Appends one record of width values.
     void append(const T* values) {
-        if (size_ == blocks_.size() * perBlock_) blocks_.push_back(std::make_unique<T[]>(perBlock_ * width_));
+        if (size_ == blocks_.size() * perBlock_)
+            blocks_.emplace_back(static_cast<T*>(::operator new(perBlock_ * width_ * sizeof(T))));
         std::copy_n(values, width_, record(size_));
         ++size_;
     }
@@ -40,8 +43,14 @@ public:
     }
 
 private:
+    // Blocks are taken as raw memory, neither zeroed nor constructed: a record is written whole
+    // before it is read, and a small search never touches (or pays for) most of its first block.
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    struct Free {
+        void operator()(T* p) const { ::operator delete(p); }
+    };
     std::size_t width_, perBlock_;
-    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::vector<std::unique_ptr<T[], Free>> blocks_;
     std::size_t size_ = 0;
 };
 
@@ -62,6 +71,25 @@ public:
         if (entry == 0) return std::nullopt;
         return entry - 1;
     }
+    // Where a key is or belongs, found once for a look-up that may be followed by an insert.
+    struct Spot {
+        std::size_t slot = 0;
+        std::optional<std::uint32_t> index;  // when the key is there
+    };
+    Spot locate(const std::uint64_t* key) const {
+        const std::size_t at = slot(key);
+        if (table_[at] == 0) return {at, std::nullopt};
+        return {at, table_[at] - 1};
+    }
+    // Inserts a key that locate found missing, with nothing inserted since.
+    std::uint32_t insertAt(const Spot& spot, const std::uint64_t* key) {
+        const std::uint32_t index = size();
+        keys_.append(key);
+        table_[spot.slot] = index + 1;
+        if (std::size_t{size()} * 2 > table_.size()) grow();
+        return index;
+    }
+
     // The key's index and whether it was new.
     std::pair<std::uint32_t, bool> insert(const std::uint64_t* key) {
         std::size_t at = slot(key);
@@ -87,6 +115,12 @@ private:
         h ^= h >> 29;
         return h;
     }
+    // Keys are a few words: a plain loop beats a call to the library's compare.
+    bool same(const std::uint64_t* a, const std::uint64_t* b) const {
+        for (int i = 0; i < words_; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
     std::uint64_t hash(const std::uint64_t* key) const {
         std::uint64_t h = 0x9e3779b97f4a7c15u;
         for (int i = 0; i < words_; ++i) h = mix(h ^ key[i]);
@@ -98,8 +132,7 @@ private:
         for (std::size_t at = hash(key) & mask;; at = (at + 1) & mask) {
             const std::uint32_t entry = table_[at];
             if (entry == 0) return at;
-            const std::uint64_t* stored = keys_.record(entry - 1);
-            if (std::equal(key, key + words_, stored)) return at;
+            if (same(key, keys_.record(entry - 1))) return at;
         }
     }
     void grow() {

@@ -10,41 +10,18 @@
 #include <fstream>
 #include <condition_variable>
 #include <mutex>
-#include <random>
 #include <thread>
 
 #include "game/game.h"
 #include "game/solver.h"
+#include "tests/solver/random_field.h"
 
 namespace slidora::testing {
 namespace {
 
 // An open field strewn with bottles and snowmen: far too many sets of bottles to search through.
 GameState busyStage() {
-    std::mt19937 random(4242);
-    std::uniform_int_distribution<int> inside(1, kBoardSize - 2), percent(0, 99);
-    GameState s;
-    for (int row = 0; row < kBoardSize; ++row)
-        for (int column = 0; column < kBoardSize; ++column) {
-            const bool border = row == 0 || column == 0 || row == kBoardSize - 1 || column == kBoardSize - 1;
-            s.Board[row][column] = border || percent(random) < 10 ? tcPillar : tcFloor;
-        }
-    const auto place = [&](std::int32_t code, int count) {
-        for (int placed = 0; placed < count;) {
-            const int row = inside(random), column = inside(random);
-            if (s.Board[row][column] != tcFloor) continue;
-            s.Board[row][column] = code;
-            s.HeroX = kCellPixels * column;  // the last one placed is the start
-            s.HeroY = kCellPixels * row;
-            ++placed;
-        }
-    };
-    place(tcBottle, 60);
-    place(tcSnowman, 12);
-    place(tcLitStove, 1);
-    place(tcStart, 1);
-    s.StageBoard = s.Board;
-    return s;
+    return randomField(4242, {{tcBottle, 60}, {tcSnowman, 12}, {tcLitStove, 1}, {tcStart, 1}});
 }
 
 // The report of a stopped search: what it found plays to what it says, and the bound is above it.

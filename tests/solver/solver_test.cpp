@@ -7,6 +7,9 @@
 
 #include "game/game.h"
 #include "game/solver.h"
+#include "game/solver_layout.h"
+#include "game/solver_search.h"
+#include "game/solver_step.h"
 #include "tests/game/board_fixture.h"
 
 namespace slidora::testing {
@@ -284,6 +287,19 @@ TEST_P(RandomTable, AgreesWithAPlainSearchOverWholeGameStates) {
                 EXPECT_EQ(played.result, end->result) << where << end->moves;
                 EXPECT_EQ(played.score, end->score) << where << end->moves;
             }
+            // The same with the hardest bottles weighed, and the first pass run, from the first position on.
+            const SolveReport weighed = solver::searchBest(from, {}, solver::Tuning{0, 0});
+            EXPECT_TRUE(weighed.provenOptimal) << where;
+            EXPECT_EQ(weighed.best ? std::optional(weighed.best->score) : std::nullopt, plain.best) << where;
+            EXPECT_EQ(weighed.bestSuccess ? std::optional(weighed.bestSuccess->score) : std::nullopt, plain.bestSuccess)
+                << where;
+            EXPECT_EQ(weighed.upperBound, plain.best) << where;
+            for (const auto& end : {weighed.best, weighed.bestSuccess}) {
+                if (!end) continue;
+                const Replayed played = playFrom(from, end->moves);
+                EXPECT_EQ(played.result, end->result) << where << end->moves;
+                EXPECT_EQ(played.score, end->score) << where << end->moves;
+            }
             const ReachReport reach = canReachStove(from);
             EXPECT_EQ(reach.stove, plain.bestSuccess ? Reach::Yes : Reach::No) << where;
             if (reach.stove == Reach::Yes) {
@@ -299,9 +315,64 @@ TEST_P(RandomTable, AgreesWithAPlainSearchOverWholeGameStates) {
     EXPECT_GT(midGames, c.stages / 3);
 }
 
+// The solver's moves change only the cells a move touched and put them back: along random games
+// on random stages, every move from every position reached must end as the game's own move on a
+// whole copy of the state does, whatever moves were tried from the same position before it.
+TEST(Stepper, MovesExactlyAsTheGameDoesAndPutsThePositionBack) {
+    std::mt19937 random(9001);
+    int pushes = 0, takes = 0, ends = 0;
+    for (int stage = 0; stage < 12; ++stage) {
+        const std::vector<std::string> rows = randomStage(random, 8, 6);
+        TempDir dir;
+        Game game;
+        std::string error;
+        ASSERT_TRUE(game.LoadStage(dir.write("stage.ST2", stageFileText(rows)), &error)) << error;
+        const GameState root = game.state();
+        const solver::Layout layout(root);
+        solver::Stepper stepper(layout);
+        GameState here = root;
+        for (int turn = 0; turn < 40; ++turn) {
+            const solver::Position position = layout.read(here);
+            stepper.stand(position, here.TotalTiles - root.TotalTiles);
+            std::vector<GameState> after;
+            for (int d : {2, 0, 3, 1, 0, 2}) {  // each direction, some twice, in no set order
+                Game whole;
+                whole.stageWrites = false;
+                whole.restore(here);
+                whole.MoveHero(solver::kDirections[d]);
+                const GameState& s = whole.state();
+                solver::Position next;
+                std::int32_t paid = 0;
+                const solver::MoveOutcome o = stepper.move(d, next, paid);
+                const bool ended = s.GoalReached == 1 || s.Crushed == 1;
+                ASSERT_EQ(o.result, !ended ? PlayResult::Playing : s.GoalReached == 1 ? PlayResult::Success : PlayResult::Failure);
+                if (ended) {
+                    EXPECT_EQ(o.score, whole.settlement().score);
+                    ++ends;
+                    continue;
+                }
+                const solver::Position expected = layout.read(s);
+                EXPECT_EQ(next.hero, expected.hero);
+                EXPECT_EQ(next.snowmen, expected.snowmen);
+                EXPECT_EQ(next.taken, expected.taken);
+                EXPECT_EQ(paid, s.TotalTiles - here.TotalTiles);
+                pushes += next.snowmen != position.snowmen;
+                takes += next.taken != position.taken;
+                after.push_back(s);
+            }
+            if (after.empty()) break;
+            here = after[random() % after.size()];
+        }
+    }
+    EXPECT_GT(pushes, 10);
+    EXPECT_GT(takes, 10);
+    EXPECT_GT(ends, 10);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tables, RandomTable,
                          ::testing::Values(TableCase{"Sparse", 20240611, 30, 3, 3},
-                                           TableCase{"Busier", 777, 8, 6, 5}),
+                                           TableCase{"Busier", 777, 8, 6, 5},
+                                           TableCase{"Crowded", 4711, 4, 10, 6}),
                          [](const ::testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
