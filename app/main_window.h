@@ -5,13 +5,18 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "game/game.h"
+#include "game/history.h"
 #include "platform/clock.h"
 #include "platform/refresh_timer.h"
+#include "view/frames.h"
 #include "view/timeline_player.h"
 
 class QAction;
+class QMenu;
 
 namespace slidora {
 
@@ -28,6 +33,7 @@ class AboutBox;
 class ReadmeWindow;
 class SettingsController;
 class JoystickSwitches;
+class Advisor;
 
 // The main window: owns every game component and the game itself, and runs the game loop. Nothing
 // here waits: a move is worked out by the rules at once and played back by the frame timer, which
@@ -72,6 +78,9 @@ public:
     QAction *gameStartAction = nullptr, *retryAction = nullptr, *pauseAction = nullptr, *continueAction = nullptr,
             *exitAction = nullptr, *settingsAction = nullptr, *readmeAction = nullptr, *aboutAction = nullptr;
     QAction* stageListAction = nullptr;  // "ステージ選択(&L)": offered whenever GameStart is
+    // Help in play (play_help.cpp).
+    QAction *undoAction = nullptr, *redoAction = nullptr, *hintAction = nullptr, *replayAction = nullptr,
+            *solutionAction = nullptr;
 
     // The menu commands.
     void startGame();     // "GameStart(&G)": choose a stage file, then start it
@@ -83,6 +92,19 @@ public:
     void openSettings();  // "ゲーム全般の設定(&S)"
     void showReadme();    // "Readme(&R)"
     void showAbout();     // "バージョン情報(&V)"
+    void undo();          // "一手戻す(&U)": the position before the last slide
+    void redo();          // "一手進める(&Y)": the slide taken back, played again
+    void hint();          // "ヒント(&H)": the first slide of the best continuation, shown on the hero
+    void showReplay();    // "ベストスコアの再生(&B)": the stage's best game, played in the window
+    void showSolution();  // "模範解答を見る(&M)": the solver's best game, played the same way
+
+    // What the play screen tells the player beside the game's remarks (a hint, a dead end).
+    const PlayNotes& notes() const { return notes_; }
+    // A recorded game is being played in the window, and at double speed.
+    bool showingGame() const { return showing_.has_value(); }
+    bool showingFast() const { return showing_ && showing_->fast; }
+    // The route that made the position of the game under way.
+    const std::string& route() const { return history_.route(); }
 
     // GameStart once a stage file has been chosen.
     void startStage(const QString& path);
@@ -103,6 +125,16 @@ private:
     void updateMenus();
     void updateJoystickReading();
     void playCue(Cue cue);
+    // Help in play (play_help.cpp).
+    void buildPlayHelpMenu(QMenu* menu);
+    void updatePlayHelpMenus();
+    void startSlide(Timeline timeline);
+    void slideEnded();
+    void showNotes(bool rebuild = false);
+    void startShowing(const std::string& moves);
+    bool showNextMove(Clock::Duration now);
+    void stopShowing();
+    void toggleShowingSpeed();
     void showEvent(QShowEvent* event) override;
 
     Clock& clock_;
@@ -134,6 +166,18 @@ private:
     AboutBox* aboutBox_ = nullptr;
     ReadmeWindow* readmeWindow_ = nullptr;
     std::unique_ptr<SettingsController> settings_;
+
+    PlayHistory history_;
+    PlayNotes notes_;
+    Advisor* advisor_ = nullptr;
+    // A recorded game played in the window: its moves, the next one, and the gap before it.
+    struct Showing {
+        std::string moves;
+        std::size_t next = 0;
+        bool fast = false;
+        std::optional<Clock::Duration> gapEnds;
+    };
+    std::optional<Showing> showing_;
 };
 
 }  // namespace slidora

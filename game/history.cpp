@@ -1,0 +1,77 @@
+#include "game/history.h"
+
+#include "game/replay.h"
+
+namespace slidora {
+
+namespace {
+
+char letterOf(std::int32_t direction) {
+    switch (direction) {
+    case dirUp: return 'U';
+    case dirDown: return 'D';
+    case dirLeft: return 'L';
+    case dirRight: return 'R';
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+void PlayHistory::clear() {
+    before_.clear();
+    route_.clear();
+    undone_.clear();
+}
+
+void PlayHistory::play(Game& game, std::int32_t direction, Timeline* timeline) {
+    if (letterOf(direction) == 0 || !game.inPlay()) return;
+    undone_.clear();
+    slide(game, direction, timeline);
+}
+
+void PlayHistory::slide(Game& game, std::int32_t direction, Timeline* timeline) {
+    before_.push_back(game.state());
+    route_ += letterOf(direction);
+    game.MoveHero(direction, timeline);
+
+    const Game::Settlement& end = game.settlement();
+    if (!end.done || !end.written) return;
+    // The stage file holds the new best score now; its route goes beside it.
+    const ReplaySaveResult saved = saveReplay(game.stagePath(), {route_, end.score});
+    if (saved.outcome == ReplaySave::LeftAlone) {
+        // Said once per file, as for a stage file left alone.
+        const std::string replay = replayPathOf(game.stagePath());
+        if (replayLeftAloneTold_ == replay) return;
+        replayLeftAloneTold_ = replay;
+    }
+    if (saved.message.empty() || !timeline) return;
+    timeline->writeFailed(saved.message);
+}
+
+bool PlayHistory::canUndo(const Game& game) const {
+    const GameState& s = game.state();
+    return !before_.empty() && s.StageLoaded == 1 && s.GoalReached == 0;
+}
+
+bool PlayHistory::undo(Game& game) {
+    if (!canUndo(game)) return false;
+    game.TakeBack(before_.back());
+    before_.pop_back();
+    undone_ += route_.back();
+    route_.pop_back();
+    return true;
+}
+
+bool PlayHistory::canRedo(const Game& game) const { return !undone_.empty() && game.inPlay(); }
+
+bool PlayHistory::redo(Game& game, Timeline* timeline) {
+    if (!canRedo(game)) return false;
+    const char letter = undone_.back();
+    undone_.pop_back();
+    const std::int32_t direction = letter == 'U' ? dirUp : letter == 'D' ? dirDown : letter == 'L' ? dirLeft : dirRight;
+    slide(game, direction, timeline);
+    return true;
+}
+
+}  // namespace slidora
