@@ -200,7 +200,8 @@ void MainWindow::startShowing(const std::string& moves) {
     }
     advisor_->drop(Advisor::HintQuestion);
     advisor_->drop(Advisor::OutlookQuestion);
-    showing_ = Showing{moves};
+    showing_.emplace();
+    showing_->moves = moves;
     beginGame();
     if (game_.state().StageLoaded == 0) showing_.reset();
 }
