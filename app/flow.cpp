@@ -114,7 +114,7 @@ void MainWindow::onRefresh() {
             updateMenus();
         } else {
             waitForDirection();
-            slideEnded();
+            if (phase_ == Phase::Waiting) slideEnded();  // not when a held key goes on at once
         }
         return;
     case Phase::Title:

@@ -103,7 +103,10 @@ void MainWindow::slideEnded() {
     advisor_->ask<StoveOutlook>(
         Advisor::OutlookQuestion, [position = game_.state()](std::stop_token stop) { return stoveOutlook(position, stop); },
         [this](StoveOutlook outlook) {
-            if (outlook != StoveOutlook::Unreachable || !notes_.lines.empty()) return;
+            // A hint asked for meanwhile says more.
+            if (outlook != StoveOutlook::Unreachable || notes_.hintDirection != dirWaiting ||
+                advisor_->busy(Advisor::HintQuestion))
+                return;
             notes_.lines = {"もうストーブに届かない…", "Ctrl+Zで戻すかReTryを"};
             showNotes();
         });

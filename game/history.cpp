@@ -16,6 +16,17 @@ char letterOf(std::int32_t direction) {
     }
 }
 
+// A slide against the obstacle the hero rests at moves nothing (a held key makes many): no step
+// of the route, nothing to take back. At most it brings a remark, which stays.
+bool movedNothing(const GameState& before, const GameState& after) {
+    GameState same = after;
+    same.Direction = before.Direction;
+    same.Blocked = before.Blocked;
+    same.SlideTiles = before.SlideTiles;
+    same.StoveNoKerosene = before.StoveNoKerosene;
+    return same == before;
+}
+
 }  // namespace
 
 void PlayHistory::clear() {
@@ -26,27 +37,31 @@ void PlayHistory::clear() {
 
 void PlayHistory::play(Game& game, std::int32_t direction, Timeline* timeline) {
     if (letterOf(direction) == 0 || !game.inPlay()) return;
-    undone_.clear();
-    slide(game, direction, timeline);
+    if (slide(game, direction, timeline)) undone_.clear();
 }
 
-void PlayHistory::slide(Game& game, std::int32_t direction, Timeline* timeline) {
+bool PlayHistory::slide(Game& game, std::int32_t direction, Timeline* timeline) {
     before_.push_back(game.state());
     route_ += letterOf(direction);
     game.MoveHero(direction, timeline);
+    if (movedNothing(before_.back(), game.state())) {
+        before_.pop_back();
+        route_.pop_back();
+        return false;
+    }
 
     const Game::Settlement& end = game.settlement();
-    if (!end.done || !end.written) return;
+    if (!end.done || !end.written) return true;
     // The stage file holds the new best score now; its route goes beside it.
     const ReplaySaveResult saved = saveReplay(game.stagePath(), {route_, end.score});
     if (saved.outcome == ReplaySave::LeftAlone) {
         // Said once per file, as for a stage file left alone.
         const std::string replay = replayPathOf(game.stagePath());
-        if (replayLeftAloneTold_ == replay) return;
+        if (replayLeftAloneTold_ == replay) return true;
         replayLeftAloneTold_ = replay;
     }
-    if (saved.message.empty() || !timeline) return;
-    timeline->writeFailed(saved.message);
+    if (!saved.message.empty() && timeline) timeline->writeFailed(saved.message);
+    return true;
 }
 
 bool PlayHistory::canUndo(const Game& game) const {

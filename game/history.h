@@ -16,6 +16,7 @@ public:
     void clear();
 
     // A slide the player chose: played by the rules and remembered; what was taken back is forgotten.
+    // A slide that moves nothing (into the obstacle the hero rests at) is played but not kept.
     // When the slide settles a new best score that the stage file now holds, its route is kept beside
     // the stage as a replay (see replay.h); a replay that cannot be written is reported on the timeline.
     void play(Game& game, std::int32_t direction, Timeline* timeline = nullptr);
@@ -32,7 +33,8 @@ public:
     const std::string& route() const { return route_; }
 
 private:
-    void slide(Game& game, std::int32_t direction, Timeline* timeline);
+    // False for a slide that moved nothing, which is not kept.
+    bool slide(Game& game, std::int32_t direction, Timeline* timeline);
 
     std::vector<GameState> before_;  // the position before each slide of the route
     std::string route_;

@@ -115,6 +115,20 @@ TEST(Undo, ANewSlideForgetsWhatCouldBeRedone) {
     EXPECT_EQ(g.history.route(), "RL");
 }
 
+// A held key slides the hero into the wall it rests at again and again: none of that is a step.
+TEST(Undo, ASlideThatMovesNothingIsNoStepAndForgetsNothing) {
+    HistoryGame g({"", "#@..#", "#...#"});
+    const GameState start = g.s();
+    g.play("RRR");
+    EXPECT_EQ(g.history.route(), "R");
+    ASSERT_TRUE(g.history.undo(g.game));
+    EXPECT_EQ(g.s(), start);
+    EXPECT_FALSE(g.history.canUndo(g.game));
+    g.play("LU");  // into the walls at the start
+    EXPECT_TRUE(g.history.canRedo(g.game));
+    EXPECT_EQ(g.history.route(), "");
+}
+
 TEST(Undo, AfterACrushTheGameResumesAndTheSettledBestStays) {
     HistoryGame g({"", "#@...............#", "#b################"}, "-100");
     g.play("DUR");  // a bottle, back up, then a crush after 15 tiles: 200 - 17 = 183 > -100
@@ -151,8 +165,8 @@ TEST(Undo, AHintStaysUsedWhenItsSlideIsTakenBack) {
 
 TEST(Replay, ANewBestKeepsItsRouteBesideTheStageAndProvesIt) {
     HistoryGame g({"", "#@.b#", "##..#", "###S#"}, "-1");
-    g.play("RLRR");  // a detour, taken back
-    for (int i = 0; i < 3; ++i) g.history.undo(g.game);
+    g.play("RLRR");  // a detour, taken back (the last slide, into the wall, is none)
+    for (int i = 0; i < 2; ++i) g.history.undo(g.game);
     g.play("D");
     ASSERT_EQ(g.s().GoalReached, 1);
     const std::int32_t score = g.game.settlement().score;
@@ -202,11 +216,11 @@ TEST(Replay, AReplayOfALowerScoreIsReplacedAndAFileNotOursIsLeftAloneAndToldOnce
 
 TEST(Replay, AFailedWriteLeavesTheOldReplayWholeAndSaysWhy) {
     const std::vector<std::string> rows = {"", "#@..#", "###.#", "###S#"};
-    HistoryGame g(rows, "-1");
-    const std::string old = "D 5\r\n";
+    HistoryGame g(rows, "-100000");
+    const std::string old = "D -200000\r\n";
     g.dir.write("stage.ST2.replay", old);
-    // A long route (slides into the wall move nothing): the stage file fits under the size limit
-    // of a nearly full disk, the replay does not.
+    // A long route, back and forth: the stage file fits under the size limit of a nearly full
+    // disk, the replay does not.
     const std::string answer = inChild({.fileSizeLimit = 550}, [&] {
         Game game;
         std::string error;
@@ -214,7 +228,11 @@ TEST(Replay, AFailedWriteLeavesTheOldReplayWholeAndSaysWhy) {
         game.StartPlay();
         PlayHistory history;
         Timeline timeline;
-        for (int i = 0; i < 700; ++i) history.play(game, dirRight);
+        for (int i = 0; i < 300; ++i) {
+            history.play(game, dirRight);
+            history.play(game, dirLeft);
+        }
+        history.play(game, dirRight);
         history.play(game, dirDown, &timeline);
         if (!game.settlement().written) return std::string("the stage file was not written");
         return timeline.writeError;
