@@ -1,6 +1,8 @@
 // The hint's answer time: the best next slide from every reachable position of every shipped
 // stage, one search each, as the window asks it. The aim: every answer within 100 ms. Reported per
 // stage and over all stages: the worst and the median time, and positions the bound left unsettled.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -19,8 +21,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<double> allTimes;  // every answer of every stage, in milliseconds
+std::vector<double> allTimes, allCpuTimes;  // every answer of every stage, in milliseconds
 int allUnsettled = 0;
+
+// This thread's own processor time: what the answer costs, whatever else the machine runs.
+double cpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // Every position at rest that a game on the stage can reach.
 std::vector<GameState> reachablePositions(const std::string& file) {
@@ -65,23 +74,30 @@ double median(std::vector<double> v) {
 
 void hintsOn(benchmark::State& state, const std::string& file) {
     const std::vector<GameState> positions = reachablePositions(file);
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     int unsettled = 0;
     for (auto _ : state) {
         times.clear();
+        cpuTimes.clear();
         unsettled = 0;
         for (const GameState& p : positions) {
             const auto t0 = Clock::now();
+            const double c0 = cpuNow();
             const Hint hint = bestNextSlide(p);
+            cpuTimes.push_back(cpuNow() - c0);
             times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             unsettled += hint.kind == Hint::Kind::Unsettled;
         }
     }
     allTimes.insert(allTimes.end(), times.begin(), times.end());
+    allCpuTimes.insert(allCpuTimes.end(), cpuTimes.begin(), cpuTimes.end());
     allUnsettled += unsettled;
     state.counters["positions"] = static_cast<double>(positions.size());
+    // Wall clock (other programs on the machine show here too) and this thread's own time.
     state.counters["worst_ms"] = *std::max_element(times.begin(), times.end());
     state.counters["median_ms"] = median(times);
+    state.counters["worst_cpu_ms"] = *std::max_element(cpuTimes.begin(), cpuTimes.end());
+    state.counters["median_cpu_ms"] = median(cpuTimes);
     state.counters["unsettled"] = unsettled;
 }
 
@@ -100,6 +116,8 @@ void registerAll() {
         s.counters["positions"] = static_cast<double>(allTimes.size());
         s.counters["worst_ms"] = allTimes.empty() ? 0 : *std::max_element(allTimes.begin(), allTimes.end());
         s.counters["median_ms"] = median(allTimes);
+        s.counters["worst_cpu_ms"] = allCpuTimes.empty() ? 0 : *std::max_element(allCpuTimes.begin(), allCpuTimes.end());
+        s.counters["median_cpu_ms"] = median(allCpuTimes);
         s.counters["unsettled"] = allUnsettled;
     })->Iterations(1);
 }
