@@ -81,8 +81,8 @@ void MainWindow::beginGame() {
     game_.StartPlay();
     history_.clear();
     notes_ = {};
-    advisor_->drop(Advisor::HintQuestion);
-    advisor_->drop(Advisor::OutlookQuestion);
+    forgetAdvice();
+    if (!showing_) advisor_->drop(Advisor::SolutionQuestion);  // the player's own game comes first
     // A recorded game shown in the window writes nothing; a game of the player's own does.
     game_.stageWrites = !showing_;
     drawStartBoard(*canvas_, game_.state());
@@ -104,6 +104,7 @@ void MainWindow::onRefresh() {
         // "GAME START!" goes with the first play frame.
         if (composeRestFrame(*canvas_, game_.state())) canvas_->present();
         waitForDirection();
+        if (phase_ == Phase::Waiting) slideEnded();  // the advice on the start position
         return;
     case Phase::Sliding:
         if (player_.advance(now, *canvas_, listener_)) return;

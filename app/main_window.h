@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "game/advice.h"
 #include "game/game.h"
 #include "game/history.h"
 #include "platform/clock.h"
@@ -100,6 +101,8 @@ public:
 
     // What the play screen tells the player beside the game's remarks (a hint, a dead end).
     const PlayNotes& notes() const { return notes_; }
+    // The hint for the position on screen has been worked out (it is, in the background, after each slide).
+    bool hintReady() const { return readyHint_.has_value(); }
     // A recorded game is being played in the window, and at double speed.
     bool showingGame() const { return showing_.has_value(); }
     bool showingFast() const { return showing_ && showing_->fast; }
@@ -130,6 +133,9 @@ private:
     void updatePlayHelpMenus();
     void startSlide(Timeline timeline);
     void slideEnded();
+    void forgetAdvice();
+    void askHint();
+    void showHint();
     void showNotes(bool rebuild = false);
     void startShowing(const std::string& moves);
     bool showNextMove(Clock::Duration now);
@@ -170,6 +176,8 @@ private:
     PlayHistory history_;
     PlayNotes notes_;
     Advisor* advisor_ = nullptr;
+    std::optional<Hint> readyHint_;  // the hint for the position on screen, once worked out
+    bool hintWanted_ = false;        // the player asked for it: it shows as soon as it is there
     // A recorded game played in the window: its moves, the next one, and the gap before it.
     struct Showing {
         std::string moves;

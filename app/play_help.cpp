@@ -77,7 +77,7 @@ void MainWindow::updatePlayHelpMenus() {
     const bool crushed = playing && phase_ == Phase::Ended && s.Crushed == 1;
     undoAction->setEnabled((waiting || crushed) && history_.canUndo(game_));
     redoAction->setEnabled(waiting && history_.canRedo(game_));
-    hintAction->setEnabled(waiting && game_.inPlay() && !advisor_->busy(Advisor::HintQuestion));
+    hintAction->setEnabled(waiting && game_.inPlay());
     // The recorded games start the current stage anew: offered whenever ReTry is, and while one is shown.
     const bool still = showing_ || (phase_ != Phase::StartFrame && phase_ != Phase::Sliding);
     const bool stage = !currentStage_.isEmpty() && still;
@@ -87,9 +87,7 @@ void MainWindow::updatePlayHelpMenus() {
 
 // A slide worked out by the rules goes to the screen; the advice on the old position is void.
 void MainWindow::startSlide(Timeline timeline) {
-    advisor_->drop(Advisor::HintQuestion);
-    advisor_->drop(Advisor::OutlookQuestion);
-    notes_ = {};
+    forgetAdvice();
     player_.start(std::move(timeline));
     phase_ = Phase::Sliding;
     updateMenus();
@@ -97,16 +95,24 @@ void MainWindow::startSlide(Timeline timeline) {
     frameTimer_->start();
 }
 
-// The hero rests and the game goes on: is the stove still in reach? Silent unless it is not.
+void MainWindow::forgetAdvice() {
+    advisor_->drop(Advisor::HintQuestion);
+    advisor_->drop(Advisor::OutlookQuestion);
+    notes_ = {};
+    readyHint_.reset();
+    hintWanted_ = false;
+}
+
+// The hero rests and the game goes on: is the stove still in reach? Silent unless it is not. And
+// the hint for this position is worked out at once, so it is there when the player asks.
 void MainWindow::slideEnded() {
     if (showing_ || !game_.inPlay()) return;
+    askHint();
     advisor_->ask<StoveOutlook>(
         Advisor::OutlookQuestion, [position = game_.state()](std::stop_token stop) { return stoveOutlook(position, stop); },
         [this](StoveOutlook outlook) {
             // A hint asked for meanwhile says more.
-            if (outlook != StoveOutlook::Unreachable || notes_.hintDirection != dirWaiting ||
-                advisor_->busy(Advisor::HintQuestion))
-                return;
+            if (outlook != StoveOutlook::Unreachable || hintWanted_) return;
             notes_.lines = {"もうストーブに届かない…", "Ctrl+Zで戻すかReTryを"};
             showNotes();
         });
@@ -123,8 +129,7 @@ void MainWindow::showNotes(bool rebuild) {
 void MainWindow::undo() {
     updateMenus();
     if (!undoAction->isEnabled() || !history_.undo(game_)) return;
-    advisor_->dropAll();
-    notes_ = {};
+    forgetAdvice();
     player_.start(Timeline{});
     phase_ = Phase::Waiting;
     frameTimer_->stop();
@@ -147,16 +152,30 @@ void MainWindow::hint() {
     updateMenus();
     if (!hintAction->isEnabled()) return;
     game_.NoteHintUsed();
+    hintWanted_ = true;
+    if (readyHint_) {
+        showHint();
+        return;
+    }
     notes_ = {dirWaiting, {"ヒント：考え中…"}};
     showNotes();
+    if (!advisor_->busy(Advisor::HintQuestion)) askHint();
+}
+
+void MainWindow::askHint() {
+    readyHint_.reset();
     advisor_->ask<Hint>(
         Advisor::HintQuestion, [position = game_.state()](std::stop_token stop) { return bestNextSlide(position, stop); },
         [this](Hint answer) {
-            notes_ = {answer.kind == Hint::Kind::Move ? answer.direction : dirWaiting, hintLines(answer)};
-            showNotes();
-            updateMenus();
+            readyHint_ = answer;
+            if (hintWanted_) showHint();
         });
-    updateMenus();
+}
+
+void MainWindow::showHint() {
+    const Hint& answer = *readyHint_;
+    notes_ = {answer.kind == Hint::Kind::Move ? answer.direction : dirWaiting, hintLines(answer)};
+    showNotes();
 }
 
 void MainWindow::showReplay() {
@@ -201,8 +220,7 @@ void MainWindow::startShowing(const std::string& moves) {
         showError(this, QString::fromStdString(error));
         return;
     }
-    advisor_->drop(Advisor::HintQuestion);
-    advisor_->drop(Advisor::OutlookQuestion);
+    forgetAdvice();
     showing_.emplace();
     showing_->moves = moves;
     beginGame();

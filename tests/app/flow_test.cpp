@@ -455,9 +455,11 @@ TEST_F(FlowTest, UndoRestoresTheScreenAndRedoTheSlide) {
 TEST_F(FlowTest, AHintShowsTheBestSlideAndTheResultSaysSo) {
     const std::string path = write("help.ST2", helpStage());
     start(path);
+    // Worked out while the player looks at the board, the hint shows the moment it is asked for.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->hintReady(); }, 10000));
+    EXPECT_EQ(window->state().HintUsed, 0);
     shortcut(Qt::Key_H);
     EXPECT_EQ(window->state().HintUsed, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->notes().hintDirection != dirWaiting; }, 10000));
     EXPECT_EQ(window->notes().hintDirection, dirRight);
     ASSERT_EQ(window->notes().lines.size(), 2u);
     EXPECT_EQ(window->notes().lines[0], "ヒント：右へ滑ろう");
@@ -465,6 +467,10 @@ TEST_F(FlowTest, AHintShowsTheBestSlideAndTheResultSaysSo) {
     EXPECT_EQ(window->phase(), Phase::Waiting);  // nothing moves until the player does
     move(Qt::Key_Right);
     EXPECT_TRUE(window->notes().empty());
+    // Asked right after a slide, it shows as soon as it is worked out.
+    shortcut(Qt::Key_H);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->notes().hintDirection != dirWaiting; }, 10000));
+    EXPECT_EQ(window->notes().hintDirection, dirDown);
     move(Qt::Key_Down);
     EXPECT_EQ(window->state().HintUsed, 1);
     EXPECT_EQ(read(path).substr(484), "1195\r\n");  // the best score counts as any other
