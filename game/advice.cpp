@@ -24,8 +24,9 @@ SolveOptions boundedOptions(std::uint64_t states, std::stop_token stop) {
 
 }  // namespace
 
-BestRoute bestRoute(const GameState& position, std::stop_token stop) {
-    const SolveReport report = solvePosition(position, boundedOptions(kHintStates, std::move(stop)));
+BestRoute bestRoute(const GameState& position, std::stop_token stop, std::uint64_t maxStates) {
+    const SolveReport report =
+        solvePosition(position, boundedOptions(maxStates ? maxStates : kHintStates, std::move(stop)));
     BestRoute route;
     if (report.stop != SolveStop::None || !report.provenOptimal) return route;
     route.settled = true;
@@ -40,8 +41,8 @@ BestRoute bestRoute(const GameState& position, std::stop_token stop) {
     return route;
 }
 
-Hint bestNextSlide(const GameState& position, std::stop_token stop) {
-    const BestRoute route = bestRoute(position, std::move(stop));
+Hint bestNextSlide(const GameState& position, std::stop_token stop, std::uint64_t maxStates) {
+    const BestRoute route = bestRoute(position, std::move(stop), maxStates);
     Hint hint;
     if (!route.settled) return hint;
     const auto direction = route.moves.empty() ? std::nullopt : directionOfLetter(route.moves.front());

@@ -31,11 +31,12 @@ struct BestRoute {
     std::int32_t score = 0;
     bool success = false;
 };
-BestRoute bestRoute(const GameState& position, std::stop_token stop = {});
+// maxStates: the positions the search may store; 0 for the bound the game uses.
+BestRoute bestRoute(const GameState& position, std::stop_token stop = {}, std::uint64_t maxStates = 0);
 
 // The first slide of the best continuation from the position: the highest final score the rules
 // allow from here, a clear preferred over a crush of the same score. Only a proven best is advised.
-Hint bestNextSlide(const GameState& position, std::stop_token stop = {});
+Hint bestNextSlide(const GameState& position, std::stop_token stop = {}, std::uint64_t maxStates = 0);
 
 // Whether the stove can still be reached from the position; Unknown when the search could not tell
 // within its bound.
