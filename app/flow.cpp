@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "app/advisor.h"
 #include "app/direction_input.h"
 #include "app/main_window.h"
 #include "platform/back_surface.h"
@@ -100,6 +101,12 @@ void MainWindow::retry() {
 void MainWindow::beginGame() {
     if (!drawStartFill(*canvas_) || !drawBestScore(*canvas_, game_.state().BestScore)) return;
     game_.StartPlay();
+    history_.clear();
+    notes_ = {};
+    forgetAdvice();
+    if (!showing_) advisor_->drop(Advisor::SolutionQuestion);  // the player's own game comes first
+    // A recorded game shown in the window writes nothing; a game of the player's own does.
+    game_.stageWrites = !showing_;
     drawStartBoard(*canvas_, game_.state());
     drawGameStartText(*canvas_);
     playCue(Cue::Start);
@@ -119,15 +126,18 @@ void MainWindow::onRefresh() {
         // "GAME START!" goes with the first play frame.
         if (composeRestFrame(*canvas_, game_.state())) canvas_->present();
         waitForDirection();
+        if (phase_ == Phase::Waiting) slideEnded();  // the advice on the start position
         return;
     case Phase::Sliding:
         if (player_.advance(now, *canvas_, listener_)) return;
+        if (showing_ && showNextMove(now)) return;
         if (game_.ended()) {
             phase_ = Phase::Ended;
             frameTimer_->stop();
             updateMenus();
         } else {
             waitForDirection();
+            if (phase_ == Phase::Waiting) slideEnded();  // not when a held key goes on at once
         }
         return;
     case Phase::Title:
@@ -139,6 +149,13 @@ void MainWindow::onRefresh() {
 }
 
 void MainWindow::waitForDirection() {
+    if (showing_) {
+        // A recorded game takes no direction from the player: its own slides follow.
+        phase_ = Phase::Sliding;
+        frameTimer_->start();
+        updateMenus();
+        return;
+    }
     phase_ = Phase::Waiting;
     frameTimer_->stop();
     updateMenus();
@@ -151,12 +168,8 @@ void MainWindow::tryMove() {
     const std::int32_t direction = pollDirection(game_.state(), *keyboard_, *joystick_);
     if (direction == dirWaiting) return;
     Timeline timeline;
-    game_.MoveHero(direction, &timeline);
-    player_.start(std::move(timeline));
-    phase_ = Phase::Sliding;
-    updateMenus();
-    updateJoystickReading();
-    frameTimer_->start();
+    history_.play(game_, direction, &timeline);
+    startSlide(std::move(timeline));
 }
 
 void MainWindow::pause() {
@@ -190,6 +203,7 @@ void MainWindow::updateMenus() {
     retryAction->setEnabled(!moving && phase_ != Phase::Title);
     pauseAction->setEnabled(s.StageLoaded == 1 && s.Paused == 0);
     continueAction->setEnabled(s.StageLoaded == 1 && s.Paused == 1);
+    updatePlayHelpMenus();
 }
 
 void MainWindow::updateJoystickReading() {

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include "app/advisor.h"
 #include "platform/app_info.h"
 #include "platform/back_surface.h"
 #include "platform/joystick.h"
@@ -89,6 +90,7 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
         updateJoystickReading();
     });
 
+    advisor_ = new Advisor(this);
     keyboard_ = new Keyboard(this);
     keyboard_->onDirectionPressed = [this] { tryMove(); };
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -111,6 +113,8 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
 
 MainWindow::~MainWindow() {
     delete editor_;
+    delete advisor_;  // its searches stop before the game they read goes
+    advisor_ = nullptr;
     frameTimer_->stop();
     stickTimer_.stop();
     surfaceReady(false);
@@ -128,7 +132,11 @@ void MainWindow::playCuesThrough(SoundPlayer& sounds, EffectPlayer& effects) {
 void MainWindow::buildMenu() {
     auto item = [this](QMenu* menu, const QString& caption, void (MainWindow::*command)()) {
         QAction* action = menu->addAction(caption);
-        connect(action, &QAction::triggered, this, command);
+        // Any command ends a recorded game that is being shown.
+        connect(action, &QAction::triggered, this, [this, command] {
+            stopShowing();
+            (this->*command)();
+        });
         return action;
     };
     QMenu* game = menuBar()->addMenu(QStringLiteral("ゲーム(&G)"));
@@ -140,6 +148,7 @@ void MainWindow::buildMenu() {
     retryAction = item(game, QStringLiteral("ReTry(&R)"), &MainWindow::retry);
     pauseAction = item(game, QStringLiteral("Pause(&P)"), &MainWindow::pause);
     continueAction = item(game, QStringLiteral("Continue(&C)"), &MainWindow::resume);
+    buildPlayHelpMenu(game);
     game->addSeparator();
     exitAction = item(game, QStringLiteral("Exit(&X)"), &MainWindow::exitGame);
     QMenu* settings = menuBar()->addMenu(QStringLiteral("設定(&S)"));
@@ -180,7 +189,7 @@ void MainWindow::applicationActivated() {
         // No game yet: the settings file is read again, and the title shows.
         version_ = settings_->load();
         if (drawTitle(*canvas_, version_.toStdString())) canvas_->present();
-    } else if (phase_ == Phase::Waiting && s.Paused == 0 && composeRestFrame(*canvas_, s)) {
+    } else if (phase_ == Phase::Waiting && s.Paused == 0 && composeNotedRestFrame(*canvas_, s, notes_)) {
         canvas_->present();
     }
     if (!startupStage_.isEmpty()) {

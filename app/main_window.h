@@ -7,13 +7,18 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "game/advice.h"
 #include "game/game.h"
+#include "game/history.h"
 #include "platform/clock.h"
 #include "platform/refresh_timer.h"
+#include "view/frames.h"
 #include "view/timeline_player.h"
 
 class QAction;
+class QShortcut;
 class QMenu;
 
 namespace slidora {
@@ -32,6 +37,7 @@ class ReadmeWindow;
 class SettingsController;
 class JoystickSwitches;
 class EditorWindow;
+class Advisor;
 
 // The main window: owns every game component and the game itself, and runs the game loop. Nothing
 // here waits: a move is worked out by the rules at once and played back by the frame timer, which
@@ -78,6 +84,9 @@ public:
     QAction* stageListAction = nullptr;  // "ステージ選択(&L)": offered whenever GameStart is
     QAction* fullScreenAction = nullptr;  // "全画面表示(&F)", F11: in and out of full screen
     QAction* editorAction = nullptr;     // "ステージエディタ(&E)"
+    // Help in play (play_help.cpp).
+    QAction *undoAction = nullptr, *redoAction = nullptr, *hintAction = nullptr, *replayAction = nullptr,
+            *solutionAction = nullptr;
 
     // The menu commands.
     void startGame();     // "GameStart(&G)": choose a stage file, then start it
@@ -104,6 +113,21 @@ public:
     EditorWindow* editor() const;
     // A stage from the editor played at once, as it is: no file is read or written, ReTry plays it again.
     void playUnsaved(const StageData& stage);
+    void undo();          // "一手戻す(&U)": the position before the last slide
+    void redo();          // "一手進める(&Y)": the slide taken back, played again
+    void hint();          // "ヒント(&H)": the first slide of the best continuation, shown on the hero
+    void showReplay();    // "ベストスコアの再生(&B)": the stage's best game, played in the window
+    void showSolution();  // "模範解答を見る(&M)": the solver's best game, played the same way
+
+    // What the play screen tells the player beside the game's remarks (a hint, a dead end).
+    const PlayNotes& notes() const { return notes_; }
+    // The hint for the position on screen has been worked out (it is, in the background, after each slide).
+    bool hintReady() const { return readyHint_.has_value(); }
+    // A recorded game is being played in the window, and at double speed.
+    bool showingGame() const { return showing_.has_value(); }
+    bool showingFast() const { return showing_ && showing_->fast; }
+    // The route that made the position of the game under way.
+    const std::string& route() const { return history_.route(); }
 
     // GameStart once a stage file has been chosen.
     void startStage(const QString& path);
@@ -124,6 +148,19 @@ private:
     void updateMenus();
     void updateJoystickReading();
     void playCue(Cue cue);
+    // Help in play (play_help.cpp).
+    void buildPlayHelpMenu(QMenu* menu);
+    void updatePlayHelpMenus();
+    void startSlide(Timeline timeline);
+    void slideEnded();
+    void forgetAdvice();
+    void askHint();
+    void showHint();
+    void showNotes(bool rebuild = false);
+    void startShowing(const std::string& moves);
+    bool showNextMove(Clock::Duration now);
+    void stopShowing();
+    void toggleShowingSpeed();
     void showEvent(QShowEvent* event) override;
     void setFullScreen(bool on);
     void buildFullScreenItems(QMenu* menu);
@@ -145,6 +182,7 @@ private:
     bool centred_ = false;
     bool fullScreen_ = false;
     QAction* leaveFullScreenAction_ = nullptr;  // Esc, only while in full screen
+    QShortcut *stopShowingKey_ = nullptr, *showFasterKey_ = nullptr;  // only while a recorded game is shown
 
     std::unique_ptr<BackSurface> surface_;
     Surface* canvas_ = nullptr;
@@ -162,6 +200,20 @@ private:
     std::unique_ptr<SettingsController> settings_;
     QPointer<EditorWindow> editor_;
     std::optional<StageData> unsavedStage_;  // the editor's stage under test, instead of a file
+
+    PlayHistory history_;
+    PlayNotes notes_;
+    Advisor* advisor_ = nullptr;
+    std::optional<Hint> readyHint_;  // the hint for the position on screen, once worked out
+    bool hintWanted_ = false;        // the player asked for it: it shows as soon as it is there
+    // A recorded game played in the window: its moves, the next one, and the gap before it.
+    struct Showing {
+        std::string moves;
+        std::size_t next = 0;
+        bool fast = false;
+        std::optional<Clock::Duration> gapEnds;
+    };
+    std::optional<Showing> showing_;
 };
 
 }  // namespace slidora

@@ -40,6 +40,12 @@ public:
 
     // The new game is on screen: it is under way, unpaused, and waits for a direction.
     void StartPlay();
+    // Back to a position this game held before one of its slides (see PlayHistory): board, hero,
+    // items, counters and remarks as they were then. The settings, pause, the best score a
+    // settlement has already written, the target and a hint once used stay as they are.
+    void TakeBack(const GameState& before);
+    // The player asked for a hint: the result screen of this game will say so.
+    void NoteHintUsed();
     void Pause();
     void Continue();
     // The best score any game on the stage can end with, when it is known (the solver proved it and
@@ -68,6 +74,7 @@ public:
         bool done = false;
         std::int32_t score = 0;
         bool better = false;
+        bool written = false;  // the better score is now the stage file's
         // The tiles and bottles its result screen shows: a success counts neither the goal's tile
         // nor the unseen rest of the slide.
         std::int32_t tiles = 0, bottles = 0;

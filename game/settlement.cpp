@@ -3,10 +3,11 @@
 namespace slidora {
 
 void Game::settle(std::int32_t score, bool better, Timeline* timeline) {
-    settlement_ = {true, score, better, s_.TotalTiles, s_.BottleCount, {}};
+    settlement_ = {true, score, better, false, s_.TotalTiles, s_.BottleCount, {}};
     if (!better || !stageWrites) return;
     std::string error;
-    if (SaveStage(score, &error) || error.empty()) return;
+    settlement_.written = SaveStage(score, &error);
+    if (settlement_.written || error.empty()) return;
     settlement_.writeError = error;
     if (timeline) timeline->writeFailed(error);
 }

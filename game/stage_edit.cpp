@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game/game.h"
+#include "game/replay.h"
 #include "game/safe_file.h"
 
 namespace slidora {
@@ -127,8 +128,6 @@ GameState StageEdit::startPosition() const {
     game.LoadStageData(stage_, {});
     return game.state();
 }
-
-std::string replayPathOf(const std::string& stagePath) { return stagePath + ".replay"; }
 
 EditorSaveResult saveEditedStage(const std::string& path, StageEdit& edit) {
     EditorSaveResult result;

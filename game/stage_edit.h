@@ -72,9 +72,6 @@ struct EditorSaveResult {
     bool boardChanged = false;  // the file held another board (or none): best score and replay reset
 };
 
-// The replay file that belongs to a stage file.
-std::string replayPathOf(const std::string& stagePath);
-
 // Writes the edited stage to path, atomically, with the game's own writer. A file that holds the
 // same board keeps its best score and its replay; otherwise the best score becomes "never
 // finished" (no score in the file) and a replay file beside it, which no longer fits, is removed (only a regular file).

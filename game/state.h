@@ -32,6 +32,7 @@ struct GameState {
     std::int32_t EndPhase = 0;          // 0 running, 1 result due/shown, 2+ frames no longer presented
     std::int32_t StageLoaded = 0;
     std::int32_t Paused = 1;            // stays 1 until the first game starts
+    std::int32_t HintUsed = 0;          // the player asked for a hint in this game: the result screen says so
     // The best score any game on the stage can end with, when known: only the result screens show it.
     std::optional<std::int32_t> ProvenBest;
 
@@ -41,6 +42,7 @@ struct GameState {
     std::uint8_t VibrationChoice = 0;  // force feedback: 0 on, 1 off
 
     GameState() { fillBoard(Board, tcFloor); }
+    bool operator==(const GameState&) const = default;
 
     static void fillBoard(BoardArray& b, std::int32_t code) {
         for (auto& row : b) row.fill(code);

@@ -64,6 +64,11 @@ void drawTexts(Surface& surface, const GameState& s) {
 
 }  // namespace
 
+void drawHeldItemIcons(Surface& surface, const GameState& s) {
+    if (s.HasKerosene == 1) surface.drawPattern(Picture::maptip, tcKerosene, 460, 95);
+    if (s.BottleCount > 0) surface.drawPattern(Picture::maptip, tcBottle, 460, 125);
+}
+
 void setMenuFont(Surface& surface) { surface.setFont(clMenu, 10, fsBold); }
 
 void DrawStage(Surface& surface, const GameState& s) {

@@ -10,6 +10,10 @@ namespace slidora {
 // the hero nor an arrow and never presents; changes nothing but the surface.
 void DrawStage(Surface& surface, const GameState& s);
 
+// The icons of the items the hero holds, in the item box. DrawStage draws each once per game (the
+// box keeps it); a screen built anew after the black fill draws them again here.
+void drawHeldItemIcons(Surface& surface, const GameState& s);
+
 // The menu colour, 10 points, bold: the speech lines, item labels and best score.
 void setMenuFont(Surface& surface);
 

@@ -17,8 +17,8 @@ void drawHero(Surface& surface, const GameState& s) {
 }
 
 // The arrow stands one tile ahead of the hero.
-void drawArrow(Surface& surface, const GameState& s) {
-    switch (s.Direction) {
+void drawArrow(Surface& surface, const GameState& s, std::int32_t direction) {
+    switch (direction) {
     case dirUp: surface.drawPattern(Picture::pipo, pipoArrowUp, s.HeroX, s.HeroY - kCellPixels); break;
     case dirDown: surface.drawPattern(Picture::pipo, pipoArrowDown, s.HeroX, s.HeroY + kCellPixels); break;
     case dirRight: surface.drawPattern(Picture::pipo, pipoArrowRight, s.HeroX + kCellPixels, s.HeroY); break;
@@ -45,7 +45,7 @@ bool composeSlideStep(Surface& surface, const GameState& s) {
     drawPanel(surface);
     DrawStage(surface, s);
     drawHero(surface, s);
-    drawArrow(surface, s);
+    drawArrow(surface, s, s.Direction);
     // The counter shows from the second tile of a slide on: that tile's number within the slide.
     surface.setFont(clRed, 10, fsBold);
     if (s.SlideTiles > 0) surface.textOut(s.HeroX + 20, s.HeroY - 10, std::to_string(s.SlideTiles + 1));
@@ -66,6 +66,23 @@ bool composeRestFrame(Surface& surface, const GameState& s) {
     DrawStage(surface, s);
     drawHero(surface, s);
     return true;
+}
+
+bool composeNotedRestFrame(Surface& surface, const GameState& s, const PlayNotes& notes) {
+    if (!composeRestFrame(surface, s)) return false;
+    if (s.Paused != 0) return true;
+    drawArrow(surface, s, notes.hintDirection);
+    // The two lowest lines of the speech box: the game's own remarks while waiting take the upper two.
+    setMenuFont(surface);
+    for (std::size_t i = 0; i < notes.lines.size() && i < 2; ++i)
+        surface.textOut(460, 315 + 15 * static_cast<int>(i), notes.lines[i]);
+    return true;
+}
+
+bool composeRebuiltFrame(Surface& surface, const GameState& s, const PlayNotes& notes) {
+    if (!drawStartFill(surface) || !drawBestScore(surface, s.BestScore)) return false;
+    if (s.Paused == 0) drawHeldItemIcons(surface, s);
+    return composeNotedRestFrame(surface, s, notes);
 }
 
 bool composeFailureScreen(Surface& surface, const GameState& s) {

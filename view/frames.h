@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/state.h"
 #include "game/timeline.h"
@@ -22,6 +24,19 @@ bool composeFlightFrame(Surface& surface, const GameState& s);
 // The hero at rest: after a move, after the start delay, and when the program becomes active again
 // while the game waits for a direction.
 bool composeRestFrame(Surface& surface, const GameState& s);
+// What the game tells the player beside its own remarks while a direction is awaited: a hinted
+// slide, drawn as the direction arrow on the hero, and lines under the remarks in the speech box.
+struct PlayNotes {
+    std::int32_t hintDirection = dirWaiting;
+    std::vector<std::string> lines;  // two at most
+    bool empty() const { return hintDirection == dirWaiting && lines.empty(); }
+};
+// The hero at rest with the notes over it.
+bool composeNotedRestFrame(Surface& surface, const GameState& s, const PlayNotes& notes);
+// The whole play screen built anew from the state, as a game start builds it (black fill, best
+// score, the held items' icons): after a slide is taken back, so nothing drawn since stays behind.
+bool composeRebuiltFrame(Surface& surface, const GameState& s, const PlayNotes& notes);
+
 // The failure settlement: panel, stage, the failure screen over it.
 bool composeFailureScreen(Surface& surface, const GameState& s);
 // Then the hero and the burst hero over the failure screen, nothing else redrawn.

@@ -39,6 +39,11 @@ void drawSettlement(Surface& surface, const GameState& s, const char* headline, 
         surface.setFont(clBlack, 10, fsBold);
         surface.textOut(50, 325 + shift, "最高可能スコア " + std::to_string(*s.ProvenBest));
     }
+    if (s.HintUsed == 1) {
+        // The game was helped: its score stands, and the screen says how it was made.
+        surface.setFont(clBlue, 10, fsBold);
+        surface.textOut(50, 340 + shift, "ヒント使用");
+    }
 }
 
 }  // namespace

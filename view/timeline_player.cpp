@@ -1,5 +1,6 @@
 #include "view/timeline_player.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,20 @@ void TimelinePlayer::start(Timeline timeline) {
 
 TimelinePlayer::Time TimelinePlayer::nextDue() const {
     // Counted from the first frame rather than added up frame by frame, so no rounding drifts.
-    return *start_ + paused_ + Time(frames_ * std::int64_t{1'000'000'000} / kFramesPerSecond);
+    return *start_ + paused_ + Time(frames_ * std::int64_t{1'000'000'000} / (kFramesPerSecond * speed_));
+}
+
+void TimelinePlayer::setSpeed(int factor, Time now) {
+    factor = std::max(1, factor);
+    if (factor == speed_) return;
+    if (!start_ || heldAt_) {
+        speed_ = factor;
+        return;
+    }
+    // The next frame is due as soon as it would have been, or now if that is earlier; the later ones follow at the new pace.
+    const Time due = std::min(nextDue(), std::max(now, *start_));
+    speed_ = factor;
+    start_ = due - paused_ - Time(frames_ * std::int64_t{1'000'000'000} / (kFramesPerSecond * speed_));
 }
 
 bool TimelinePlayer::advance(Time now, Surface& surface, const Listener& listener) {
@@ -43,12 +57,12 @@ bool TimelinePlayer::advance(Time now, Surface& surface, const Listener& listene
         const Timeline::Entry& entry = timeline_.entries[next_];
         if (entry.kind == Timeline::Entry::Kind::Frame && entry.shown) {
             // A refresh a little early for a frame still shows it: timers round, displays don't.
-            if (nextDue() > now + kStep / 2) break;
+            if (nextDue() > now + kStep / (2 * speed_)) break;
             composeShot(surface, entry.shot, timeline_.states[entry.state]);
             composed = true;
             ++frames_;
         } else if (entry.kind == Timeline::Entry::Kind::Pause) {
-            paused_ += std::chrono::milliseconds(entry.milliseconds);
+            paused_ += std::chrono::milliseconds(entry.milliseconds) / speed_;
         } else if (entry.kind != Timeline::Entry::Kind::Frame) {
             if (composed)
                 afterPresent.push_back(&entry);

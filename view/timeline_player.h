@@ -38,6 +38,10 @@ public:
     void hold(Time now);
     void resume(Time now);
 
+    // Plays factor times as fast from now on (1 is the game's own pace); the frames already shown
+    // keep their times. Starting a timeline keeps the speed.
+    void setSpeed(int factor, Time now);
+
     bool playing() const { return next_ < timeline_.entries.size(); }
     bool held() const { return heldAt_.has_value(); }
 
@@ -51,6 +55,7 @@ private:
     Time paused_{};         // flight pauses met so far
     std::int64_t frames_ = 0;  // frames composed so far
     std::optional<Time> heldAt_;
+    int speed_ = 1;
 };
 
 }  // namespace slidora

@@ -99,6 +99,18 @@ protected:
                window->pauseAction->isEnabled() == pause && window->continueAction->isEnabled() == cont;
     }
 
+    // The items of help in play.
+    bool helps(bool undo, bool redo, bool hint, bool replay, bool solution) {
+        return window->undoAction->isEnabled() == undo && window->redoAction->isEnabled() == redo &&
+               window->hintAction->isEnabled() == hint && window->replayAction->isEnabled() == replay &&
+               window->solutionAction->isEnabled() == solution;
+    }
+    // A key with modifiers, as a shortcut takes it.
+    void shortcut(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(window.get(), key, modifiers);
+        refresh->untilStill();
+    }
+
     DrivenClock clock;
     DrivenRefresh* refresh = nullptr;
     struct Dir {
@@ -125,9 +137,11 @@ TEST_F(FlowTest, WindowMenuAndStartUpState) {
         for (QAction* item : menu->menu()->actions()) captions << (item->isSeparator() ? "-" : item->text());
     }
     EXPECT_EQ(captions.join('|').toStdString(),
-              "ゲーム(&G)|GameStart(&G)|ステージ選択(&L)|ステージエディタ(&E)|ReTry(&R)|Pause(&P)|Continue(&C)|-|Exit(&X)|"
-              "設定(&S)|ゲーム全般の設定(&S)|全画面表示(&F)|その他(&O)|Readme(&R)|バージョン情報(&V)");
+              "ゲーム(&G)|GameStart(&G)|ステージ選択(&L)|ステージエディタ(&E)|ReTry(&R)|Pause(&P)|Continue(&C)|-|"
+              "一手戻す(&U)|一手進める(&Y)|ヒント(&H)|-|ベストスコアの再生(&B)|模範解答を見る(&M)|-|Exit(&X)|設定(&S)|"
+              "ゲーム全般の設定(&S)|全画面表示(&F)|その他(&O)|Readme(&R)|バージョン情報(&V)");
     EXPECT_TRUE(menus(true, false, false, false));
+    EXPECT_TRUE(helps(false, false, false, false, false));
     EXPECT_TRUE(window->settingsAction->isEnabled() && window->readmeAction->isEnabled() &&
                 window->aboutAction->isEnabled());
     EXPECT_EQ(window->state().Paused, 1);
@@ -380,15 +394,140 @@ TEST_F(FlowTest, AFailedWriteIsToldWhileTheMoveGoesOn) {
     box->accept();
 }
 
-int main(int argc, char** argv) {
-    // The window tests never need a real display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);  // the stage list's cache stays out of the real one
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+// Right: three tiles, taking the bottle at (1, 3), to the pillar at (1, 5); then down onto the lit
+// stove at (4, 4): 1000 + 200 - 5. Down from the start crushes the hero after 19 tiles.
+std::string helpStage() { return stage({{1, 3, '7'}, {1, 5, '9'}, {4, 4, '2'}}); }
+
+TEST_F(FlowTest, HelpInPlayIsOfferedWhereItApplies) {
+    const std::string path = write("help.ST2", helpStage());
+    start(path);
+    EXPECT_TRUE(helps(false, false, true, false, true));
+    move(Qt::Key_Right);
+    EXPECT_TRUE(helps(true, false, true, false, true));
+    QTest::keyPress(window.get(), Qt::Key_Left);
+    refresh->refresh();
+    ASSERT_EQ(window->phase(), Phase::Sliding);
+    EXPECT_TRUE(helps(false, false, false, false, false));  // nothing while a slide plays
+    QTest::keyRelease(window.get(), Qt::Key_Left);
+    refresh->untilStill();
+    shortcut(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(helps(true, true, true, false, true));
+    window->pause();
+    EXPECT_TRUE(helps(false, false, false, false, true));
+    window->resume();
+    shortcut(Qt::Key_Backspace);
+    move(Qt::Key_Down);  // a crush: taking it back is offered, advice is not
+    ASSERT_EQ(window->state().Crushed, 1);
+    EXPECT_TRUE(helps(true, false, false, false, true));
+    shortcut(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->phase(), Phase::Waiting);
+    EXPECT_TRUE(window->state().EndPhase == 0 && window->state().Crushed == 0);
+    move(Qt::Key_Right);
+    move(Qt::Key_Down);  // the goal: the game is over for good, and its best game is kept
+    ASSERT_EQ(window->state().GoalReached, 1);
+    EXPECT_TRUE(helps(false, false, false, true, true));
+    EXPECT_EQ(read(path + ".replay"), "RD 1195\r\n");
 }
+
+// Taken back, a slide leaves nothing on screen: the frame is the one shown before it, pixel for
+// pixel (the bottle's icon in the item box included); played again, the position after it returns.
+TEST_F(FlowTest, UndoRestoresTheScreenAndRedoTheSlide) {
+    start(write("help.ST2", helpStage()));
+    const QImage before = window->shownFrame().copy();
+    const GameState startState = window->state();
+    move(Qt::Key_Right);
+    const GameState after = window->state();
+    ASSERT_EQ(after.BottleCount, 1);
+    ASSERT_NE(window->shownFrame(), before);
+    shortcut(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->state(), startState);
+    EXPECT_EQ(window->shownFrame(), before);
+    shortcut(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(window->state(), after);
+    shortcut(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);  // nothing left to redo
+    EXPECT_EQ(window->state(), after);
+}
+
+TEST_F(FlowTest, AHintShowsTheBestSlideAndTheResultSaysSo) {
+    const std::string path = write("help.ST2", helpStage());
+    start(path);
+    // Worked out while the player looks at the board, the hint shows the moment it is asked for.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->hintReady(); }, 10000));
+    EXPECT_EQ(window->state().HintUsed, 0);
+    shortcut(Qt::Key_H);
+    EXPECT_EQ(window->state().HintUsed, 1);
+    EXPECT_EQ(window->notes().hintDirection, dirRight);
+    ASSERT_EQ(window->notes().lines.size(), 2u);
+    EXPECT_EQ(window->notes().lines[0], "ヒント：右へ滑ろう");
+    EXPECT_EQ(window->notes().lines[1], "最高 1195点でクリア");
+    EXPECT_EQ(window->phase(), Phase::Waiting);  // nothing moves until the player does
+    move(Qt::Key_Right);
+    EXPECT_TRUE(window->notes().empty());
+    // Asked right after a slide, it shows as soon as it is worked out.
+    shortcut(Qt::Key_H);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->notes().hintDirection != dirWaiting; }, 10000));
+    EXPECT_EQ(window->notes().hintDirection, dirDown);
+    move(Qt::Key_Down);
+    EXPECT_EQ(window->state().HintUsed, 1);
+    EXPECT_EQ(read(path).substr(484), "1195\r\n");  // the best score counts as any other
+}
+
+TEST_F(FlowTest, ADeadEndIsToldAfterTheSlide) {
+    // An unlit stove and no kerosene anywhere: once the hero has moved, the stove is out of reach.
+    start(write("dead.ST2", stage({{1, 10, '1'}, {1, 12, '9'}})));
+    move(Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->notes().lines.empty(); }, 10000));
+    EXPECT_EQ(window->notes().lines[0], "もうストーブに届かない…");
+    // Where the stove is in reach, nothing is said.
+    start(write("help.ST2", helpStage()));
+    move(Qt::Key_Right);
+    QTest::qWait(300);
+    EXPECT_TRUE(window->notes().lines.empty());
+}
+
+TEST_F(FlowTest, TheBestGameAndTheSolversArePlayedInTheWindowWithoutWriting) {
+    const std::string path = write("help.ST2", helpStage());
+    start(path);
+    move(Qt::Key_Right);
+    move(Qt::Key_Down);
+    const GameState played = window->state();
+    const std::string file = read(path), replay = read(path + ".replay");
+
+    window->replayAction->trigger();
+    EXPECT_TRUE(window->showingGame());
+    const int normal = refresh->untilStill();
+    EXPECT_FALSE(window->showingGame());
+    EXPECT_EQ(window->state().GoalReached, 1);
+    EXPECT_EQ(window->phase(), Phase::Ended);
+
+    window->replayAction->trigger();
+    shortcut(Qt::Key_Space);  // twice as fast, to the end
+    EXPECT_LT(refresh->untilStill(), normal * 3 / 4);
+    EXPECT_EQ(window->state().GoalReached, 1);
+
+    window->replayAction->trigger();
+    for (int i = 0; i < 40; ++i) refresh->refresh();
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->showingGame());
+    EXPECT_FALSE(refresh->active());
+    EXPECT_EQ(window->phase(), Phase::Ended);
+    EXPECT_TRUE(window->retryAction->isEnabled());
+
+    window->solutionAction->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->showingGame(); }, 10000));
+    refresh->untilStill();
+    EXPECT_EQ(window->state().GoalReached, 1);
+    EXPECT_EQ(window->state().Board, played.Board);  // the same best game: right, then down
+    EXPECT_EQ(window->state().TotalTiles, played.TotalTiles);
+    EXPECT_EQ(read(path), file);
+    EXPECT_EQ(read(path + ".replay"), replay);
+
+    // A game after them is the player's own again: ReTry, and its better score is written.
+    window->retry();
+    refresh->untilStill();
+    EXPECT_FALSE(window->showingGame());
+}
+
 
 // The editor's stage plays in the game window as it is: no file is written, ReTry plays it again,
 // the editor stays where it was, and a stage from a file keeps its best score again afterwards.
@@ -452,4 +591,14 @@ TEST_F(FlowTest, ExitAsksAboutTheEditorsUnsavedChanges) {
     ASSERT_EQ(window->editor(), editor);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_TRUE(editor->edit().modified());
+}
+
+int main(int argc, char** argv) {
+    // The window tests never need a real display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);  // the stage list's cache stays out of the real one
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

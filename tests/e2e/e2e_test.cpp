@@ -272,6 +272,74 @@ TEST_F(EndToEnd, StageListStartsStageOneWhichClears) {
     EXPECT_GT(stage.readAll().size(), 484 + 2) << "no best score written";
 }
 
+// Help in play, as a player uses it: a wrong slide taken back with Backspace, a hint with H (its
+// arrow on the hero), the stage cleared by the hint's route, its result screen marked, the route
+// kept as a replay and played back from the menu.
+TEST_F(EndToEnd, UndoHintAndReplay) {
+    const auto all = solutions();
+    ASSERT_FALSE(all.empty());
+    const auto [name, moves] = *all.begin();
+    const QString shots = qEnvironmentVariable("SLIDORA_E2E_SHOTS", dir.path());
+    Game game(dir.filePath(name));
+    ASSERT_TRUE(game.up());
+    const QImage ready = game.settle(inPlay, 20000);
+    ASSERT_TRUE(inPlay(ready));
+    const QImage readyBoard = ready.copy(0, 0, 440, 440);
+
+    const QChar wrong = moves[0] == 'L' ? 'R' : 'L';
+    game.press(wrong);
+    game.settle();
+    game.type("BackSpace");
+    const QImage undone = game.settle();
+    undone.save(shots + "/undo.png");
+    EXPECT_EQ(undone.copy(0, 0, 440, 440), readyBoard) << "the slide was not taken back";
+
+    game.type("h");
+    const QImage hinted = game.settle([&](const QImage& i) { return i.copy(0, 0, 440, 440) != readyBoard; }, 10000);
+    game.settle().save(shots + "/hint.png");
+    EXPECT_NE(hinted.copy(0, 0, 440, 440), readyBoard) << "no hint arrow on the board";
+
+    for (QChar move : moves) {
+        game.press(move);
+        game.settle();
+    }
+    const QImage end = game.settle();
+    end.save(shots + "/hint-result.png");
+    EXPECT_GT(count(end, kResultWord, qRgb(255, 0, 0)), 5000) << "no success screen";
+    EXPECT_GT(count(end, QRect(50, 350, 80, 16), qRgb(0, 0, 255)), 20) << "no hint mark on the result screen";
+    QFile replay(dir.filePath(name + ".replay"));
+    ASSERT_TRUE(replay.open(QIODevice::ReadOnly)) << "no replay beside the stage";
+    EXPECT_TRUE(replay.readAll().startsWith((moves + ' ').toLatin1()));
+
+    game.type("alt+g");
+    QThread::msleep(500);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(shots + "/menu.png");
+    game.type("b");
+    const QImage started = game.settle(showsStartText, 10000);
+    EXPECT_TRUE(showsStartText(started)) << "the replay did not start";
+    const QImage replayed = game.settle([](const QImage& i) { return count(i, kResultWord, qRgb(255, 0, 0)) > 5000; }, 30000);
+    game.settle().save(shots + "/replay-end.png");
+    EXPECT_GT(count(replayed, kResultWord, qRgb(255, 0, 0)), 5000) << "the replay did not reach the goal";
+    EXPECT_LT(count(replayed, QRect(50, 350, 80, 16), qRgb(0, 0, 255)), 5) << "the replay is no game with a hint";
+}
+
+TEST_F(EndToEnd, ADeadEndIsToldInTheSpeechBox) {
+    const QString shots = qEnvironmentVariable("SLIDORA_E2E_SHOTS", dir.path());
+    // An unlit stove and no kerosene: after the first slide the stove is out of reach.
+    QByteArray board = crushStage();
+    board[22 * 1 + 10] = '1';
+    board[22 * 1 + 12] = '9';
+    Game dead(writeStage("dead.ST2", board));
+    ASSERT_TRUE(dead.up());
+    ASSERT_TRUE(inPlay(dead.settle(inPlay, 20000)));
+    dead.press('R');
+    // The two lowest lines of the speech box, black until the notice is written there.
+    const auto told = [](const QImage& i) { return count(i, QRect(455, 313, 180, 32), qRgb(240, 240, 240), 60) > 30; };
+    const QImage end = dead.settle(told, 10000);
+    end.save(shots + "/dead-end.png");
+    EXPECT_TRUE(told(end)) << "no dead-end notice in the speech box";
+}
+
 TEST_F(EndToEnd, CrushShowsTheFailureScreen) {
     Game game(writeStage("crush.ST2", crushStage()));
     ASSERT_TRUE(game.up());

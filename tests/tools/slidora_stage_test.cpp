@@ -219,6 +219,29 @@ TEST(CheckTool, ExitsOneWhenAnyFileIsRefusedAndStillReportsTheOthers) {
     EXPECT_NE(lines[1].find("none.ST2"), std::string::npos);
 }
 
+// A replay beside the stage proves its best score; one that does not fails the check.
+TEST(CheckTool, VerifiesTheReplayBesideTheStageOrNamedItself) {
+    TempDir dir;
+    const std::string stage = dir.write("s.ST2", stageFileText(kStage, "997"));
+    const std::string replay = dir.write("s.ST2.replay", "RD 997\r\n");
+    for (const std::string& named : {stage, replay}) {
+        const ToolRun run = runTool({"check", named});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("  replay: ok: 2 moves make a clear scoring 997, the stage's best score\n"),
+                  std::string::npos)
+            << run.out;
+    }
+    dir.write("s.ST2.replay", "RD 998\r\n");
+    const ToolRun tampered = runTool({"check", stage});
+    EXPECT_EQ(tampered.status, 1);
+    EXPECT_NE(tampered.out.find("  replay: mismatch: the 2 moves make a clear scoring 997, not the replay's 998\n"),
+              std::string::npos)
+        << tampered.out;
+    // Named itself, a replay must be there.
+    const ToolRun missing = runTool({"check", (dir.path() / "none.ST2.replay").string()});
+    EXPECT_EQ(missing.status, 1);
+}
+
 TEST(CheckTool, ReadsAPipedStageOnce) {
     TempDir dir;
     const ToolRun run = runTool({"check", "/dev/stdin"}, dir.write("s.ST2", stageFileText(kClosed, "350")));

@@ -303,6 +303,22 @@ TEST_F(DrawStageTest, ResultScreensShowTheProvenBestUnderTheScore) {
     EXPECT_EQ(surface.texts().back().text, "-40");
 }
 
+// A game played with a hint says so on either result screen, under the target; without, nothing is added.
+TEST_F(DrawStageTest, ResultScreensTellAGamePlayedWithAHint) {
+    s.GoalReached = 1;
+    s.EndPhase = 1;
+    s.HintUsed = 1;
+    DrawStage(surface, s);
+    EXPECT_EQ(surface.texts().back(), text("ヒント使用", 50, 350, clBlue, 10, bold));
+    surface.ops.clear();
+    drawFailureScreen(surface, s);
+    EXPECT_EQ(surface.texts().back(), text("ヒント使用", 50, 340, clBlue, 10, bold));
+    surface.ops.clear();
+    s.HintUsed = 0;
+    drawFailureScreen(surface, s);
+    for (const Op& op : surface.texts()) EXPECT_NE(op.text, "ヒント使用");
+}
+
 // "Better" is strictly greater than the best score.
 TEST_F(DrawStageTest, BestScoreLineOnlyForABetterSuccessScore) {
     struct Case {

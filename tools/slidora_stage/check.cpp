@@ -5,6 +5,7 @@
 
 #include "game/game.h"
 #include "game/stage_check.h"
+#include "game/replay.h"
 #include "game/solver.h"
 #include "tools/slidora_stage/commands.h"
 
@@ -17,8 +18,20 @@ constexpr std::uint64_t kCheckStates = 250000;  // a quick look; "solve" searche
 constexpr std::array<const char*, 10> kTileNames = {"start", "stove", "lit stove", "floor",   "snowman",
                                                     "kerosene", "spring", "bottle", "landing", "pillar"};
 
-// Prints what the game reads from one stage file. False when the game would refuse it.
-bool checkOne(const std::string& path) {
+// A replay beside the stage, or given by itself: its moves must make exactly its score, and that
+// score must be the stage's best score. Prints what was found; false for a replay that proves nothing.
+bool checkReplayOf(const std::string& stagePath, const std::string& replayPath, bool mustExist, std::ostream& out) {
+    std::string error;
+    bool missing = false;
+    if (!readReplayFile(replayPath, &error, &missing) && missing && !mustExist) return true;
+    const ReplayCheck check = checkReplay(stagePath, replayPath);
+    out << "  replay: " << (check.ok ? "ok: " : "mismatch: ") << check.message << '\n';
+    return check.ok;
+}
+
+// Prints what the game reads from one stage file. False when the game would refuse it, or when its
+// replay does not prove its best score.
+bool checkOne(const std::string& path, const std::string& replayPath, bool replayGiven) {
     Game game;
     std::string error;
     if (!game.LoadStage(path, &error)) {
@@ -73,20 +86,27 @@ bool checkOne(const std::string& path) {
         warnings.push_back("the goal cannot be reached: no game on this stage can be cleared");
     for (std::string& w : stageWarnings(stage, cells)) warnings.push_back(std::move(w));
     for (const std::string& w : warnings) out << "  warning: " << w << '\n';
+    const bool replayOk = checkReplayOf(path, replayPath, replayGiven, out);
     std::cout << out.str();
-    return true;
+    return replayOk;
 }
 
 }  // namespace
 
-// slidora-stage check FILE...: exit 1 when the game would refuse any of the files.
+// slidora-stage check FILE...: exit 1 when the game would refuse any of the files, or a replay
+// (NAME.ST2.replay beside a stage, or named itself) does not prove its stage's best score.
 int runCheck(const std::vector<std::string>& args) {
     if (args.empty()) {
         std::cerr << "usage: slidora-stage check FILE...\n";
         return 2;
     }
     bool allUsable = true;
-    for (const std::string& path : args) allUsable = checkOne(path) && allUsable;
+    constexpr std::string_view kReplay = ".replay";
+    for (const std::string& path : args) {
+        const bool replayGiven = path.ends_with(kReplay) && path.size() > kReplay.size();
+        const std::string stage = replayGiven ? path.substr(0, path.size() - kReplay.size()) : path;
+        allUsable = checkOne(stage, replayGiven ? path : replayPathOf(stage), replayGiven) && allUsable;
+    }
     return allUsable ? 0 : 1;
 }
 

@@ -26,7 +26,10 @@ struct Command {
 
 // One row per command.
 constexpr Command kCommands[] = {
-    {"check", "FILE...", "show what the game reads from stage files; fails if the game refuses one", runCheck},
+    {"check", "FILE...",
+     "show what the game reads from stage files and verify their replays (NAME.ST2.replay); fails if the game "
+     "refuses one or a replay does not make the stage's best score",
+     runCheck},
     {"play", "STAGE MOVES", "play moves (letters U D L R) headless and print the outcome as JSON", runPlay},
     {"render", "STAGE OUT.png", "write the play screen at the start of a game as a PNG", runRender},
     {"solve", "STAGE [--max-states N]", "search every game on the stage for its best score and print it as JSON",
