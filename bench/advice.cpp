@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/shipped_stages.h"
 #include "game/advice.h"
 #include "game/game.h"
 
@@ -31,41 +32,6 @@ double cpuNow() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// Every position at rest that a game on the stage can reach.
-std::vector<GameState> reachablePositions(const std::string& file) {
-    Game game;
-    game.stageWrites = false;
-    std::string error;
-    if (!game.LoadStage((std::filesystem::path(SLIDORA_STAGES_DIR) / file).string(), &error)) {
-        std::cerr << error << '\n';
-        std::exit(1);
-    }
-    game.StartPlay();
-    const GameState start = game.state();
-    // A position as the stage measures count them: the tiles already moved change every score of
-    // the search from it alike, so they are left out.
-    const auto keyOf = [](const GameState& s) {
-        std::string key(reinterpret_cast<const char*>(&s.Board), sizeof s.Board);
-        for (std::int32_t v : {s.HeroX, s.HeroY, s.HasKerosene, s.BottleCount})
-            key.append(reinterpret_cast<const char*>(&v), sizeof v);
-        return key;
-    };
-    std::set<std::string> seen = {keyOf(start)};
-    std::vector<GameState> out = {start}, todo = {start};
-    while (!todo.empty()) {
-        const GameState here = todo.back();
-        todo.pop_back();
-        for (std::int32_t d : {dirUp, dirDown, dirLeft, dirRight}) {
-            game.restore(here);
-            game.MoveHero(d);
-            if (!game.inPlay() || !seen.insert(keyOf(game.state())).second) continue;
-            out.push_back(game.state());
-            todo.push_back(game.state());
-        }
-    }
-    return out;
-}
-
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
@@ -73,7 +39,7 @@ double median(std::vector<double> v) {
 }
 
 void hintsOn(benchmark::State& state, const std::string& file) {
-    const std::vector<GameState> positions = reachablePositions(file);
+    const std::vector<GameState> positions = bench::reachablePositions(bench::loadShipped(file, true));
     std::vector<double> times, cpuTimes;
     int unsettled = 0;
     for (auto _ : state) {
@@ -102,11 +68,7 @@ void hintsOn(benchmark::State& state, const std::string& file) {
 }
 
 void registerAll() {
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(SLIDORA_STAGES_DIR))
-        if (entry.path().extension() == ".ST2") files.push_back(entry.path().filename().string());
-    std::sort(files.begin(), files.end());
-    for (const std::string& file : files)
+    for (const std::string& file : bench::shippedStages())
         benchmark::RegisterBenchmark(("hint/" + file).c_str(), [file](benchmark::State& s) { hintsOn(s, file); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);

@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/shipped_stages.h"
 #include "game/game.h"
 #include "game/solver.h"
 #include "tests/solver/random_field.h"
@@ -29,31 +30,16 @@
 namespace slidora {
 namespace {
 
+using bench::loadShipped;
+using bench::reachablePositions;
+using bench::shippedStages;
+
 using Clock = std::chrono::steady_clock;
 
 double peakMebibytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
-}
-
-// Every stage the game ships, in playing order.
-std::vector<std::string> shippedStages() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(SLIDORA_STAGES_DIR))
-        if (entry.path().extension() == ".ST2") names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-GameState loadShipped(const std::string& file) {
-    Game game;
-    std::string error;
-    if (!game.LoadStage((std::filesystem::path(SLIDORA_STAGES_DIR) / file).string(), &error)) {
-        std::cerr << error << '\n';
-        std::exit(1);
-    }
-    return game.state();
 }
 
 // An open field with scattered pillars, the given numbers of bottles and snowmen, one kerosene
@@ -110,34 +96,6 @@ void solveGenerated(benchmark::State& state, int bottles, int snowmen, double li
         benchmark::DoNotOptimize(r.states);
     }
     report(state, r);
-}
-
-// Every position a game on the stage can reach, by a plain walk over whole states.
-std::vector<GameState> reachablePositions(const GameState& start) {
-    Game game;
-    game.stageWrites = false;
-    std::set<std::string> seen;
-    std::vector<GameState> out = {start}, todo = {start};
-    const auto keyOf = [](const GameState& s) {
-        std::string key(reinterpret_cast<const char*>(&s.Board), sizeof s.Board);
-        for (std::int32_t v : {s.HeroX, s.HeroY, s.HasKerosene, s.BottleCount})
-            key.append(reinterpret_cast<const char*>(&v), sizeof v);
-        return key;
-    };
-    seen.insert(keyOf(start));
-    while (!todo.empty()) {
-        const GameState here = todo.back();
-        todo.pop_back();
-        for (std::int32_t d : {dirUp, dirDown, dirLeft, dirRight}) {
-            game.restore(here);
-            game.MoveHero(d);
-            if (game.state().GoalReached == 1 || game.state().Crushed == 1) continue;
-            if (!seen.insert(keyOf(game.state())).second) continue;
-            out.push_back(game.state());
-            todo.push_back(game.state());
-        }
-    }
-    return out;
 }
 
 void deadEndShipped(benchmark::State& state, const GameState& start) {
