@@ -526,6 +526,16 @@ TEST_F(FlowTest, TheBestGameAndTheSolversArePlayedInTheWindowWithoutWriting) {
     window->retry();
     refresh->untilStill();
     EXPECT_FALSE(window->showingGame());
+
+    // In full screen, Esc ends a shown game first and leaves full screen only the next time.
+    window->fullScreenAction->trigger();
+    window->replayAction->trigger();
+    ASSERT_TRUE(window->showingGame());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->showingGame());
+    EXPECT_TRUE(window->inFullScreen());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->inFullScreen());
 }
 
 
