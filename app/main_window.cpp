@@ -210,6 +210,7 @@ void MainWindow::openEditor(const QString& path) {
         editor_ = new EditorWindow();
         editor_->onTestPlay = [this](const StageData& stage) { playUnsaved(stage); };
     }
+    editor_->fitZoom(settings_->zoom());
     editor_->show();
     editor_->raise();
     editor_->activateWindow();

@@ -5,7 +5,10 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <cmath>
+
 #include "platform/picture_list.h"
+#include "platform/whole_zoom.h"
 
 namespace slidora {
 
@@ -26,12 +29,13 @@ const PictureList& gamePictures() {
 
 }  // namespace
 
-int editorZoom(const QScreen* screen) {
-    // Room for the doubled board, the palette and the check beside it, and the window's frame.
-    constexpr int kRoomWidth = 2 * kBoardPixels + 560, kRoomHeight = 2 * kBoardPixels + 160;
+int editorZoom(const QScreen* screen, int chosen, QSize overhead) {
+    if (chosen > 0) return chosen;
     if (!screen) return 1;
-    const QSize room = screen->availableSize();
-    return room.width() >= kRoomWidth && room.height() >= kRoomHeight ? 2 : 1;
+    const qreal ratio = screen->devicePixelRatio();
+    const QSize available(static_cast<int>(screen->availableSize().width() * ratio),
+                          static_cast<int>(screen->availableSize().height() * ratio));
+    return largestWholeZoom(available, QSize(kBoardPixels, kBoardPixels), overhead);
 }
 
 QImage tilePicture(std::int32_t code) {
@@ -41,10 +45,27 @@ QImage tilePicture(std::int32_t code) {
 
 EditorBoard::EditorBoard(StageEdit& edit, int zoom, QWidget* parent) : QWidget(parent), edit_(edit), zoom_(zoom) {
     for (int code = 0; code < 10; ++code) tiles_[code] = tilePicture(code);
-    setFixedSize(kBoardPixels * zoom_, kBoardPixels * zoom_);
+    fitSize();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
+}
+
+void EditorBoard::setZoom(int zoom) {
+    zoom_ = std::max(1, zoom);
+    fitSize();
+    update();
+}
+
+// Logical pixels enough for n times the board on device pixels, at this screen's ratio.
+void EditorBoard::fitSize() {
+    setFixedSize(logicalSizeFor(QSize(kBoardPixels, kBoardPixels) * zoom_, devicePixelRatioF()));
+}
+
+bool EditorBoard::event(QEvent* event) {
+    // Another screen may have another ratio: the same device pixels take another logical size.
+    if (event->type() == QEvent::ScreenChangeInternal) fitSize();
+    return QWidget::event(event);
 }
 
 void EditorBoard::showReplayFrame(const QImage& frame) {
@@ -53,36 +74,47 @@ void EditorBoard::showReplayFrame(const QImage& frame) {
 }
 
 void EditorBoard::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.scale(zoom_, zoom_);
+    // Drawn at the game's size first, then every pixel made an n x n block of device pixels.
+    if (plain_.size() != QSize(kBoardPixels, kBoardPixels))
+        plain_ = QImage(kBoardPixels, kBoardPixels, QImage::Format_RGB32);
     if (!replay_.isNull()) {
-        painter.drawImage(QPoint(0, 0), replay_);
-        return;
-    }
-    for (int row = 0; row < kBoardSize; ++row)
-        for (int column = 0; column < kBoardSize; ++column) {
-            const QPoint at(column * kCellPixels, row * kCellPixels);
-            const std::int32_t code = edit_.cell(row, column);
-            if (isTileCode(code) && !tiles_[code].isNull()) {
-                painter.drawImage(at, tiles_[code]);
-            } else {
-                // A cell the game reads as floor but that is no digit: marked so the author sees it.
-                painter.fillRect(QRect(at, QSize(kCellPixels, kCellPixels)), QColor(128, 0, 128));
-                painter.setPen(Qt::white);
-                painter.drawText(QRect(at, QSize(kCellPixels, kCellPixels)), Qt::AlignCenter, QStringLiteral("?"));
+        QPainter frame(&plain_);
+        frame.fillRect(plain_.rect(), Qt::black);
+        frame.drawImage(QPoint(0, 0), replay_);
+    } else {
+        QPainter board(&plain_);
+        for (int row = 0; row < kBoardSize; ++row)
+            for (int column = 0; column < kBoardSize; ++column) {
+                const QRect cell(column * kCellPixels, row * kCellPixels, kCellPixels, kCellPixels);
+                const std::int32_t code = edit_.cell(row, column);
+                if (isTileCode(code) && !tiles_[code].isNull()) {
+                    board.drawImage(cell.topLeft(), tiles_[code]);
+                } else {
+                    // A cell the game reads as floor but that is no digit: marked so the author sees it.
+                    board.fillRect(cell, QColor(128, 0, 128));
+                    board.setPen(Qt::white);
+                    board.drawText(cell, Qt::AlignCenter, QStringLiteral("?"));
+                }
             }
-        }
-    painter.setPen(QPen(hasFocus() ? QColor(255, 64, 0) : QColor(160, 160, 160), 2.0 / zoom_));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(cursorColumn_ * kCellPixels + 0.5, cursorRow_ * kCellPixels + 0.5, kCellPixels - 1,
-                            kCellPixels - 1));
+        board.setPen(QPen(hasFocus() ? QColor(255, 64, 0) : QColor(160, 160, 160), 1));
+        board.setBrush(Qt::NoBrush);
+        board.drawRect(cursorColumn_ * kCellPixels, cursorRow_ * kCellPixels, kCellPixels - 1, kCellPixels - 1);
+    }
+    QPainter painter(this);
+    // At a fractional ratio the last logical pixel may reach past the board's device pixels.
+    painter.fillRect(rect(), Qt::black);
+    scaleWhole(plain_, zoom_, zoomed_);
+    zoomed_.setDevicePixelRatio(deviceRatio(painter));
+    drawDevicePixels(painter, zoomed_, QPoint(0, 0));
 }
 
-bool EditorBoard::cellAtPoint(QPoint point, int* row, int* column) const {
-    if (point.x() < 0 || point.y() < 0) return false;
-    *row = point.y() / (kCellPixels * zoom_);
-    *column = point.x() / (kCellPixels * zoom_);
+bool EditorBoard::cellAtPoint(QPointF point, int* row, int* column) const {
+    // The board lies on device pixels: a cell is n times its pixels there, whatever the ratio.
+    const qreal ratio = devicePixelRatioF();
+    const double x = std::floor(point.x() * ratio + 1e-9), y = std::floor(point.y() * ratio + 1e-9);
+    if (x < 0 || y < 0) return false;
+    *row = static_cast<int>(y) / (kCellPixels * zoom_);
+    *column = static_cast<int>(x) / (kCellPixels * zoom_);
     return *row < kBoardSize && *column < kBoardSize;
 }
 
@@ -95,7 +127,7 @@ void EditorBoard::paintCell(int row, int column, std::int32_t code) {
 
 void EditorBoard::mousePressEvent(QMouseEvent* event) {
     int row = 0, column = 0;
-    if (replaying() || dragging_ != Qt::NoButton || !cellAtPoint(event->position().toPoint(), &row, &column)) return;
+    if (replaying() || dragging_ != Qt::NoButton || !cellAtPoint(event->position(), &row, &column)) return;
     if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
     dragging_ = event->button();
     edit_.beginStroke();
@@ -104,7 +136,7 @@ void EditorBoard::mousePressEvent(QMouseEvent* event) {
 
 void EditorBoard::mouseMoveEvent(QMouseEvent* event) {
     int row = 0, column = 0;
-    if (dragging_ == Qt::NoButton || !cellAtPoint(event->position().toPoint(), &row, &column)) return;
+    if (dragging_ == Qt::NoButton || !cellAtPoint(event->position(), &row, &column)) return;
     if (row == cursorRow_ && column == cursorColumn_ && edit_.cell(row, column) == (dragging_ == Qt::LeftButton ? tile_ : tcFloor))
         return;
     paintCell(row, column, dragging_ == Qt::LeftButton ? tile_ : tcFloor);

@@ -12,12 +12,14 @@ class QScreen;
 
 namespace slidora {
 
-// The whole-number factor the editor draws its board at, chosen in this one place: twice the
-// game's size where the screen has room for it, else the game's own size.
-int editorZoom(const QScreen* screen);
+// The whole-number zoom of the editor's board, in device pixels per board pixel: `chosen` (the
+// player's zoom setting) when it is one, else the largest n for which a window of n times the board
+// plus `overhead` (palette, check panel, menu bar, frame; device pixels) fits the screen's available
+// area; at least 1.
+int editorZoom(const QScreen* screen, int chosen, QSize overhead);
 
-// The board of the stage editor: the game's own tile pictures at a whole-number zoom without
-// smoothing, a cursor cell, and painting by mouse (left paints the chosen tile, right floor; a
+// The board of the stage editor: the game's own tile pictures, every pixel an n x n block of device
+// pixels whatever the desktop's scale, without smoothing; a cursor cell, and painting by mouse (left paints the chosen tile, right floor; a
 // drag is one stroke) and by keyboard (arrows move the cursor, Space paints). While a replay runs
 // it shows the replay's frames instead, and takes no paint.
 class EditorBoard : public QWidget {
@@ -29,7 +31,9 @@ public:
     std::int32_t tile() const { return tile_; }
     int cursorRow() const { return cursorRow_; }
     int cursorColumn() const { return cursorColumn_; }
+    // Device pixels per board pixel.
     int zoom() const { return zoom_; }
+    void setZoom(int zoom);
 
     // A frame of the replay: the board part of the game's screen. A null image ends the replay view.
     void showReplayFrame(const QImage& frame);
@@ -44,9 +48,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
-    bool cellAtPoint(QPoint point, int* row, int* column) const;
+    void fitSize();
+    bool cellAtPoint(QPointF point, int* row, int* column) const;
     void paintCell(int row, int column, std::int32_t code);
 
     StageEdit& edit_;
@@ -56,6 +62,7 @@ private:
     int cursorRow_ = 1, cursorColumn_ = 1;
     Qt::MouseButton dragging_ = Qt::NoButton;
     QImage replay_;
+    QImage plain_, zoomed_;  // the board at the game's size, and at n times on device pixels
 };
 
 // The picture of a tile code, from the game's own tiles; null when they could not be loaded.

@@ -11,8 +11,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 #include "game/headless.h"
 #include "game/stage_check.h"
@@ -92,7 +96,7 @@ EditorWindow::EditorWindow(QWidget* parent, BackgroundSolver::Limits limits)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
 
-    board_ = new EditorBoard(edit_, editorZoom(screen()), this);
+    board_ = new EditorBoard(edit_, 1, this);
     board_->onEdited = [this] { stageChanged(); };
 
     auto* centre = new QWidget(this);
@@ -119,7 +123,22 @@ EditorWindow::EditorWindow(QWidget* parent, BackgroundSolver::Limits limits)
 
     pickTile(tcPillar);
     stageChanged();
+    fitZoom(0);
     board_->setFocus();
+}
+
+void EditorWindow::fitZoom(int chosen) {
+    // Everything the window holds besides the board, and a likely frame until the window manager
+    // has told its own; on the generous side so the automatic zoom never picks a window too large.
+    const QWindow* window = windowHandle();
+    QMargins frame = window ? window->frameMargins() : QMargins();
+    if (frame.isNull()) frame = QMargins(6, 36, 6, 6);
+    const QSize rest = sizeHint() - board_->size() + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const qreal ratio = screen() ? screen()->devicePixelRatio() : 1.0;
+    const QSize overhead(static_cast<int>(std::ceil(rest.width() * ratio)), static_cast<int>(std::ceil(rest.height() * ratio)));
+    const int before = board_->zoom();
+    board_->setZoom(editorZoom(screen(), chosen, overhead));
+    if (board_->zoom() != before) adjustSize();
 }
 
 EditorWindow::~EditorWindow() = default;

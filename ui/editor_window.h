@@ -46,6 +46,9 @@ public:
     const StageEdit& edit() const { return edit_; }
     const QString& filePath() const { return path_; }
     EditorBoard* board() const { return board_; }
+    // Zooms the board: `chosen` (the player's zoom setting) when it is one, else the largest that
+    // lets the whole window fit its screen.
+    void fitZoom(int chosen);
     BackgroundSolver& solver() { return solver_; }
     const std::optional<SolveReport>& report() const { return report_; }
     bool replaying() const;
