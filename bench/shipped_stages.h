@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "tests/solver/whole_state_key.h"
 
 namespace slidora::bench {
 
@@ -43,12 +44,7 @@ inline GameState loadShipped(const std::string& file, bool started = false) {
 inline std::vector<GameState> reachablePositions(const GameState& start) {
     Game game;
     game.stageWrites = false;
-    const auto keyOf = [](const GameState& s) {
-        std::string key(reinterpret_cast<const char*>(&s.Board), sizeof s.Board);
-        for (std::int32_t v : {s.HeroX, s.HeroY, s.HasKerosene, s.BottleCount})
-            key.append(reinterpret_cast<const char*>(&v), sizeof v);
-        return key;
-    };
+    const auto keyOf = testing::wholeStateKey;
     std::set<std::string> seen = {keyOf(start)};
     std::vector<GameState> out = {start}, todo = {start};
     while (!todo.empty()) {

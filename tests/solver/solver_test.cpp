@@ -6,6 +6,7 @@
 #include <random>
 
 #include "game/game.h"
+#include "tests/solver/whole_state_key.h"
 #include "game/solver.h"
 #include "game/solver_layout.h"
 #include "game/solver_search.h"
@@ -158,12 +159,7 @@ struct PlainBest {
 PlainBest plainSearch(const GameState& start) {
     Game game;
     game.stageWrites = false;
-    const auto keyOf = [](const GameState& s) {
-        std::string key(reinterpret_cast<const char*>(&s.Board), sizeof s.Board);
-        for (std::int32_t v : {s.HeroX, s.HeroY, s.HasKerosene, s.BottleCount})
-            key.append(reinterpret_cast<const char*>(&v), sizeof v);
-        return key;
-    };
+    const auto keyOf = testing::wholeStateKey;
     std::unordered_map<std::string, std::int32_t> tiles;
     using Entry = std::pair<std::int32_t, GameState>;
     const auto later = [](const Entry& a, const Entry& b) { return a.first > b.first; };
