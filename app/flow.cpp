@@ -19,10 +19,10 @@ namespace slidora {
 
 namespace {
 
-const QString kChooseStage = QStringLiteral("プレイしたいＳＴＧファイルを選択してください");
+QString chooseStageText() { return MainWindow::tr("プレイしたいＳＴＧファイルを選択してください"); }
 
 // Matches .ST2 in any letter case.
-const QString kStageFilter = QStringLiteral("Slidoraステージ定義ファイル2 (*.[Ss][Tt]2)");
+QString stageFilter() { return MainWindow::tr("Slidoraステージ定義ファイル2 (*.[Ss][Tt]2)"); }
 
 constexpr std::chrono::milliseconds kStartDelay{500};
 
@@ -34,10 +34,10 @@ constexpr int kStickLookMs = 1000;
 }  // namespace
 
 void MainWindow::startGame() {
-    const QString file = QFileDialog::getOpenFileName(this, QString(), dialogFile_, kStageFilter, nullptr,
+    const QString file = QFileDialog::getOpenFileName(this, QString(), dialogFile_, stageFilter(), nullptr,
                                                       QFileDialog::ReadOnly);
     if (file.isEmpty()) {
-        showMessage(this, kChooseStage);
+        showMessage(this, chooseStageText());
         return;
     }
     startStage(file);
@@ -55,7 +55,7 @@ void MainWindow::startStage(const QString& path) {
     if (!game_.LoadStage(path.toStdString(), &error)) {
         // The one message of GameStart, with the reason underneath for the stage's author. The game
         // on screen stays as it was.
-        QMessageBox box(QMessageBox::Information, kApplicationTitle, kChooseStage, QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Information, kApplicationTitle, chooseStageText(), QMessageBox::Ok, this);
         box.setInformativeText(QString::fromStdString(error));
         box.exec();
         return;
@@ -70,7 +70,7 @@ void MainWindow::startStage(const QString& path) {
 void MainWindow::playUnsaved(const StageData& stage) {
     if (phase_ == Phase::StartFrame || phase_ == Phase::Sliding) {
         // A game moving on screen is not broken off; the editor's stage waits for a quiet moment.
-        showMessage(this, QStringLiteral("ゲームが動いている間はテストプレイを始められません"));
+        showMessage(this, tr("ゲームが動いている間はテストプレイを始められません"));
         return;
     }
     unsavedStage_ = stage;

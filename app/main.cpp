@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "platform/app_info.h"
 #include "platform/clock.h"
+#include "platform/language.h"
 #include "platform/message_box.h"
 #include "platform/quit_signals.h"
 #include "platform/user_paths.h"
@@ -48,12 +49,16 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(slidora::kAppId));
     slidora::quitLoopOnTerminationSignals();
 
+    // Every window is built in one language: it is settled before the first one.
+    const QString settings = slidora::chooseSettingsFile(slidora::settingsFilePath());
+    slidora::installLanguage(slidora::chosenLanguage(slidora::readSettingsFile(settings).language));
+
     // Installed, the shipped stages are read-only: the player plays copies that keep the best scores.
     const slidora::ShippedFiles shipped = slidora::shippedFiles();
     const QStringList problems = slidora::copyMissingStages(shipped.stages);
 
     slidora::SteadyClock clock;
-    slidora::MainWindow window(clock, slidora::chooseSettingsFile(slidora::settingsFilePath()));
+    slidora::MainWindow window(clock, settings);
     const QStringList args = QApplication::arguments();
     const bool edit = args.size() > 1 && args.at(1) == QLatin1String("--edit");
     if (args.size() > 1 && !edit)

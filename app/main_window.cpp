@@ -139,23 +139,23 @@ void MainWindow::buildMenu() {
         });
         return action;
     };
-    QMenu* game = menuBar()->addMenu(QStringLiteral("ゲーム(&G)"));
-    gameStartAction = item(game, QStringLiteral("GameStart(&G)"), &MainWindow::startGame);
-    stageListAction = item(game, QStringLiteral("ステージ選択(&L)"), &MainWindow::chooseFromStageList);
+    QMenu* game = menuBar()->addMenu(tr("ゲーム(&G)"));
+    gameStartAction = item(game, tr("GameStart(&G)"), &MainWindow::startGame);
+    stageListAction = item(game, tr("ステージ選択(&L)"), &MainWindow::chooseFromStageList);
     stageListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    editorAction = game->addAction(QStringLiteral("ステージエディタ(&E)"));
+    editorAction = game->addAction(tr("ステージエディタ(&E)"));
     connect(editorAction, &QAction::triggered, this, [this] { openEditor(); });
-    retryAction = item(game, QStringLiteral("ReTry(&R)"), &MainWindow::retry);
-    pauseAction = item(game, QStringLiteral("Pause(&P)"), &MainWindow::pause);
-    continueAction = item(game, QStringLiteral("Continue(&C)"), &MainWindow::resume);
+    retryAction = item(game, tr("ReTry(&R)"), &MainWindow::retry);
+    pauseAction = item(game, tr("Pause(&P)"), &MainWindow::pause);
+    continueAction = item(game, tr("Continue(&C)"), &MainWindow::resume);
     buildPlayHelpMenu(game);
     game->addSeparator();
-    exitAction = item(game, QStringLiteral("Exit(&X)"), &MainWindow::exitGame);
-    QMenu* settings = menuBar()->addMenu(QStringLiteral("設定(&S)"));
-    settingsAction = item(settings, QStringLiteral("ゲーム全般の設定(&S)"), &MainWindow::openSettings);
-    QMenu* more = menuBar()->addMenu(QStringLiteral("その他(&O)"));
-    readmeAction = item(more, QStringLiteral("Readme(&R)"), &MainWindow::showReadme);
-    aboutAction = item(more, QStringLiteral("バージョン情報(&V)"), &MainWindow::showAbout);
+    exitAction = item(game, tr("Exit(&X)"), &MainWindow::exitGame);
+    QMenu* settings = menuBar()->addMenu(tr("設定(&S)"));
+    settingsAction = item(settings, tr("ゲーム全般の設定(&S)"), &MainWindow::openSettings);
+    QMenu* more = menuBar()->addMenu(tr("その他(&O)"));
+    readmeAction = item(more, tr("Readme(&R)"), &MainWindow::showReadme);
+    aboutAction = item(more, tr("バージョン情報(&V)"), &MainWindow::showAbout);
     buildFullScreenItems(settings);
 }
 

@@ -11,6 +11,7 @@
 #include "game/advice.h"
 #include "game/headless.h"
 #include "game/replay.h"
+#include "game/texts.h"
 #include "platform/message_box.h"
 
 namespace slidora {
@@ -20,25 +21,26 @@ namespace {
 // A recorded game waits this long between two slides, as a player would; half as long when fast.
 constexpr std::chrono::milliseconds kShowGap{400};
 
-const char* directionWord(std::int32_t direction) {
+std::string slideLine(std::int32_t direction) {
     switch (direction) {
-    case dirUp: return "上";
-    case dirDown: return "下";
-    case dirLeft: return "左";
-    case dirRight: return "右";
-    default: return "";
+    case dirUp: return gameText("Screen", "ヒント：上へ滑ろう");
+    case dirDown: return gameText("Screen", "ヒント：下へ滑ろう");
+    case dirLeft: return gameText("Screen", "ヒント：左へ滑ろう");
+    case dirRight: return gameText("Screen", "ヒント：右へ滑ろう");
+    default: return {};
     }
 }
 
 std::vector<std::string> hintLines(const Hint& hint) {
     switch (hint.kind) {
     case Hint::Kind::Move:
-        return {std::string("ヒント：") + directionWord(hint.direction) + "へ滑ろう",
-                "最高 " + std::to_string(hint.score) + (hint.success ? "点でクリア" : "点（激突）")};
-    case Hint::Kind::NoEnd: return {"ヒント：どう滑っても", "ゲームが終わらない…"};
+        return {slideLine(hint.direction),
+                withArguments(hint.success ? gameText("Screen", "最高 %1点でクリア") : gameText("Screen", "最高 %1点（激突）"),
+                              {std::to_string(hint.score)})};
+    case Hint::Kind::NoEnd: return {gameText("Screen", "ヒント：どう滑っても"), gameText("Screen", "ゲームが終わらない…")};
     case Hint::Kind::Unsettled: break;
     }
-    return {"ヒント：読み切れなかった…"};
+    return {gameText("Screen", "ヒント：読み切れなかった…")};
 }
 
 }  // namespace
@@ -54,14 +56,14 @@ void MainWindow::buildPlayHelpMenu(QMenu* menu) {
         return action;
     };
     menu->addSeparator();
-    undoAction = item(QStringLiteral("一手戻す(&U)"), &MainWindow::undo,
+    undoAction = item(tr("一手戻す(&U)"), &MainWindow::undo,
                       {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::Key_Backspace)});
-    redoAction = item(QStringLiteral("一手進める(&Y)"), &MainWindow::redo,
+    redoAction = item(tr("一手進める(&Y)"), &MainWindow::redo,
                       {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    hintAction = item(QStringLiteral("ヒント(&H)"), &MainWindow::hint, {QKeySequence(Qt::Key_H)});
+    hintAction = item(tr("ヒント(&H)"), &MainWindow::hint, {QKeySequence(Qt::Key_H)});
     menu->addSeparator();
-    replayAction = item(QStringLiteral("ベストスコアの再生(&B)"), &MainWindow::showReplay, {});
-    solutionAction = item(QStringLiteral("模範解答を見る(&M)"), &MainWindow::showSolution, {});
+    replayAction = item(tr("ベストスコアの再生(&B)"), &MainWindow::showReplay, {});
+    solutionAction = item(tr("模範解答を見る(&M)"), &MainWindow::showSolution, {});
 
     // While a recorded game is shown (and only then, so the keys stay free for full screen and the
     // editor): Esc ends it, the space bar doubles its speed (and halves it again).
@@ -118,7 +120,7 @@ void MainWindow::slideEnded() {
         [this](StoveOutlook outlook) {
             // A hint asked for meanwhile says more.
             if (outlook != StoveOutlook::Unreachable || hintWanted_) return;
-            notes_.lines = {"もうストーブに届かない…", "Ctrl+Zで戻すかReTryを"};
+            notes_.lines = {gameText("Screen", "もうストーブに届かない…"), gameText("Screen", "Ctrl+Zで戻すかReTryを")};
             showNotes();
         });
 }
@@ -162,7 +164,7 @@ void MainWindow::hint() {
         showHint();
         return;
     }
-    notes_ = {dirWaiting, {"ヒント：考え中…"}};
+    notes_ = {dirWaiting, {gameText("Screen", "ヒント：考え中…")}};
     showNotes();
     if (!advisor_->busy(Advisor::HintQuestion)) askHint();
 }
@@ -208,8 +210,8 @@ void MainWindow::showSolution() {
         [this](BestRoute route) {
             updateMenus();
             if (!route.settled || route.moves.empty()) {
-                showErrorWithoutWaiting(this, route.settled ? QStringLiteral("このステージはどう滑っても終わりません。")
-                                                            : QStringLiteral("模範解答を求めきれませんでした。"));
+                showErrorWithoutWaiting(this, route.settled ? tr("このステージはどう滑っても終わりません。")
+                                                            : tr("模範解答を求めきれませんでした。"));
                 return;
             }
             // Only while nothing moves: a game started meanwhile is the player's.

@@ -29,7 +29,7 @@ QSize toDevice(QSize logical, qreal ratio) {
 }  // namespace
 
 void MainWindow::buildFullScreenItems(QMenu* menu) {
-    fullScreenAction = menu->addAction(QStringLiteral("全画面表示(&F)"));
+    fullScreenAction = menu->addAction(tr("全画面表示(&F)"));
     fullScreenAction->setShortcut(QKeySequence(Qt::Key_F11));
     connect(fullScreenAction, &QAction::triggered, this, &MainWindow::toggleFullScreen);
     // The window holds the items as well, so their keys still work with the menu bar hidden.

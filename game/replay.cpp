@@ -3,6 +3,7 @@
 #include "game/headless.h"
 #include "game/safe_file.h"
 #include "game/stage_file.h"
+#include "game/texts.h"
 
 namespace slidora {
 
@@ -75,17 +76,21 @@ ReplaySaveResult saveReplay(const std::string& stagePath, const Replay& replay) 
     bool missing = false;
     const auto old = readRegularFile(path, kMaxReplayBytes, &reason, &missing);
     if (!old && !missing)
-        return {ReplaySave::LeftAlone, path + " はリプレイファイルとして読めないため、ベストスコアの手順を記録しませんでした。"
-                                       "ファイルはそのままです。\n" + reason};
+        return {ReplaySave::LeftAlone,
+                withArguments(gameText("Files", "%1 はリプレイファイルとして読めないため、ベストスコアの手順を"
+                                                "記録しませんでした。ファイルはそのままです。\n%2"),
+                              {path, reason})};
     if (old) {
         const auto kept = parseReplay(*old);
         if (!kept)
-            return {ReplaySave::LeftAlone, path + " はゲームが書くリプレイファイルの形ではないため、ベストスコアの手順を"
-                                           "記録しませんでした。ファイルはそのままです。"};
+            return {ReplaySave::LeftAlone,
+                    withArguments(gameText("Files", "%1 はゲームが書くリプレイファイルの形ではないため、ベストスコアの"
+                                                    "手順を記録しませんでした。ファイルはそのままです。"),
+                                  {path})};
         if (kept->score >= replay.score) return {ReplaySave::KeptBetter, {}};
     }
     if (!replaceFileContent(path, formatReplay(replay), &reason))
-        return {ReplaySave::Failed, path + " に書き込めません\n" + reason};
+        return {ReplaySave::Failed, withArguments(gameText("Files", "%1 に書き込めません\n%2"), {path, reason})};
     return {ReplaySave::Written, {}};
 }
 

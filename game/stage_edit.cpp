@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "game/replay.h"
 #include "game/safe_file.h"
+#include "game/texts.h"
 
 namespace slidora {
 
@@ -135,7 +136,7 @@ EditorSaveResult saveEditedStage(const std::string& path, StageEdit& edit) {
     bool missing = false;
     const auto bytes = readRegularFile(path, kMaxStageBytes, &reason, &missing);
     if (!bytes && !missing) {
-        result.error = path + " に保存できません\n" + reason;
+        result.error = withArguments(gameText("Files", "%1 に保存できません\n%2"), {path, reason});
         return result;
     }
     // A stage never finished is its board and the line break alone.
@@ -146,8 +147,9 @@ EditorSaveResult saveEditedStage(const std::string& path, StageEdit& edit) {
         const auto there = parseStage(*bytes);
         // Only a stage as the game writes it is replaced: notes or a second line are someone's work.
         if (!there || !there->writeBackProblem.empty()) {
-            result.error = path + " はゲームが書くステージファイルの形ではないため、上書きしません。"
-                                  "別の名前で保存してください。";
+            result.error = withArguments(gameText("Files", "%1 はゲームが書くステージファイルの形ではないため、"
+                                                           "上書きしません。別の名前で保存してください。"),
+                                         {path});
             return result;
         }
         if (formatBoard(*there) == formatBoard(edit.stage())) {
@@ -157,7 +159,7 @@ EditorSaveResult saveEditedStage(const std::string& path, StageEdit& edit) {
         }
     }
     if (!replaceFileContent(path, formatBoard(edit.stage()) + scoreText + "\r\n", &reason)) {
-        result.error = path + " に保存できません\n" + reason;
+        result.error = withArguments(gameText("Files", "%1 に保存できません\n%2"), {path, reason});
         return result;
     }
     result.written = true;
@@ -168,15 +170,16 @@ EditorSaveResult saveEditedStage(const std::string& path, StageEdit& edit) {
     const std::string replay = replayPathOf(path);
     struct stat st {};
     if (::lstat(replay.c_str(), &st) != 0) {
-        if (errno != ENOENT) result.note = replay + " を確かめられません: " + std::strerror(errno);
+        if (errno != ENOENT) result.note = withArguments(gameText("Files", "%1 を確かめられません: %2"), {replay, std::strerror(errno)});
         return result;
     }
     if (!S_ISREG(st.st_mode)) {
-        result.note = replay + " は通常のファイルではないため、そのままにしました。";
+        result.note = withArguments(gameText("Files", "%1 は通常のファイルではないため、そのままにしました。"), {replay});
         return result;
     }
     if (::unlink(replay.c_str()) != 0)
-        result.note = replay + " はこの盤面に合わなくなりましたが、削除できません: " + std::strerror(errno);
+        result.note = withArguments(gameText("Files", "%1 はこの盤面に合わなくなりましたが、削除できません: %2"),
+                                    {replay, std::strerror(errno)});
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "game/safe_file.h"
 #include "game/stage_file.h"
+#include "game/texts.h"
 
 namespace slidora {
 
@@ -16,7 +17,7 @@ std::optional<std::string> readStageBytes(const std::string& path, std::string* 
 }
 
 std::string cannotWrite(const std::string& path, const std::string& reason) {
-    return path + " に書き込めません\n" + reason;
+    return withArguments(gameText("Files", "%1 に書き込めません\n%2"), {path, reason});
 }
 
 }  // namespace
@@ -37,15 +38,19 @@ std::optional<StageData> readStageFile(const std::string& path, std::string* err
 
 StageSaveResult saveBestScore(const std::string& path, const StageData& loaded, std::int32_t bestScore) {
     if (!loaded.writeBackProblem.empty())
-        return {StageSave::LeftAlone, path + " はゲームが書くステージファイルの形ではないため、ベストスコアを記録しません"
-                                             "でした。ファイルはそのままです。"};
+        return {StageSave::LeftAlone,
+                withArguments(gameText("Files", "%1 はゲームが書くステージファイルの形ではないため、ベストスコアを"
+                                                "記録しませんでした。ファイルはそのままです。"),
+                              {path})};
     // Read again: another program, or another copy of the game, may have written it since it was loaded.
     std::string reason;
     const auto now = readRegularFile(path, kMaxFileBytes, &reason);
     if (!now) return {StageSave::Failed, cannotWrite(path, reason)};
     if (!whyNotWrittenBack(*now, loaded).empty())
-        return {StageSave::LeftAlone, path + " はプレイ中にほかで書き換えられたため、ベストスコアを記録しませんでした。"
-                                             "ファイルはそのままです。"};
+        return {StageSave::LeftAlone,
+                withArguments(gameText("Files", "%1 はプレイ中にほかで書き換えられたため、ベストスコアを記録しません"
+                                                "でした。ファイルはそのままです。"),
+                              {path})};
     const auto current = parseStage(*now);
     if (current && current->bestScore >= bestScore) return {StageSave::KeptBetter, {}};
     if (!replaceFileContent(path, formatStage(loaded, bestScore), &reason))

@@ -172,6 +172,11 @@ void BackSurface::textOut(int x, int y, std::string_view utf8) {
     }
 }
 
+int BackSurface::textWidth(std::string_view utf8) {
+    const GlyphRun& run = glyphRun(utf8);
+    return std::max(static_cast<int>(std::ceil(run.advance)), run.dx + run.pixels.width());
+}
+
 bool BackSurface::stillThere(const GlyphRun& run, int x, int y) const {
     const auto found = traces_.find({&run, x, y});
     if (found == traces_.end()) return false;

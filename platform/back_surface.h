@@ -38,6 +38,7 @@ public:
     void setFontColour(Rgb colour) override { fontColour_ = colour; }
     void setFontSize(int points) override { fontPoints_ = points; }
     void textOut(int x, int y, std::string_view utf8) override;
+    int textWidth(std::string_view utf8) override;
     void present() override;
 
     // Point size to pixel height at 96 pixels per inch, whatever the screen's own resolution.

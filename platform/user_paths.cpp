@@ -76,7 +76,7 @@ bool makeFolder(const QString& path, int* error) {
 }
 
 QString cannotWrite(const QString& path, const QString& reason) {
-    return QStringLiteral("%1 に書き込めません: %2").arg(path, reason);
+    return QCoreApplication::translate("Files", "%1 に書き込めません: %2").arg(path, reason);
 }
 
 }  // namespace

@@ -30,11 +30,15 @@ namespace slidora {
 
 namespace {
 
-const QString kStageFilter = QStringLiteral("Slidoraステージ定義ファイル2 (*.[Ss][Tt]2)");
+QString stageFilter() { return EditorWindow::tr("Slidoraステージ定義ファイル2 (*.[Ss][Tt]2)"); }
 
 // The palette's names of the ten tile codes.
-const char* const kTileNames[10] = {"スタート", "ストーブ", "点いたストーブ", "床", "雪だるま",
-                                    "灯油", "バネ", "湯たんぽ", "着地点", "柱"};
+const char* const kTileNames[10] = {
+    QT_TRANSLATE_NOOP("slidora::EditorWindow", "スタート"), QT_TRANSLATE_NOOP("slidora::EditorWindow", "ストーブ"),
+    QT_TRANSLATE_NOOP("slidora::EditorWindow", "点いたストーブ"), QT_TRANSLATE_NOOP("slidora::EditorWindow", "床"),
+    QT_TRANSLATE_NOOP("slidora::EditorWindow", "雪だるま"), QT_TRANSLATE_NOOP("slidora::EditorWindow", "灯油"),
+    QT_TRANSLATE_NOOP("slidora::EditorWindow", "バネ"), QT_TRANSLATE_NOOP("slidora::EditorWindow", "湯たんぽ"),
+    QT_TRANSLATE_NOOP("slidora::EditorWindow", "着地点"), QT_TRANSLATE_NOOP("slidora::EditorWindow", "柱")};
 
 // A short pause after an edit before a new search starts: a drag paints many cells in a row, and
 // each would only cancel the search before it.
@@ -45,7 +49,7 @@ constexpr int kReplayHoldMs = 1500;  // the last frame stays this long before th
 QString number(std::uint64_t n) { return QLocale(QLocale::English).toString(static_cast<qulonglong>(n)); }
 
 QString endText(const SolvedEnd& end) {
-    return QStringLiteral("%1 (%2 手, %3 タイル)").arg(end.score).arg(end.moves.size()).arg(end.totalTiles);
+    return EditorWindow::tr("%1 (%2 手, %3 タイル)").arg(end.score).arg(end.moves.size()).arg(end.totalTiles);
 }
 
 std::unique_ptr<BackSurface> makeReplaySurface() {
@@ -65,29 +69,29 @@ QString solverSummary(const SolveReport& r) {
     const std::optional<bool> clearable = r.clearable();
     const bool bounded = r.stop == SolveStop::StateBound || r.stop == SolveStop::MemoryBound ||
                          r.stop == SolveStop::OutOfMemory;
-    if (bounded) lines << QStringLiteral("上限に達しました");
+    if (bounded) lines << EditorWindow::tr("上限に達しました");
     if (clearable == true)
-        lines << QStringLiteral("クリア可能");
+        lines << EditorWindow::tr("クリア可能");
     else if (clearable == false)
-        lines << QStringLiteral("クリア不可能");
+        lines << EditorWindow::tr("クリア不可能");
     else
-        lines << QStringLiteral("クリアできるかは不明です");
-    const QString so = r.provenOptimal ? QString() : QStringLiteral("これまでの");
+        lines << EditorWindow::tr("クリアできるかは不明です");
+    // Short of a proof the scores are the best found so far.
+    const bool proven = r.provenOptimal;
     if (r.bestSuccess) {
-        lines << so + QStringLiteral("最高クリアスコア: ") + endText(*r.bestSuccess);
-        lines << QStringLiteral("最善の手順: ") + QString::fromStdString(r.bestSuccess->moves);
+        lines << (proven ? EditorWindow::tr("最高クリアスコア: %1") : EditorWindow::tr("これまでの最高クリアスコア: %1")).arg(endText(*r.bestSuccess));
+        lines << EditorWindow::tr("最善の手順: %1").arg(QString::fromStdString(r.bestSuccess->moves));
     }
-    if (r.best) lines << so + QStringLiteral("最高スコア: ") + endText(*r.best);
-    if (!r.provenOptimal && r.successUpperBound)
-        lines << QStringLiteral("クリアスコアは %1 以下").arg(*r.successUpperBound);
-    if (r.provenOptimal && r.best) lines << QStringLiteral("(証明済み)");
-    lines << QStringLiteral("探索した局面: ") + number(r.states);
+    if (r.best) lines << (proven ? EditorWindow::tr("最高スコア: %1") : EditorWindow::tr("これまでの最高スコア: %1")).arg(endText(*r.best));
+    if (!proven && r.successUpperBound) lines << EditorWindow::tr("クリアスコアは %1 以下").arg(*r.successUpperBound);
+    if (proven && r.best) lines << EditorWindow::tr("(証明済み)");
+    lines << EditorWindow::tr("探索した局面: %1").arg(number(r.states));
     return lines.join(QLatin1Char('\n'));
 }
 
 QString solverProgressText(const SolveProgress& p) {
-    QString text = QStringLiteral("探索中… %1 局面").arg(number(p.states));
-    if (p.best) text += QStringLiteral("\nこれまでの最高スコア: %1").arg(*p.best);
+    QString text = EditorWindow::tr("探索中… %1 局面").arg(number(p.states));
+    if (p.best) text += EditorWindow::tr("\nこれまでの最高スコア: %1").arg(*p.best);
     return text;
 }
 
@@ -150,20 +154,20 @@ void EditorWindow::buildMenu() {
         connect(action, &QAction::triggered, this, command);
         return action;
     };
-    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    newAction = item(file, QStringLiteral("新規(&N)"), QKeySequence::New, [this] { newStage(); });
-    openAction = item(file, QStringLiteral("開く(&O)..."), QKeySequence::Open, [this] { open(); });
-    saveAction = item(file, QStringLiteral("保存(&S)"), QKeySequence::Save, [this] { save(); });
-    saveAsAction = item(file, QStringLiteral("名前を付けて保存(&A)..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+    QMenu* file = menuBar()->addMenu(tr("ファイル(&F)"));
+    newAction = item(file, tr("新規(&N)"), QKeySequence::New, [this] { newStage(); });
+    openAction = item(file, tr("開く(&O)..."), QKeySequence::Open, [this] { open(); });
+    saveAction = item(file, tr("保存(&S)"), QKeySequence::Save, [this] { save(); });
+    saveAsAction = item(file, tr("名前を付けて保存(&A)..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                         [this] { saveAs(); });
     file->addSeparator();
-    closeAction = item(file, QStringLiteral("閉じる(&C)"), QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
-    QMenu* editMenu = menuBar()->addMenu(QStringLiteral("編集(&E)"));
-    undoAction = item(editMenu, QStringLiteral("元に戻す(&U)"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undo(); });
-    redoAction = item(editMenu, QStringLiteral("やり直し(&R)"), QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { redo(); });
-    QMenu* tryMenu = menuBar()->addMenu(QStringLiteral("確認(&T)"));
-    testPlayAction = item(tryMenu, QStringLiteral("テストプレイ(&T)"), QKeySequence(Qt::Key_F5), [this] { testPlay(); });
-    solutionAction = item(tryMenu, QStringLiteral("模範解答を再生(&P)"), QKeySequence(Qt::Key_F6), [this] { playSolution(); });
+    closeAction = item(file, tr("閉じる(&C)"), QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
+    QMenu* editMenu = menuBar()->addMenu(tr("編集(&E)"));
+    undoAction = item(editMenu, tr("元に戻す(&U)"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undo(); });
+    redoAction = item(editMenu, tr("やり直し(&R)"), QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { redo(); });
+    QMenu* tryMenu = menuBar()->addMenu(tr("確認(&T)"));
+    testPlayAction = item(tryMenu, tr("テストプレイ(&T)"), QKeySequence(Qt::Key_F5), [this] { testPlay(); });
+    solutionAction = item(tryMenu, tr("模範解答を再生(&P)"), QKeySequence(Qt::Key_F6), [this] { playSolution(); });
     // Keys 0-9 pick a tile wherever the focus is.
     for (int code = 0; code < 10; ++code) {
         auto* pick = new QAction(this);
@@ -186,7 +190,7 @@ QWidget* EditorWindow::buildPalette() {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setIcon(QIcon(QPixmap::fromImage(tilePicture(code))));
         button->setIconSize(QSize(kCellPixels, kCellPixels));
-        button->setText(QStringLiteral("%1 %2").arg(code).arg(QString::fromUtf8(kTileNames[code])));
+        button->setText(QStringLiteral("%1 %2").arg(code).arg(tr(kTileNames[code])));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         palette_->addButton(button, code);
         column->addWidget(button);
@@ -200,22 +204,22 @@ QWidget* EditorWindow::buildSide() {
     auto* box = new QWidget(this);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new QLabel(QStringLiteral("チェック"), box));
+    column->addWidget(new QLabel(tr("チェック"), box));
     checkList = new QListWidget(box);
     checkList->setFocusPolicy(Qt::NoFocus);
     checkList->setWordWrap(true);
     checkList->setAlternatingRowColors(true);  // a long warning wraps; the colours tell one from the next
     checkList->setMinimumWidth(300);
     column->addWidget(checkList, 1);
-    column->addWidget(new QLabel(QStringLiteral("解析"), box));
+    column->addWidget(new QLabel(tr("解析"), box));
     solverLabel = new QLabel(box);
     solverLabel->setWordWrap(true);
     solverLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     solverLabel->setMinimumHeight(solverLabel->fontMetrics().lineSpacing() * 7);
     solverLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(solverLabel);
-    solutionButton = new QPushButton(QStringLiteral("模範解答を再生"), box);
-    testPlayButton = new QPushButton(QStringLiteral("テストプレイ"), box);
+    solutionButton = new QPushButton(tr("模範解答を再生"), box);
+    testPlayButton = new QPushButton(tr("テストプレイ"), box);
     for (QPushButton* button : {solutionButton, testPlayButton}) {
         button->setFocusPolicy(Qt::NoFocus);
         column->addWidget(button);
@@ -239,15 +243,15 @@ void EditorWindow::stageChanged() {
     updateCaption();
     updateCheck();
     solver_.cancel();
-    solverLabel->setText(QStringLiteral("探索中…"));
+    solverLabel->setText(tr("探索中…"));
     searchDelay_.start();
     updateCommands();
     board_->update();
 }
 
 void EditorWindow::updateCaption() {
-    const QString name = path_.isEmpty() ? QStringLiteral("無題") : QFileInfo(path_).fileName();
-    setWindowTitle(QStringLiteral("%1[*] - ステージエディタ").arg(name));
+    const QString name = path_.isEmpty() ? tr("無題") : QFileInfo(path_).fileName();
+    setWindowTitle(tr("%1[*] - ステージエディタ").arg(name));
     setWindowModified(edit_.modified());
 }
 
@@ -259,7 +263,7 @@ void EditorWindow::updateCheck() {
     for (std::string& w : stageWarnings(edit_.stage(), cells)) warnings.push_back(std::move(w));
     checkList->clear();
     for (const std::string& w : warnings) checkList->addItem(QString::fromStdString(w));
-    if (warnings.empty()) checkList->addItem(QStringLiteral("問題は見つかりません"));
+    if (warnings.empty()) checkList->addItem(tr("問題は見つかりません"));
 }
 
 void EditorWindow::updateCommands() {
@@ -283,8 +287,8 @@ void EditorWindow::searchFinished(const SolveReport& report) {
 
 bool EditorWindow::changesSettled() {
     if (!edit_.modified()) return true;
-    const QString name = path_.isEmpty() ? QStringLiteral("無題") : QFileInfo(path_).fileName();
-    const auto answer = QMessageBox::question(this, windowTitle(), QStringLiteral("%1 への変更を保存しますか？").arg(name),
+    const QString name = path_.isEmpty() ? tr("無題") : QFileInfo(path_).fileName();
+    const auto answer = QMessageBox::question(this, windowTitle(), tr("%1 への変更を保存しますか？").arg(name),
                                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                                               QMessageBox::Save);
     if (answer == QMessageBox::Discard) return true;
@@ -302,7 +306,7 @@ void EditorWindow::newStage() {
 void EditorWindow::open() {
     if (!changesSettled()) return;
     const QString start = path_.isEmpty() ? QString() : QFileInfo(path_).absolutePath();
-    const QString file = QFileDialog::getOpenFileName(this, QString(), start, kStageFilter);
+    const QString file = QFileDialog::getOpenFileName(this, QString(), start, stageFilter());
     if (!file.isEmpty()) openFile(file);
 }
 
@@ -326,7 +330,7 @@ bool EditorWindow::saveAs() {
     const QString start = path_.isEmpty() ? QStringLiteral("new.ST2") : path_;
     // The dialog adds the suffix itself, so that its question before replacing a file is about the
     // file that will be written.
-    QFileDialog dialog(this, QString(), start, kStageFilter);
+    QFileDialog dialog(this, QString(), start, stageFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("ST2"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;

@@ -4,12 +4,14 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "platform/language.h"
 #include "ui/dialog_font.h"
 
 namespace slidora {
 
 QString readmeText() {
-    QFile file(QStringLiteral(":/ui/readme_ja.txt"));
+    QFile file(installedLanguage() == Language::English ? QStringLiteral(":/ui/readme_en.txt")
+                                                         : QStringLiteral(":/ui/readme_ja.txt"));
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(file.readAll());
 }
@@ -17,7 +19,7 @@ QString readmeText() {
 ReadmeWindow::ReadmeWindow(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                           Qt::WindowCloseButtonHint) {
-    setWindowTitle(QStringLiteral("かならずお読みください"));
+    setWindowTitle(tr("かならずお読みください"));
     setFont(dialogFont());
     setSizeGripEnabled(true);
 

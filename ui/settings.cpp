@@ -60,6 +60,8 @@ QString SettingsController::load() {
     applyJoystickChoiceToDialog(s.JoystickChoice, dialog_);
     applyChoicesToInput(s, input_);
     setZoom(file.zoom);
+    language_ = file.language;
+    dialog_.language->setItemIndex(language_);
     return file.version;
 }
 
@@ -75,6 +77,7 @@ void SettingsController::commitDialog(int result) {
         dialog_.joystick->setItemIndex(s.JoystickChoice);
         dialog_.vibration->setItemIndex(s.VibrationChoice);
         dialog_.zoom->setItemIndex(zoom_);
+        dialog_.language->setItemIndex(language_);
     }
     apply({static_cast<std::uint8_t>(dialog_.soundEffects->itemIndex()),
            static_cast<std::uint8_t>(dialog_.music->itemIndex()),
@@ -84,8 +87,10 @@ void SettingsController::commitDialog(int result) {
     applyJoystickChoiceToDialog(s.JoystickChoice, dialog_);
     applyChoicesToInput(s, input_);
     setZoom(dialog_.zoom->itemIndex());
+    language_ = dialog_.language->itemIndex();
     // Written after a cancel too, so the file always matches the choices in effect.
-    if (const auto error = writeSettingsFile(settingsPath_, choices(), zoom_)) reportError(*error);
+    if (const auto error = writeSettingsFile(settingsPath_, choices(), DisplayChoices{zoom_, language_}))
+        reportError(*error);
 }
 
 }  // namespace slidora

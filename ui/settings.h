@@ -37,6 +37,8 @@ public:
     const QString& settingsPath() const { return settingsPath_; }
     // The zoom chosen: 0 for automatic, else 1 to kMostChosenZoom. Read by load() and the dialog.
     int zoom() const { return zoom_; }
+    // The language chosen for the next start (a LanguageChoice). Read by load() and the dialog.
+    int language() const { return language_; }
     // Called whenever the zoom choice changes.
     std::function<void()> zoomChanged;
 
@@ -54,6 +56,7 @@ private:
     InputSwitches* input_;
     QString settingsPath_;
     int zoom_ = 0;
+    int language_ = languageAutomatic;
 };
 
 }  // namespace slidora

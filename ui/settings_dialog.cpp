@@ -1,5 +1,6 @@
 #include "ui/settings_dialog.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -11,7 +12,7 @@ namespace slidora {
 
 SettingsDialog::SettingsDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setWindowTitle(QStringLiteral("設定"));
+    setWindowTitle(tr("設定"));
     setFont(dialogFont());
     setFixedSize(256, 182);  // an outer size of about 264 x 209 with the title bar
 
@@ -19,31 +20,42 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     tabs->setGeometry(0, 0, 255, 137);
 
     soundPage = new QWidget;
-    soundEffects = new RadioGroup(QStringLiteral("効果音"), {QStringLiteral("有り"), QStringLiteral("無し")}, soundPage);
+    soundEffects = new RadioGroup(tr("効果音"), {tr("有り"), tr("無し")}, soundPage);
     soundEffects->setGeometry(0, 0, 247, 50);
-    music = new RadioGroup(QStringLiteral("BGM"), {QStringLiteral("有り"), QStringLiteral("無し")}, soundPage);
+    music = new RadioGroup(QStringLiteral("BGM"), {tr("有り"), tr("無し")}, soundPage);
     music->setGeometry(0, 56, 247, 50);
     music->setEnabled(false);
-    tabs->addTab(soundPage, QStringLiteral("音の設定"));
+    tabs->addTab(soundPage, tr("音の設定"));
 
     inputPage = new QWidget;
-    joystick = new RadioGroup(QStringLiteral("ジョイスティック"),
-                                 {QStringLiteral("使用しない"), QStringLiteral("使用する")}, inputPage);
+    joystick = new RadioGroup(tr("ジョイスティック"),
+                                 {tr("使用しない"), tr("使用する")}, inputPage);
     joystick->setGeometry(0, 0, 247, 50);
     // The second item's text ends with a blank, as it always has.
-    vibration = new RadioGroup(QStringLiteral("振動"), {QStringLiteral("有り"), QStringLiteral("無し ")}, inputPage);
+    vibration = new RadioGroup(tr("振動"), {tr("有り"), tr("無し ")}, inputPage);
     vibration->setGeometry(0, 56, 247, 50);
     vibration->setItemIndex(1);
     vibration->setEnabled(false);
-    tabs->addTab(inputPage, QStringLiteral("コントローラの設定"));
+    tabs->addTab(inputPage, tr("コントローラの設定"));
 
     displayPage = new QWidget;
-    zoom = new RadioGroup(QStringLiteral("表示倍率"),
-                          {QStringLiteral("自動"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+    zoom = new RadioGroup(tr("表示倍率"),
+                          {tr("自動"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                            QStringLiteral("4")},
                           displayPage);
     zoom->setGeometry(0, 0, 247, 50);
-    tabs->addTab(displayPage, QStringLiteral("表示"));
+    tabs->addTab(displayPage, tr("表示"));
+
+    // Named in both languages, so a player who cannot read the one shown still finds it. The
+    // menus and windows are built in one language when the game starts, so a change waits for that.
+    languagePage = new QWidget;
+    language = new RadioGroup(QStringLiteral("言語 / Language"),
+                              {tr("自動"), QStringLiteral("日本語"), QStringLiteral("English")}, languagePage);
+    language->setGeometry(0, 0, 247, 50);
+    auto* nextStart = new QLabel(tr("次の起動から切り替わります。"), languagePage);
+    nextStart->setGeometry(4, 56, 243, 40);
+    nextStart->setWordWrap(true);
+    tabs->addTab(languagePage, tr("言語"));
     tabs->setCurrentIndex(0);
 
     okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
@@ -53,7 +65,7 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
     // Esc rejects a QDialog by itself, which is this button's result.
-    cancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("キャンセル"), this);
+    cancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), tr("キャンセル"), this);
     cancelButton->setGeometry(130, 144, 125, 33);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -20,11 +20,13 @@ public:
     QWidget* soundPage;
     QWidget* inputPage;
     QWidget* displayPage;
+    QWidget* languagePage;
     RadioGroup* soundEffects;
     RadioGroup* music;      // there is no music, so it stays disabled
     RadioGroup* joystick;   // keyboard or joystick
     RadioGroup* vibration;  // only with the joystick
     RadioGroup* zoom;       // "表示倍率": automatic, then 1 to 4 times
+    RadioGroup* language;   // "言語 / Language": automatic, Japanese, English (from the next start)
     QPushButton* okButton;
     QPushButton* cancelButton;
 

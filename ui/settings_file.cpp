@@ -17,16 +17,16 @@ namespace slidora {
 namespace {
 
 constexpr std::string_view kSection = "Setting";
-// The four choices, then the display zoom (0: automatic, 1 to 4: that many times).
-constexpr int kKeyCount = 5;
-constexpr std::string_view kKeys[kKeyCount] = {"data1", "data2", "data3", "data4", "zoom"};
-constexpr int kZoomKey = 4;
+// The four choices, then the display zoom (0: automatic, 1 to 4: that many times) and the language.
+constexpr int kKeyCount = 6;
+constexpr std::string_view kKeys[kKeyCount] = {"data1", "data2", "data3", "data4", "zoom", "language"};
+constexpr int kZoomKey = 4, kLanguageKey = 5;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // A settings file is a few lines; this keeps a stray huge file (or a device) from being read whole.
 constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 QString cannotWrite(const QString& path, const std::string& reason) {
-    return QStringLiteral("%1 に書き込めません\n%2").arg(QFileInfo(path).absoluteFilePath(), QString::fromStdString(reason));
+    return QCoreApplication::translate("Files", "%1 に書き込めません\n%2").arg(QFileInfo(path).absoluteFilePath(), QString::fromStdString(reason));
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -100,12 +100,15 @@ int ourKey(std::string_view name) {
     return -1;
 }
 
-// The file with data1..data4 (and the zoom, when given) of every "Setting" section set to the
-// choices; keys that are missing go after the last entry of the first such section, or in a new
-// section at the end. The automatic zoom is the default: it adds no key to a file without one.
-std::string withChoices(std::string_view original, const SettingChoices& choices, std::optional<int> zoom) {
-    const int values[kKeyCount] = {choices.se, choices.bgm, choices.joystick, choices.vibration, zoom.value_or(0)};
-    const bool wanted[kKeyCount] = {true, true, true, true, zoom.has_value()};
+// The file with data1..data4 (and the zoom and language, when given) of every "Setting" section set
+// to the choices; keys that are missing go after the last entry of the first such section, or in a
+// new section at the end. Automatic is the default: it adds no key to a file without one.
+std::string withChoices(std::string_view original, const SettingChoices& choices,
+                        std::optional<DisplayChoices> display) {
+    const DisplayChoices shown = display.value_or(DisplayChoices{});
+    const int values[kKeyCount] = {choices.se, choices.bgm, choices.joystick, choices.vibration, shown.zoom,
+                                   shown.language};
+    const bool wanted[kKeyCount] = {true, true, true, true, display.has_value(), display.has_value()};
     const std::vector<Line> lines = splitLines(original);
     std::string_view newline = "\n";
     for (const Line& line : lines)
@@ -140,7 +143,7 @@ std::string withChoices(std::string_view original, const SettingChoices& choices
     std::string missing;
     if (sectionsSeen == 0) missing.append("[").append(kSection).append("]").append(newline);
     for (int k = 0; k < kKeyCount; ++k)
-        if (wanted[k] && !found[k] && (k != kZoomKey || values[k] != 0)) missing.append(kKeys[k]).append("=").append(std::to_string(values[k])).append(newline);
+        if (wanted[k] && !found[k] && (k < kZoomKey || values[k] != 0)) missing.append(kKeys[k]).append("=").append(std::to_string(values[k])).append(newline);
 
     std::string text;
     text.reserve(original.size() + missing.size());
@@ -213,6 +216,8 @@ SettingsFileContents readSettingsFile(const QString& path) {
             const auto number = parseSettingNumber(entry.value);
             if (k == kZoomKey)
                 contents.zoom = number && *number <= kMostChosenZoom ? *number : 0;  // anything else: automatic
+            else if (k == kLanguageKey)
+                contents.language = number && *number <= languageEnglish ? int{*number} : int{languageAutomatic};
             else if (number)
                 *targets[k] = *number;
         } else if (sameName(entry.name, "version") && !seen[kKeyCount]) {
@@ -223,7 +228,8 @@ SettingsFileContents readSettingsFile(const QString& path) {
     return contents;
 }
 
-std::optional<QString> writeSettingsFile(const QString& path, const SettingChoices& choices, std::optional<int> zoom) {
+std::optional<QString> writeSettingsFile(const QString& path, const SettingChoices& choices,
+                                         std::optional<DisplayChoices> display) {
     const std::string file = QFile::encodeName(path).toStdString();
     std::string reason;
     bool missing = false;
@@ -232,7 +238,7 @@ std::optional<QString> writeSettingsFile(const QString& path, const SettingChoic
         original = std::move(*data);
     else if (!missing)
         return cannotWrite(path, reason);  // without the old lines, everything else in the file would be lost
-    const std::string text = withChoices(original, choices, zoom);
+    const std::string text = withChoices(original, choices, display);
     if (!missing && text == original) return std::nullopt;
     if (!replaceFileContent(file, text, &reason)) return cannotWrite(path, reason);
     return std::nullopt;

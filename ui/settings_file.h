@@ -21,10 +21,20 @@ struct SettingChoices {
 
 // The zoom choices: 0 is automatic, 1 to this many times.
 inline constexpr int kMostChosenZoom = 4;
+// The language choices: automatic (from the system's locale), Japanese, English.
+enum LanguageChoice : int { languageAutomatic = 0, languageJapanese = 1, languageEnglish = 2 };
+
+// What the settings dialog chooses beyond the four choices; automatic ones are only written over a
+// key already there, so a file that never chose keeps its lines.
+struct DisplayChoices {
+    int zoom = 0;
+    int language = languageAutomatic;
+};
 
 struct SettingsFileContents {
     SettingChoices choices;
     int zoom = 0;  // "zoom": 0 (automatic) to kMostChosenZoom; any other value reads as automatic
+    int language = languageAutomatic;  // "language": a LanguageChoice; any other value reads as automatic
     QString version = QStringLiteral("3");  // "version", never written by the game
 };
 
@@ -43,11 +53,11 @@ std::optional<std::uint8_t> parseSettingNumber(std::string_view text);
 // Of duplicate keys the first counts.
 SettingsFileContents readSettingsFile(const QString& path);
 
-// Sets data1..data4 in section "Setting", and "zoom" when one is given (the automatic zoom, 0, is
-// only written over a key already there); every other line keeps its bytes. The file is replaced
-// safely (see replaceFileContent), so a failed write leaves the old one whole. Returns the message
-// to show when the write fails: the path and the reason.
+// Sets data1..data4 in section "Setting", and "zoom" and "language" when given (see DisplayChoices);
+// every other line keeps its bytes. The file is replaced safely (see replaceFileContent), so a failed
+// write leaves the old one whole. Returns the message to show when the write fails: the path and the
+// reason.
 std::optional<QString> writeSettingsFile(const QString& path, const SettingChoices& choices,
-                                         std::optional<int> zoom = std::nullopt);
+                                         std::optional<DisplayChoices> display = std::nullopt);
 
 }  // namespace slidora

@@ -9,6 +9,7 @@
 
 #include "game/game.h"
 #include "platform/back_surface.h"
+#include "platform/language.h"
 #include "platform/picture_list.h"
 #include "view/frames.h"
 
@@ -105,12 +106,12 @@ void StageListModel::searchDone(const QString& path, const std::string& key, std
 }
 
 QString StageListModel::markOf(const StageRow& row) {
-    if (!row.readable) return QStringLiteral("読めません");
+    if (!row.readable) return tr("読めません");
     if (row.playerBest == -1) return {};
-    if (row.proven && row.playerBest == *row.proven) return QStringLiteral("★");
+    if (row.proven && row.playerBest == *row.proven) return tr("★");
     // A crush scores at most the bottles less the 15 tiles of the slide that crushed: anything from
     // all the bottles' worth up was a clear.
-    if (row.playerBest >= 200 * row.bottles) return QStringLiteral("クリア");
+    if (row.playerBest >= 200 * row.bottles) return tr("クリア");
     return {};
 }
 
@@ -128,6 +129,9 @@ QVariant StageListModel::data(const QModelIndex& index, int role) const {
         switch (index.column()) {
         case MarkColumn: return markOf(row);
         case StageColumn:
+            // Japanese shows both titles; English shows its own and the file, as there is room for two lines.
+            if (installedLanguage() == Language::English)
+                return QStringLiteral("%1. %2\n%3").arg(index.row() + 1).arg(row.inIndex ? row.titleEn : row.titleJa, row.file);
             return QStringLiteral("%1. %2\n%3").arg(index.row() + 1).arg(row.titleJa, row.inIndex ? row.titleEn : row.file);
         case PlayerBestColumn: return row.readable && row.playerBest != -1 ? QString::number(row.playerBest) : kNever;
         case ProvenBestColumn:
@@ -147,11 +151,11 @@ QVariant StageListModel::data(const QModelIndex& index, int role) const {
         }
         break;
     case Qt::ForegroundRole:
-        if (index.column() == MarkColumn && row.readable && markOf(row) == QStringLiteral("★"))
+        if (index.column() == MarkColumn && row.readable && markOf(row) == tr("★"))
             return QColor(0xd0, 0x90, 0x00);
         break;
     case Qt::FontRole:
-        if (index.column() == MarkColumn && row.readable && markOf(row) == QStringLiteral("★")) {
+        if (index.column() == MarkColumn && row.readable && markOf(row) == tr("★")) {
             QFont font;
             font.setPointSize(font.pointSize() * 2);
             return font;
@@ -171,9 +175,9 @@ QVariant StageListModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
     case MarkColumn: return QString();
-    case StageColumn: return QStringLiteral("ステージ");
-    case PlayerBestColumn: return QStringLiteral("ベストスコア");
-    case ProvenBestColumn: return QStringLiteral("最高可能スコア");
+    case StageColumn: return tr("ステージ");
+    case PlayerBestColumn: return tr("ベストスコア");
+    case ProvenBestColumn: return tr("最高可能スコア");
     default: return {};
     }
 }

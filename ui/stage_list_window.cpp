@@ -26,7 +26,7 @@ int firstOpenRow(const StageListModel& model) {
 StageListWindow::StageListWindow(const QString& folder, std::shared_ptr<ProvenBestCache> cache, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       model_(std::make_unique<StageListModel>(folder, std::move(cache))) {
-    setWindowTitle(QStringLiteral("ステージ選択"));
+    setWindowTitle(tr("ステージ選択"));
     setFont(dialogFont());
 
     List = new QTableView(this);
@@ -50,14 +50,14 @@ StageListWindow::StageListWindow(const QString& folder, std::shared_ptr<ProvenBe
     // Enter and a double-click both activate the row.
     connect(List, &QAbstractItemView::activated, this, [this](const QModelIndex& index) { choose(index); });
 
-    StartButton = new QPushButton(QStringLiteral("スタート"), this);
+    StartButton = new QPushButton(tr("スタート"), this);
     StartButton->setAutoDefault(false);
     connect(StartButton, &QPushButton::clicked, this, [this] { choose(List->currentIndex()); });
-    auto* close = new QPushButton(QStringLiteral("閉じる"), this);
+    auto* close = new QPushButton(tr("閉じる"), this);
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* help = new QLabel(QStringLiteral("↑↓で選んで Enter でスタート。★ は最高可能スコアに到達したステージです。"), this);
+    auto* help = new QLabel(tr("↑↓で選んで Enter でスタート。★ は最高可能スコアに到達したステージです。"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(help, 1);
     buttons->addWidget(StartButton);

@@ -1,7 +1,10 @@
 #include "view/draw_stage.h"
 
+#include <initializer_list>
+#include <iterator>
 #include <string>
 
+#include "game/texts.h"
 #include "view/pictures.h"
 #include "view/result_screens.h"
 
@@ -26,9 +29,11 @@ void drawPictures(Surface& surface, const GameState& s) {
     if (s.BottleCount > 0 && s.BottleIconShown == 0) surface.drawPattern(Picture::maptip, tcBottle, 460, 125);
 }
 
-template <std::size_t N>
-void speak(Surface& surface, const char* const (&lines)[N]) {
-    for (std::size_t i = 0; i < N; ++i) surface.textOut(kSpeechX, kSpeechY[i], lines[i]);
+// The lines of one remark, from the top of the speech box; at most four fit.
+void speak(Surface& surface, std::initializer_list<std::string> lines) {
+    std::size_t i = 0;
+    for (const std::string& line : lines)
+        if (i < std::size(kSpeechY)) surface.textOut(kSpeechX, kSpeechY[i++], line);
 }
 
 bool heroOnUnlitStove(const GameState& s) {
@@ -41,25 +46,26 @@ void drawTexts(Surface& surface, const GameState& s) {
     surface.setFont(clBlue, 50, fsBold | fsItalic);
     surface.textOut(450, 10, std::to_string(s.TotalTiles));
     surface.setFont(clBlue, 10, fsBold);
-    surface.textOut(450, 3, "総移動タイル数");
+    surface.textOut(450, 3, gameText("Screen", "総移動タイル数"));
 
     setMenuFont(surface);
-    if (s.SpringFlight == 1) speak(surface, {"ははっどこぞのひげオジサン", "になった気分だ!"});
-    if (s.BottleCount > 0) surface.textOut(490, 130, "湯たんぽ");
+    if (s.SpringFlight == 1)
+        speak(surface, {gameText("Screen", "ははっどこぞのひげオジサン"), gameText("Screen", "になった気分だ!")});
+    if (s.BottleCount > 0) surface.textOut(490, 130, gameText("Screen", "湯たんぽ"));
     if (s.BottleCount > 0 && s.SpringFlight == 0 && s.BottleJustTaken == 1)
-        speak(surface, {"ふう、いきかえるぅ～", "湯たんぽ最高！"});
-    if (s.HasKerosene == 1) surface.textOut(490, 100, "灯油");
+        speak(surface, {gameText("Screen", "ふう、いきかえるぅ～"), gameText("Screen", "湯たんぽ最高！")});
+    if (s.HasKerosene == 1) surface.textOut(490, 100, gameText("Screen", "灯油"));
     if (s.HasKerosene == 1 && s.GoalReached == 0 && s.SpringFlight == 0 && s.KeroseneJustTaken == 1)
-        speak(surface, {"何に使うんだろ？", "灯油って…。"});
+        speak(surface, {gameText("Screen", "何に使うんだろ？"), gameText("Screen", "灯油って…。")});
     // At the goal the earlier remarks are settled: the goal lines stand alone (the rules clear the
     // remarks once this frame is shown, so the lines above go from the next frame on).
     const bool goal = s.GoalReached == 1;
-    if (goal && s.HasKerosene == 0) speak(surface, {"うぃーあったけー"});
+    if (goal && s.HasKerosene == 0) speak(surface, {gameText("Screen", "うぃーあったけー")});
     if (s.GoalReached == 1 && s.HasKerosene == 1 && heroOnUnlitStove(s))
-        speak(surface, {"灯油がないみたいだ…", "そうだ、さっき…", "『トクトクトク…』『カチッ』",
-                        "うぃーあったけー"});
+        speak(surface, {gameText("Screen", "灯油がないみたいだ…"), gameText("Screen", "そうだ、さっき…"),
+                        gameText("Screen", "『トクトクトク…』『カチッ』"), gameText("Screen", "うぃーあったけー")});
     if (!goal && s.StoveNoKerosene == 1 && s.HasKerosene == 0 && s.BottleJustTaken == 0)
-        speak(surface, {"灯油がないみたいだ…"});
+        speak(surface, {gameText("Screen", "灯油がないみたいだ…")});
 }
 
 }  // namespace

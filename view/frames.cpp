@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/texts.h"
 #include "view/draw_stage.h"
 #include "view/pictures.h"
 #include "view/result_screens.h"
@@ -123,7 +124,7 @@ bool drawStartBoard(Surface& surface, const GameState& s) {
 bool drawGameStartText(Surface& surface) {
     if (!surface.ready()) return false;
     surface.setFont(clRed, 30, fsBold);
-    surface.textOut(150, 200, "GAME START!");
+    surface.textOut(150, 200, gameText("Screen", "GAME START!"));
     return true;
 }
 

@@ -34,6 +34,8 @@ public:
     virtual void setFontColour(Rgb colour) = 0;
     virtual void setFontSize(int points) = 0;
     virtual void textOut(int x, int y, std::string_view utf8) = 0;
+    // How far the text would reach to the right of x in the current font, in pixels.
+    virtual int textWidth(std::string_view utf8) = 0;
     // Shows the back surface, waiting for the next display refresh; does nothing when not ready.
     virtual void present() = 0;
 };

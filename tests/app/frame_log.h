@@ -41,6 +41,7 @@ public:
     void setFontColour(Rgb colour) override;
     void setFontSize(int points) override;
     void textOut(int x, int y, std::string_view utf8) override;
+    int textWidth(std::string_view utf8) override { return target_.textWidth(utf8); }
     void present() override;
 
     bool initialised() const override { return true; }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -157,40 +158,49 @@ TEST(SettingsFileWrite, ChangesOnlyItsOwnLines) {
 
 // The display zoom: "zoom" in the same section, 0 (automatic) to 4. Automatic is the default and
 // adds no key to a file that has none, so a player who never chose a zoom keeps the file as it was.
-TEST(SettingsFileZoom, ReadsWritesAndRoundTrips) {
+TEST(SettingsFileDisplayChoices, ReadWriteAndRoundTrip) {
     const struct {
         const char* name;
-        const char* before;  // nullptr: no file yet
-        int readBefore;      // the zoom read from `before`
-        int write;
+        const char* before;      // nullptr: no file yet
+        DisplayChoices readBefore;  // what `before` holds
+        DisplayChoices write;
         const char* after;
     } cases[] = {
-        {"automatic adds nothing to a new file", nullptr, 0, 0, "[Setting]\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
-        {"a chosen zoom goes after data4", nullptr, 0, 3, "[Setting]\ndata1=1\ndata2=0\ndata3=255\ndata4=0\nzoom=3\n"},
-        {"automatic over a chosen zoom", "[Setting]\nZoom = 2\n; mine\n", 2, 0,
+        {"automatic adds nothing to a new file", nullptr, {}, {}, "[Setting]\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
+        {"a chosen zoom goes after data4", nullptr, {}, {3, 0}, "[Setting]\ndata1=1\ndata2=0\ndata3=255\ndata4=0\nzoom=3\n"},
+        {"automatic over a chosen zoom", "[Setting]\nZoom = 2\n; mine\n", {2, 0}, {},
          "[Setting]\nZoom = 0\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n; mine\n"},
-        {"hex is read like the other keys", "[Setting]\nzoom=0x4\n", 4, 4, "[Setting]\nzoom=4\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
-        {"out of range reads as automatic", "[Setting]\nzoom=5\n", 0, 1, "[Setting]\nzoom=1\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
-        {"a negative zoom reads as automatic", "[Setting]\nzoom=-1\n", 0, 2, "[Setting]\nzoom=2\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
-        {"text reads as automatic", "[Setting]\nzoom=big\n", 0, 0, "[Setting]\nzoom=0\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
-        {"only in our section", "[Other]\nzoom=2\n", 0, 1, "[Other]\nzoom=2\n[Setting]\ndata1=1\ndata2=0\ndata3=255\ndata4=0\nzoom=1\n"},
+        {"hex is read like the other keys", "[Setting]\nzoom=0x4\n", {4, 0}, {4, 0}, "[Setting]\nzoom=4\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
+        {"out of range reads as automatic", "[Setting]\nzoom=5\n", {}, {1, 0}, "[Setting]\nzoom=1\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
+        {"a negative zoom reads as automatic", "[Setting]\nzoom=-1\n", {}, {2, 0}, "[Setting]\nzoom=2\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
+        {"text reads as automatic", "[Setting]\nzoom=big\n", {}, {}, "[Setting]\nzoom=0\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
+        {"only in our section", "[Other]\nzoom=2\n", {}, {1, 0}, "[Other]\nzoom=2\n[Setting]\ndata1=1\ndata2=0\ndata3=255\ndata4=0\nzoom=1\n"},
+        {"a chosen language goes last", nullptr, {}, {0, languageEnglish},
+         "[Setting]\ndata1=1\ndata2=0\ndata3=255\ndata4=0\nlanguage=2\n"},
+        {"both chosen", nullptr, {}, {2, languageJapanese},
+         "[Setting]\ndata1=1\ndata2=0\ndata3=255\ndata4=0\nzoom=2\nlanguage=1\n"},
+        {"automatic over a chosen language", "[Setting]\nLanguage=2\nzoom=3\n", {3, languageEnglish}, {3, 0},
+         "[Setting]\nLanguage=0\nzoom=3\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
+        {"an unknown language reads as automatic", "[Setting]\nlanguage=3\n", {}, {0, languageJapanese},
+         "[Setting]\nlanguage=1\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const SettingChoices choices{1, 0, 255, 0};
+    const auto display = [](const SettingsFileContents& read) { return std::pair(read.zoom, read.language); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QStringLiteral("slidora.ini"));
         QFile::remove(path);
         if (c.before) writeAll(path, c.before);
-        EXPECT_EQ(readSettingsFile(path).zoom, c.readBefore);
+        EXPECT_EQ(display(readSettingsFile(path)), std::pair(c.readBefore.zoom, c.readBefore.language));
         EXPECT_EQ(writeSettingsFile(path, choices, c.write), std::nullopt);
         EXPECT_EQ(readAll(path).toStdString(), std::string(c.after));
-        EXPECT_EQ(readSettingsFile(path).zoom, c.write);
+        EXPECT_EQ(display(readSettingsFile(path)), std::pair(c.write.zoom, c.write.language));
         EXPECT_EQ(readSettingsFile(path).choices, choices);
-        // Without a zoom to write the key stays as it is.
+        // Without display choices to write their keys stay as they are.
         writeSettingsFile(path, choices);
-        EXPECT_EQ(readAll(path).toStdString(), std::string(c.after)) << "(written without a zoom)";
+        EXPECT_EQ(readAll(path).toStdString(), std::string(c.after)) << "(written without display choices)";
     }
 }
 

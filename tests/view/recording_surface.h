@@ -63,6 +63,8 @@ public:
     void textOut(int x, int y, std::string_view t) override {
         ops.push_back(text(std::string(t), x, y, colour_, points_, style_));
     }
+    // Every text fits: the layouts under test are the ones drawn at their own sizes.
+    int textWidth(std::string_view) override { return 0; }
     void present() override { ops.push_back(test::present()); }
 
     std::vector<Op> texts() const { return only(Op::Text); }

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace slidora {
+
+enum class Language { Japanese, English };
+
+// The language of a messages locale as the environment gives it (LC_ALL, else LC_MESSAGES, else
+// LANG; null or empty ones are skipped): Japanese for a Japanese locale, for C and POSIX and when
+// none is set; English for any other.
+Language languageOfLocale(const char* lcAll, const char* lcMessages, const char* lang);
+
+// The language for a settings choice (0 automatic, 1 Japanese, 2 English), automatic reading this
+// process's environment.
+Language chosenLanguage(int choice);
+
+// Makes the language the one of every text from now on: the game's catalogue (for Qt's widgets and,
+// through the game's text lookup, for the drawn texts and the rules' messages) and, for Japanese,
+// Qt's own texts (file dialogs, standard buttons) from the system's Qt translations. Call once,
+// before any window is built.
+void installLanguage(Language language);
+
+// The language installed (Japanese before any is).
+Language installedLanguage();
+
+}  // namespace slidora

@@ -1,0 +1,627 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>Files</name>
+    <message>
+        <source>%1 に書き込めません
+%2</source>
+        <translation>Cannot write %1
+%2</translation>
+    </message>
+    <message>
+        <source>%1 はリプレイファイルとして読めないため、ベストスコアの手順を記録しませんでした。ファイルはそのままです。
+%2</source>
+        <translation>%1 cannot be read as a replay, so the moves of the best score were not recorded. The file was left as it is.
+%2</translation>
+    </message>
+    <message>
+        <source>%1 はゲームが書くリプレイファイルの形ではないため、ベストスコアの手順を記録しませんでした。ファイルはそのままです。</source>
+        <translation>%1 is not a replay as the game writes it, so the moves of the best score were not recorded. The file was left as it is.</translation>
+    </message>
+    <message>
+        <source>%1 に保存できません
+%2</source>
+        <translation>Cannot save %1
+%2</translation>
+    </message>
+    <message>
+        <source>%1 はゲームが書くステージファイルの形ではないため、上書きしません。別の名前で保存してください。</source>
+        <translation>%1 is not a stage file as the game writes it, so it was not overwritten. Please save under another name.</translation>
+    </message>
+    <message>
+        <source>%1 を確かめられません: %2</source>
+        <translation>Cannot check %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 は通常のファイルではないため、そのままにしました。</source>
+        <translation>%1 is not a regular file, so it was left alone.</translation>
+    </message>
+    <message>
+        <source>%1 はこの盤面に合わなくなりましたが、削除できません: %2</source>
+        <translation>%1 no longer fits this board, but it cannot be deleted: %2</translation>
+    </message>
+    <message>
+        <source>%1 はゲームが書くステージファイルの形ではないため、ベストスコアを記録しませんでした。ファイルはそのままです。</source>
+        <translation>%1 is not a stage file as the game writes it, so the best score was not recorded. The file was left as it is.</translation>
+    </message>
+    <message>
+        <source>%1 はプレイ中にほかで書き換えられたため、ベストスコアを記録しませんでした。ファイルはそのままです。</source>
+        <translation>%1 was changed by something else during play, so the best score was not recorded. The file was left as it is.</translation>
+    </message>
+    <message>
+        <source>%1 に書き込めません: %2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Screen</name>
+    <message>
+        <source>ヒント：上へ滑ろう</source>
+        <translation>Hint: slide up</translation>
+    </message>
+    <message>
+        <source>ヒント：下へ滑ろう</source>
+        <translation>Hint: slide down</translation>
+    </message>
+    <message>
+        <source>ヒント：左へ滑ろう</source>
+        <translation>Hint: slide left</translation>
+    </message>
+    <message>
+        <source>ヒント：右へ滑ろう</source>
+        <translation>Hint: slide right</translation>
+    </message>
+    <message>
+        <source>最高 %1点でクリア</source>
+        <translation>Best: %1 with a clear</translation>
+    </message>
+    <message>
+        <source>最高 %1点（激突）</source>
+        <translation>Best: %1 (a crash)</translation>
+    </message>
+    <message>
+        <source>ヒント：どう滑っても</source>
+        <translation>Hint: whichever way</translation>
+    </message>
+    <message>
+        <source>ゲームが終わらない…</source>
+        <translation>you slide, it never ends…</translation>
+    </message>
+    <message>
+        <source>ヒント：読み切れなかった…</source>
+        <translation>Hint: couldn&apos;t work it out…</translation>
+    </message>
+    <message>
+        <source>もうストーブに届かない…</source>
+        <translation>Can&apos;t reach the stove now…</translation>
+    </message>
+    <message>
+        <source>Ctrl+Zで戻すかReTryを</source>
+        <translation>Ctrl+Z to undo, or Retry</translation>
+    </message>
+    <message>
+        <source>ヒント：考え中…</source>
+        <translation>Hint: thinking…</translation>
+    </message>
+    <message>
+        <source>総移動タイル数</source>
+        <translation>Total tiles slid</translation>
+    </message>
+    <message>
+        <source>ははっどこぞのひげオジサン</source>
+        <translation>Wahoo! I feel like a certain</translation>
+    </message>
+    <message>
+        <source>になった気分だ!</source>
+        <translation>mustached plumber!</translation>
+    </message>
+    <message>
+        <source>湯たんぽ</source>
+        <translation>Hot-water bottle</translation>
+    </message>
+    <message>
+        <source>ふう、いきかえるぅ～</source>
+        <translation>Phew, that warms me up~</translation>
+    </message>
+    <message>
+        <source>湯たんぽ最高！</source>
+        <translation>Hot-water bottles rule!</translation>
+    </message>
+    <message>
+        <source>灯油</source>
+        <translation>Kerosene</translation>
+    </message>
+    <message>
+        <source>何に使うんだろ？</source>
+        <translation>What could this be for?</translation>
+    </message>
+    <message>
+        <source>灯油って…。</source>
+        <translation>Kerosene, huh…</translation>
+    </message>
+    <message>
+        <source>うぃーあったけー</source>
+        <translation>Ahh, nice and toasty!</translation>
+    </message>
+    <message>
+        <source>灯油がないみたいだ…</source>
+        <translation>Looks like it&apos;s out of fuel…</translation>
+    </message>
+    <message>
+        <source>そうだ、さっき…</source>
+        <translation>Oh right, I picked some up…</translation>
+    </message>
+    <message>
+        <source>『トクトクトク…』『カチッ』</source>
+        <translation>*glug glug glug* *click*</translation>
+    </message>
+    <message>
+        <source>GAME START!</source>
+        <translation>GAME START!</translation>
+    </message>
+    <message>
+        <source>得点精算</source>
+        <translation>Score</translation>
+    </message>
+    <message>
+        <source>クリアボーナス 1000</source>
+        <translation>Clear bonus 1000</translation>
+    </message>
+    <message>
+        <source>移動タイル数</source>
+        <translation>Tiles slid</translation>
+    </message>
+    <message>
+        <source>獲得湯たんぽ数 </source>
+        <translation>Bottles taken </translation>
+    </message>
+    <message>
+        <source>Good!BestScore更新！</source>
+        <translation>Good! New best score!</translation>
+    </message>
+    <message>
+        <source>SCORE:</source>
+        <translation>SCORE:</translation>
+    </message>
+    <message>
+        <source>最高可能スコア %1</source>
+        <translation>Best possible score %1</translation>
+    </message>
+    <message>
+        <source>ヒント使用</source>
+        <translation>Hint used</translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation>CLEAR!</translation>
+    </message>
+    <message>
+        <source>失敗</source>
+        <translation>FAILED</translation>
+    </message>
+</context>
+<context>
+    <name>slidora::AboutBox</name>
+    <message>
+        <source>バージョン情報</source>
+        <translation>About The Slidora</translation>
+    </message>
+</context>
+<context>
+    <name>slidora::EditorWindow</name>
+    <message>
+        <source>Slidoraステージ定義ファイル2 (*.[Ss][Tt]2)</source>
+        <translation>Slidora stage files (*.[Ss][Tt]2)</translation>
+    </message>
+    <message>
+        <source>スタート</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>ストーブ</source>
+        <translation>Stove</translation>
+    </message>
+    <message>
+        <source>点いたストーブ</source>
+        <translation>Lit stove</translation>
+    </message>
+    <message>
+        <source>床</source>
+        <translation>Floor</translation>
+    </message>
+    <message>
+        <source>雪だるま</source>
+        <translation>Snowman</translation>
+    </message>
+    <message>
+        <source>灯油</source>
+        <translation>Kerosene</translation>
+    </message>
+    <message>
+        <source>バネ</source>
+        <translation>Spring</translation>
+    </message>
+    <message>
+        <source>湯たんぽ</source>
+        <translation>Hot-water bottle</translation>
+    </message>
+    <message>
+        <source>着地点</source>
+        <translation>Landing spot</translation>
+    </message>
+    <message>
+        <source>柱</source>
+        <translation>Pillar</translation>
+    </message>
+    <message>
+        <source>%1 (%2 手, %3 タイル)</source>
+        <translation>%1 (%2 moves, %3 tiles)</translation>
+    </message>
+    <message>
+        <source>上限に達しました</source>
+        <translation>Stopped at the search limit</translation>
+    </message>
+    <message>
+        <source>クリア可能</source>
+        <translation>Can be cleared</translation>
+    </message>
+    <message>
+        <source>クリア不可能</source>
+        <translation>Cannot be cleared</translation>
+    </message>
+    <message>
+        <source>クリアできるかは不明です</source>
+        <translation>Not known whether it can be cleared</translation>
+    </message>
+    <message>
+        <source>最高クリアスコア: %1</source>
+        <translation>Best clear score: %1</translation>
+    </message>
+    <message>
+        <source>これまでの最高クリアスコア: %1</source>
+        <translation>Best clear score so far: %1</translation>
+    </message>
+    <message>
+        <source>最善の手順: %1</source>
+        <translation>Best moves: %1</translation>
+    </message>
+    <message>
+        <source>最高スコア: %1</source>
+        <translation>Best score: %1</translation>
+    </message>
+    <message>
+        <source>これまでの最高スコア: %1</source>
+        <translation>Best score so far: %1</translation>
+    </message>
+    <message>
+        <source>クリアスコアは %1 以下</source>
+        <translation>No clear scores more than %1</translation>
+    </message>
+    <message>
+        <source>(証明済み)</source>
+        <translation>(proven)</translation>
+    </message>
+    <message>
+        <source>探索した局面: %1</source>
+        <translation>Positions searched: %1</translation>
+    </message>
+    <message>
+        <source>探索中… %1 局面</source>
+        <translation>Searching… %1 positions</translation>
+    </message>
+    <message>
+        <source>
+これまでの最高スコア: %1</source>
+        <translation>
+Best score so far: %1</translation>
+    </message>
+    <message>
+        <source>ファイル(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>新規(&amp;N)</source>
+        <translation>&amp;New</translation>
+    </message>
+    <message>
+        <source>開く(&amp;O)...</source>
+        <translation>&amp;Open...</translation>
+    </message>
+    <message>
+        <source>保存(&amp;S)</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>名前を付けて保存(&amp;A)...</source>
+        <translation>Save &amp;As...</translation>
+    </message>
+    <message>
+        <source>閉じる(&amp;C)</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>編集(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>元に戻す(&amp;U)</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>やり直し(&amp;R)</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>確認(&amp;T)</source>
+        <translation>&amp;Try</translation>
+    </message>
+    <message>
+        <source>テストプレイ(&amp;T)</source>
+        <translation>&amp;Test Play</translation>
+    </message>
+    <message>
+        <source>模範解答を再生(&amp;P)</source>
+        <translation>&amp;Play Solution</translation>
+    </message>
+    <message>
+        <source>チェック</source>
+        <translation>Checks</translation>
+    </message>
+    <message>
+        <source>解析</source>
+        <translation>Analysis</translation>
+    </message>
+    <message>
+        <source>模範解答を再生</source>
+        <translation>Play Solution</translation>
+    </message>
+    <message>
+        <source>テストプレイ</source>
+        <translation>Test Play</translation>
+    </message>
+    <message>
+        <source>探索中…</source>
+        <translation>Searching…</translation>
+    </message>
+    <message>
+        <source>無題</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>%1[*] - ステージエディタ</source>
+        <translation>%1[*] - Stage Editor</translation>
+    </message>
+    <message>
+        <source>問題は見つかりません</source>
+        <translation>No problems found</translation>
+    </message>
+    <message>
+        <source>%1 への変更を保存しますか？</source>
+        <translation>Save the changes to %1?</translation>
+    </message>
+</context>
+<context>
+    <name>slidora::MainWindow</name>
+    <message>
+        <source>プレイしたいＳＴＧファイルを選択してください</source>
+        <translation>Please choose the stage file you want to play.</translation>
+    </message>
+    <message>
+        <source>Slidoraステージ定義ファイル2 (*.[Ss][Tt]2)</source>
+        <translation>Slidora stage files (*.[Ss][Tt]2)</translation>
+    </message>
+    <message>
+        <source>ゲームが動いている間はテストプレイを始められません</source>
+        <translation>A test play cannot start while a game is moving.</translation>
+    </message>
+    <message>
+        <source>ゲーム(&amp;G)</source>
+        <translation>&amp;Game</translation>
+    </message>
+    <message>
+        <source>GameStart(&amp;G)</source>
+        <translation>&amp;Game Start</translation>
+    </message>
+    <message>
+        <source>ステージ選択(&amp;L)</source>
+        <translation>Se&amp;lect Stage</translation>
+    </message>
+    <message>
+        <source>ステージエディタ(&amp;E)</source>
+        <translation>Stage &amp;Editor</translation>
+    </message>
+    <message>
+        <source>ReTry(&amp;R)</source>
+        <translation>&amp;Retry</translation>
+    </message>
+    <message>
+        <source>Pause(&amp;P)</source>
+        <translation>&amp;Pause</translation>
+    </message>
+    <message>
+        <source>Continue(&amp;C)</source>
+        <translation>&amp;Continue</translation>
+    </message>
+    <message>
+        <source>Exit(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>設定(&amp;S)</source>
+        <translation>&amp;Settings</translation>
+    </message>
+    <message>
+        <source>ゲーム全般の設定(&amp;S)</source>
+        <translation>Game &amp;Settings...</translation>
+    </message>
+    <message>
+        <source>その他(&amp;O)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Readme(&amp;R)</source>
+        <translation>&amp;Readme</translation>
+    </message>
+    <message>
+        <source>バージョン情報(&amp;V)</source>
+        <translation>&amp;About The Slidora</translation>
+    </message>
+    <message>
+        <source>一手戻す(&amp;U)</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>一手進める(&amp;Y)</source>
+        <translation>Re&amp;do</translation>
+    </message>
+    <message>
+        <source>ヒント(&amp;H)</source>
+        <translation>&amp;Hint</translation>
+    </message>
+    <message>
+        <source>ベストスコアの再生(&amp;B)</source>
+        <translation>Show &amp;Best Game</translation>
+    </message>
+    <message>
+        <source>模範解答を見る(&amp;M)</source>
+        <translation>Show &amp;Model Solution</translation>
+    </message>
+    <message>
+        <source>このステージはどう滑っても終わりません。</source>
+        <translation>This stage never ends, whichever way you slide.</translation>
+    </message>
+    <message>
+        <source>模範解答を求めきれませんでした。</source>
+        <translation>The model solution could not be worked out.</translation>
+    </message>
+    <message>
+        <source>全画面表示(&amp;F)</source>
+        <translation>&amp;Full Screen</translation>
+    </message>
+</context>
+<context>
+    <name>slidora::ReadmeWindow</name>
+    <message>
+        <source>かならずお読みください</source>
+        <translation>Read Me First</translation>
+    </message>
+</context>
+<context>
+    <name>slidora::SettingsDialog</name>
+    <message>
+        <source>設定</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>効果音</source>
+        <translation>Sound effects</translation>
+    </message>
+    <message>
+        <source>有り</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>無し</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>音の設定</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>ジョイスティック</source>
+        <translation>Joystick</translation>
+    </message>
+    <message>
+        <source>使用しない</source>
+        <translation>Off (keyboard)</translation>
+    </message>
+    <message>
+        <source>使用する</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>振動</source>
+        <translation>Vibration</translation>
+    </message>
+    <message>
+        <source>無し </source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>コントローラの設定</source>
+        <translation>Controller</translation>
+    </message>
+    <message>
+        <source>表示倍率</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>自動</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>表示</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>次の起動から切り替わります。</source>
+        <translation>The new language applies from the next start.</translation>
+    </message>
+    <message>
+        <source>言語</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>slidora::StageListModel</name>
+    <message>
+        <source>読めません</source>
+        <translation>Unreadable</translation>
+    </message>
+    <message>
+        <source>★</source>
+        <translation>★</translation>
+    </message>
+    <message>
+        <source>クリア</source>
+        <translation>Cleared</translation>
+    </message>
+    <message>
+        <source>ステージ</source>
+        <translation>Stage</translation>
+    </message>
+    <message>
+        <source>ベストスコア</source>
+        <translation>Best score</translation>
+    </message>
+    <message>
+        <source>最高可能スコア</source>
+        <translation>Best possible</translation>
+    </message>
+</context>
+<context>
+    <name>slidora::StageListWindow</name>
+    <message>
+        <source>ステージ選択</source>
+        <translation>Select Stage</translation>
+    </message>
+    <message>
+        <source>スタート</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>↑↓で選んで Enter でスタート。★ は最高可能スコアに到達したステージです。</source>
+        <translation>Choose with ↑↓, start with Enter. ★ marks a stage played to its best possible score.</translation>
+    </message>
+</context>
+</TS>
