@@ -11,8 +11,8 @@
 #include "game/advice.h"
 #include "game/headless.h"
 #include "game/replay.h"
-#include "game/texts.h"
 #include "platform/message_box.h"
+#include "view/play_notes.h"
 
 namespace slidora {
 
@@ -20,28 +20,6 @@ namespace {
 
 // A recorded game waits this long between two slides, as a player would; half as long when fast.
 constexpr std::chrono::milliseconds kShowGap{400};
-
-std::string slideLine(std::int32_t direction) {
-    switch (direction) {
-    case dirUp: return gameText("Screen", "ヒント：上へ滑ろう");
-    case dirDown: return gameText("Screen", "ヒント：下へ滑ろう");
-    case dirLeft: return gameText("Screen", "ヒント：左へ滑ろう");
-    case dirRight: return gameText("Screen", "ヒント：右へ滑ろう");
-    default: return {};
-    }
-}
-
-std::vector<std::string> hintLines(const Hint& hint) {
-    switch (hint.kind) {
-    case Hint::Kind::Move:
-        return {slideLine(hint.direction),
-                withArguments(hint.success ? gameText("Screen", "最高 %1点でクリア") : gameText("Screen", "最高 %1点（激突）"),
-                              {std::to_string(hint.score)})};
-    case Hint::Kind::NoEnd: return {gameText("Screen", "ヒント：どう滑っても"), gameText("Screen", "ゲームが終わらない…")};
-    case Hint::Kind::Unsettled: break;
-    }
-    return {gameText("Screen", "ヒント：読み切れなかった…")};
-}
 
 }  // namespace
 
@@ -120,7 +98,7 @@ void MainWindow::slideEnded() {
         [this](StoveOutlook outlook) {
             // A hint asked for meanwhile says more.
             if (outlook != StoveOutlook::Unreachable || hintWanted_) return;
-            notes_.lines = {gameText("Screen", "もうストーブに届かない…"), gameText("Screen", "Ctrl+Zで戻すかReTryを")};
+            notes_ = stoveOutOfReachNotes();
             showNotes();
         });
 }
@@ -164,7 +142,7 @@ void MainWindow::hint() {
         showHint();
         return;
     }
-    notes_ = {dirWaiting, {gameText("Screen", "ヒント：考え中…")}};
+    notes_ = thinkingNotes();
     showNotes();
     if (!advisor_->busy(Advisor::HintQuestion)) askHint();
 }
@@ -181,7 +159,7 @@ void MainWindow::askHint() {
 
 void MainWindow::showHint() {
     const Hint& answer = *readyHint_;
-    notes_ = {answer.kind == Hint::Kind::Move ? answer.direction : dirWaiting, hintLines(answer)};
+    notes_ = hintNotes(answer);
     showNotes();
 }
 

@@ -41,13 +41,19 @@ Language chosenLanguage(int choice) {
 
 void installLanguage(Language language) {
     installed = language;
-    // Kept for the whole run: the application only borrows them.
+    // Kept for the whole run: the application only borrows them. Installing again (as tests do)
+    // replaces what the last call installed.
     static QTranslator game, qt;
+    QCoreApplication::removeTranslator(&game);
+    QCoreApplication::removeTranslator(&qt);
+    setTextLookup(nullptr);
     if (language == Language::English) {
         // The texts in the code are the Japanese ones: only English needs a catalogue.
-        if (game.load(QStringLiteral(":/i18n/slidora_en.qm"))) QCoreApplication::installTranslator(&game);
+        if (game.isEmpty()) (void)game.load(QStringLiteral(":/i18n/slidora_en.qm"));
+        QCoreApplication::installTranslator(&game);
         setTextLookup(catalogueText);
-    } else if (qt.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    } else {
+        if (qt.isEmpty()) (void)qt.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
         QCoreApplication::installTranslator(&qt);
     }
 }

@@ -15,8 +15,8 @@ Language chosenLanguage(int choice);
 
 // Makes the language the one of every text from now on: the game's catalogue (for Qt's widgets and,
 // through the game's text lookup, for the drawn texts and the rules' messages) and, for Japanese,
-// Qt's own texts (file dialogs, standard buttons) from the system's Qt translations. Call once,
-// before any window is built.
+// Qt's own texts (file dialogs, standard buttons) from the system's Qt translations. Call before
+// any window is built: what is built keeps its texts.
 void installLanguage(Language language);
 
 // The language installed (Japanese before any is).

@@ -150,7 +150,7 @@
     </message>
     <message>
         <source>そうだ、さっき…</source>
-        <translation>Oh right, I picked some up…</translation>
+        <translation>Oh right, that can…</translation>
     </message>
     <message>
         <source>『トクトクトク…』『カチッ』</source>

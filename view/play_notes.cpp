@@ -1,0 +1,43 @@
+#include "view/play_notes.h"
+
+#include <string>
+
+#include "game/texts.h"
+
+namespace slidora {
+
+namespace {
+
+std::string slideLine(std::int32_t direction) {
+    switch (direction) {
+    case dirUp: return gameText("Screen", "ヒント：上へ滑ろう");
+    case dirDown: return gameText("Screen", "ヒント：下へ滑ろう");
+    case dirLeft: return gameText("Screen", "ヒント：左へ滑ろう");
+    case dirRight: return gameText("Screen", "ヒント：右へ滑ろう");
+    default: return {};
+    }
+}
+
+}  // namespace
+
+PlayNotes hintNotes(const Hint& hint) {
+    switch (hint.kind) {
+    case Hint::Kind::Move:
+        return {hint.direction,
+                {slideLine(hint.direction),
+                 withArguments(hint.success ? gameText("Screen", "最高 %1点でクリア") : gameText("Screen", "最高 %1点（激突）"),
+                               {std::to_string(hint.score)})}};
+    case Hint::Kind::NoEnd:
+        return {dirWaiting, {gameText("Screen", "ヒント：どう滑っても"), gameText("Screen", "ゲームが終わらない…")}};
+    case Hint::Kind::Unsettled: break;
+    }
+    return {dirWaiting, {gameText("Screen", "ヒント：読み切れなかった…")}};
+}
+
+PlayNotes thinkingNotes() { return {dirWaiting, {gameText("Screen", "ヒント：考え中…")}}; }
+
+PlayNotes stoveOutOfReachNotes() {
+    return {dirWaiting, {gameText("Screen", "もうストーブに届かない…"), gameText("Screen", "Ctrl+Zで戻すかReTryを")}};
+}
+
+}  // namespace slidora

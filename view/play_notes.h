@@ -1,0 +1,13 @@
+#pragma once
+
+#include "game/advice.h"
+#include "view/frames.h"
+
+namespace slidora {
+
+// The notes the speech box shows while the game waits for a direction, in the player's language.
+PlayNotes hintNotes(const Hint& hint);  // the answer, with the arrow on the hero for a slide
+PlayNotes thinkingNotes();              // a hint asked for before its answer is known
+PlayNotes stoveOutOfReachNotes();       // no slide from here reaches the stove any more
+
+}  // namespace slidora
