@@ -20,6 +20,7 @@
 
 #include "app/main_window.h"
 #include "platform/back_surface.h"
+#include "platform/language.h"
 #include "tests/app/driven_window.h"
 #include "ui/editor_board.h"
 #include "ui/editor_window.h"
@@ -63,6 +64,20 @@ int redIn(const QImage& image, QRect area) {
     return n;
 }
 const QRect kStartText(150, 200, 260, 45);
+
+// The menu bar's menus and their items as one line, separators as "-".
+std::string menuCaptions(MainWindow& window) {
+    QStringList captions;
+    for (QAction* menu : window.menuBar()->actions()) {
+        captions << menu->text();
+        for (QAction* item : menu->menu()->actions()) captions << (item->isSeparator() ? "-" : item->text());
+    }
+    return captions.join('|').toStdString();
+}
+const char* const kJapaneseMenus =
+    "ゲーム(&G)|GameStart(&G)|ステージ選択(&L)|ステージエディタ(&E)|ReTry(&R)|Pause(&P)|Continue(&C)|-|"
+    "一手戻す(&U)|一手進める(&Y)|ヒント(&H)|-|ベストスコアの再生(&B)|模範解答を見る(&M)|-|Exit(&X)|設定(&S)|"
+    "ゲーム全般の設定(&S)|全画面表示(&F)|その他(&O)|Readme(&R)|バージョン情報(&V)";
 const QRect kResultWord(25, 0, 400, 200);
 
 class FlowTest : public ::testing::Test {
@@ -131,15 +146,7 @@ TEST_F(FlowTest, WindowMenuAndStartUpState) {
     EXPECT_EQ(window->centralWidget()->size(), QSize(640, 481));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());  // fixed size
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
-    QStringList captions;
-    for (QAction* menu : window->menuBar()->actions()) {
-        captions << menu->text();
-        for (QAction* item : menu->menu()->actions()) captions << (item->isSeparator() ? "-" : item->text());
-    }
-    EXPECT_EQ(captions.join('|').toStdString(),
-              "ゲーム(&G)|GameStart(&G)|ステージ選択(&L)|ステージエディタ(&E)|ReTry(&R)|Pause(&P)|Continue(&C)|-|"
-              "一手戻す(&U)|一手進める(&Y)|ヒント(&H)|-|ベストスコアの再生(&B)|模範解答を見る(&M)|-|Exit(&X)|設定(&S)|"
-              "ゲーム全般の設定(&S)|全画面表示(&F)|その他(&O)|Readme(&R)|バージョン情報(&V)");
+    EXPECT_EQ(menuCaptions(*window), kJapaneseMenus);
     EXPECT_TRUE(menus(true, false, false, false));
     EXPECT_TRUE(helps(false, false, false, false, false));
     EXPECT_TRUE(window->settingsAction->isEnabled() && window->readmeAction->isEnabled() &&
@@ -150,6 +157,40 @@ TEST_F(FlowTest, WindowMenuAndStartUpState) {
     EXPECT_EQ(window->phase(), Phase::Title);
     EXPECT_FALSE(window->frameTimer().active());
     EXPECT_FALSE(window->readingJoystick());
+}
+
+// The menus read in the language of the player's locale, unless the settings choose one.
+TEST(Languages, MenusFollowTheLocaleAndTheSetting) {
+    const char* const english =
+        "&Game|&Game Start|Se&lect Stage|Stage &Editor|&Retry|&Pause|&Continue|-|&Undo|Re&do|&Hint|-|"
+        "Show &Best Game|Show &Model Solution|-|E&xit|&Settings|Game &Settings...|&Full Screen|&Help|&Readme|"
+        "&About The Slidora";
+    const struct {
+        const char* lang;
+        int choice;
+        const char* menus;
+    } cases[] = {
+        {"ja_JP.UTF-8", 0, kJapaneseMenus}, {"C", 0, kJapaneseMenus},     {"en_US.UTF-8", 0, english},
+        {"de_DE.UTF-8", 0, english},        {"en_US.UTF-8", 1, kJapaneseMenus}, {"ja_JP.UTF-8", 2, english},
+    };
+    const QByteArray kept = qgetenv("LANG");
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_MESSAGES");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " choice " + std::to_string(c.choice));
+        qputenv("LANG", c.lang);
+        installLanguage(chosenLanguage(c.choice));
+        DrivenClock clock;
+        DrivenRefresh* refresh = nullptr;
+        std::unique_ptr<MainWindow> window;
+        const fs::path settings = fs::temp_directory_path() / ("slidora-languages-" + std::to_string(::getpid()) + ".ini");
+        ASSERT_NO_FATAL_FAILURE(openDrivenWindow(clock, settings.string(), 60.0, window, refresh));
+        EXPECT_EQ(menuCaptions(*window), c.menus);
+        window.reset();
+        fs::remove(settings);
+    }
+    qputenv("LANG", kept);
+    installLanguage(Language::Japanese);
 }
 
 // Every way into a game shows the start frame for the start delay, then the play frame.

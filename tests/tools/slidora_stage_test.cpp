@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <map>
 
+#include <QImage>
+#include <QRect>
+
 #include "tests/game/board_fixture.h"
 #include "tests/tools/run_tool.h"
 
@@ -286,6 +289,33 @@ TEST(FileNames, NamesThatAreNotUtf8PassThroughAsBytes) {
     const ToolRun render = runTool({"render", stage, png});
     EXPECT_EQ(render.status, 0) << render.err;
     EXPECT_TRUE(readFile(png).starts_with("\x89PNG\r\n")) << png;
+}
+
+// The start screen in each language: the same picture but for the panel's heading, the one text on it.
+TEST(RenderCommand, EachLanguageDiffersOnlyInItsTexts) {
+    TempDir dir;
+    const std::string stage = dir.write("a.ST2", stageFileText(kClosed, "350"));
+    QImage pictures[2];
+    int i = 0;
+    for (const char* lang : {"ja", "en"}) {
+        const std::string png = (dir.path() / (std::string(lang) + ".png")).string();
+        const ToolRun render = runTool({"render", stage, png, "--lang", lang});
+        ASSERT_EQ(render.status, 0) << render.err;
+        ASSERT_TRUE(pictures[i++].load(QString::fromStdString(png)));
+    }
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    const QRect heading(440, 0, 200, 20);
+    QRect differs;
+    for (int y = 0; y < pictures[0].height(); ++y)
+        for (int x = 0; x < pictures[0].width(); ++x)
+            if (pictures[0].pixel(x, y) != pictures[1].pixel(x, y)) differs |= QRect(x, y, 1, 1);
+    EXPECT_FALSE(differs.isEmpty());
+    EXPECT_TRUE(heading.contains(differs)) << differs.x() << "," << differs.y() << " " << differs.width() << "x"
+                                           << differs.height();
+
+    const ToolRun unknown = runTool({"render", stage, (dir.path() / "x.png").string(), "--lang", "fr"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err, "slidora-stage render: --lang takes ja or en\n");
 }
 
 // Down from the start the hero falls into a row it cannot leave: two dead ends. Left, the stove.

@@ -3,16 +3,21 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QString>
 
 #include "game/game.h"
 #include "game/safe_file.h"
 #include "platform/back_surface.h"
+#include "platform/language.h"
+#include "platform/user_paths.h"
+#include "ui/settings_file.h"
 #include "view/frames.h"
 
 namespace slidora::tool {
@@ -29,11 +34,34 @@ std::unique_ptr<QGuiApplication> guiApplication() {
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+// The choice in the game's settings file, read where the game beside this program reads it (it
+// is never created here): beside the game, else in the player's configuration folder.
+int gameLanguageChoice() {
+    const QString beside = settingsFilePathFor(QCoreApplication::applicationDirPath() + QStringLiteral("/slidora"));
+    for (const QString& path : {beside, configHome() + QStringLiteral("/slidora/slidora.ini")})
+        if (QFileInfo::exists(path)) return readSettingsFile(path).language;
+    return languageAutomatic;
+}
+
 }  // namespace
 
-int runRender(const std::vector<std::string>& args) {
+int runRender(const std::vector<std::string>& given) {
+    std::vector<std::string> args;
+    std::optional<Language> language;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        if (given[i] != "--lang") {
+            args.push_back(given[i]);
+            continue;
+        }
+        const std::string value = i + 1 < given.size() ? given[++i] : "";
+        if (value != "ja" && value != "en") {
+            std::cerr << "slidora-stage render: --lang takes ja or en\n";
+            return 2;
+        }
+        language = value == "ja" ? Language::Japanese : Language::English;
+    }
     if (args.size() != 2) {
-        std::cerr << "usage: slidora-stage render STAGE OUT.png\n";
+        std::cerr << "usage: slidora-stage render STAGE OUT.png [--lang ja|en]\n";
         return 2;
     }
     Game game;
@@ -44,6 +72,7 @@ int runRender(const std::vector<std::string>& args) {
     }
     // Only now: a refused stage stays one line, without the platform's start-up chatter.
     const auto app = guiApplication();
+    installLanguage(language.value_or(chosenLanguage(gameLanguageChoice())));
 
     PictureList pictures;
     QString pictureError;
