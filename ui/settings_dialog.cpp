@@ -3,7 +3,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
+
+#include <algorithm>
 
 #include "ui/dialog_font.h"
 #include "ui/radio_group.h"
@@ -70,6 +73,20 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     connect(joystick, &RadioGroup::itemClicked, this, &SettingsDialog::joystickChoiceChanged);
+    fitTabs();
+}
+
+// The first layout had room for two tabs; with four, every tab should still be in sight (a
+// player who cannot read the language shown looks for the one named in both). The dialog widens
+// as far as its tab bar needs; the choices stay where they were, the buttons share the width.
+void SettingsDialog::fitTabs() {
+    const int width = std::max(256, tabs->tabBar()->sizeHint().width() + 6);
+    if (width == 256) return;
+    setFixedSize(width, 182);
+    tabs->setGeometry(0, 0, width - 1, 137);
+    const int half = (width - 6) / 2;
+    okButton->setGeometry(0, 144, half, 33);
+    cancelButton->setGeometry(width - 1 - half, 144, half, 33);
 }
 
 void SettingsDialog::joystickChoiceChanged() {

@@ -33,6 +33,9 @@ public:
 public slots:
     // Vibration can only be chosen together with the joystick.
     void joystickChoiceChanged();
+
+private:
+    void fitTabs();
 };
 
 }  // namespace slidora

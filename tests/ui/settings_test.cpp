@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,6 +86,14 @@ TEST(SettingsDialog, LooksAsDesigned) {
     EXPECT_EQ(dialog.tabs->tabText(0), QStringLiteral("音の設定"));
     EXPECT_EQ(dialog.tabs->tabText(1), QStringLiteral("コントローラの設定"));
     EXPECT_EQ(dialog.tabs->tabText(2), QStringLiteral("表示"));
+    EXPECT_EQ(dialog.tabs->tabText(3), QStringLiteral("言語"));
+    EXPECT_EQ(dialog.language->title(), QStringLiteral("言語 / Language"));
+    EXPECT_EQ(dialog.language->itemCount(), 3);
+    EXPECT_EQ(item(dialog.language, 1)->text(), QStringLiteral("日本語"));
+    EXPECT_EQ(item(dialog.language, 2)->text(), QStringLiteral("English"));
+    // Every tab in sight, the language one included, and the choices where they always were.
+    EXPECT_LE(dialog.tabs->tabBar()->sizeHint().width(), dialog.tabs->width());
+    EXPECT_EQ(dialog.soundEffects->geometry(), QRect(0, 0, 247, 50));
     EXPECT_EQ(dialog.zoom->title(), QStringLiteral("表示倍率"));
     EXPECT_EQ(dialog.zoom->itemCount(), 5);
     EXPECT_EQ(item(dialog.zoom, 0)->text(), QStringLiteral("自動"));
@@ -240,6 +249,31 @@ TEST_F(SettingsTest, ZoomChoiceIsLoadedCommittedAndTold) {
     EXPECT_EQ(controller.zoom(), 0);
     EXPECT_EQ(told, 2);
     EXPECT_EQ(readSettingsFile(path).zoom, 0);
+    EXPECT_TRUE(errors.empty());
+}
+
+// The language choice: read with the others, taken by OK (for the next start), put back by cancel.
+TEST_F(SettingsTest, LanguageChoiceIsLoadedAndCommitted) {
+    writeFile("[Setting]\nlanguage=2\n");
+    controller.load();
+    EXPECT_EQ(controller.language(), languageEnglish);
+    EXPECT_EQ(dialog.language->itemIndex(), 2);
+
+    controller.showDialog = [&] {
+        dialog.language->setItemIndex(1);
+        return int(QDialog::Rejected);
+    };
+    controller.open();
+    EXPECT_EQ(controller.language(), languageEnglish);
+    EXPECT_EQ(dialog.language->itemIndex(), 2);
+
+    controller.showDialog = [&] {
+        dialog.language->setItemIndex(1);
+        return int(QDialog::Accepted);
+    };
+    controller.open();
+    EXPECT_EQ(controller.language(), languageJapanese);
+    EXPECT_EQ(readSettingsFile(path).language, languageJapanese);
     EXPECT_TRUE(errors.empty());
 }
 

@@ -55,6 +55,9 @@ TEST(SideWindows, ShowEveryCaptionWhole) {
     settings.tabs->setCurrentIndex(1);
     expectNothingCutOff(settings);
     saveScreenshot(settings, "settings-controller.png");
+    settings.tabs->setCurrentIndex(3);
+    expectNothingCutOff(settings);
+    saveScreenshot(settings, "settings-language.png");
 
     AboutBox about;
     expectNothingCutOff(about);
