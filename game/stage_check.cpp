@@ -1,10 +1,12 @@
 #include "game/stage_check.h"
 
+#include "game/texts.h"
+
 namespace slidora {
 
 namespace {
 
-constexpr std::size_t kCellsListed = 6;  // longer cell lists end in "and N more"
+constexpr std::size_t kCellsListed = 6;  // longer cell lists end in how many more there are
 
 }  // namespace
 
@@ -26,46 +28,58 @@ StageCells findStageCells(const StageData& stage) {
     return found;
 }
 
+// The warnings are texts of the catalogue: the editor shows them in the player's language, the tool
+// in English.
 std::string cellName(BoardCell cell) {
-    return "(row " + std::to_string(cell.row) + ", column " + std::to_string(cell.column) + ")";
+    return withArguments(gameText("Checks", "(%1 行 %2 列)"), {std::to_string(cell.row), std::to_string(cell.column)});
 }
+
+namespace {
+
+std::string andMore(std::size_t listed, std::size_t all) {
+    if (all <= listed) return {};
+    return withArguments(gameText("Checks", " ほか %1 個"), {std::to_string(all - listed)});
+}
+
+}  // namespace
 
 std::string cellList(const std::vector<BoardCell>& cells) {
     std::string text;
     for (std::size_t i = 0; i < cells.size() && i < kCellsListed; ++i) text += (i ? ", " : "") + cellName(cells[i]);
-    if (cells.size() > kCellsListed) text += " and " + std::to_string(cells.size() - kCellsListed) + " more";
-    return text;
+    return text + andMore(kCellsListed, cells.size());
 }
 
 std::vector<std::string> stageWarnings(const StageData& stage, const StageCells& c) {
     std::vector<std::string> warnings;
-    if (c.starts.empty()) warnings.push_back("no start cell: the hero starts where the previous game left it");
+    const auto count = [](const std::vector<BoardCell>& cells) { return std::to_string(cells.size()); };
+    if (c.starts.empty())
+        warnings.push_back(gameText("Checks", "スタートがありません: 主人公は前のゲームが終わった所から始まります"));
     if (c.starts.size() > 1)
-        warnings.push_back(std::to_string(c.starts.size()) + " start cells " + cellList(c.starts) +
-                           ": the hero starts on " + cellName(c.starts.back()));
+        warnings.push_back(withArguments(gameText("Checks", "スタートが %1 個あります %2: 主人公は %3 から始まります"),
+                                         {count(c.starts), cellList(c.starts), cellName(c.starts.back())}));
     if (c.landings.size() > 1)
-        warnings.push_back(std::to_string(c.landings.size()) + " landing markers " + cellList(c.landings) +
-                           ": springs throw to " + cellName(c.landings.back()));
+        warnings.push_back(withArguments(gameText("Checks", "着地点が %1 個あります %2: バネは %3 へ飛ばします"),
+                                         {count(c.landings), cellList(c.landings), cellName(c.landings.back())}));
     if (!c.springs.empty() && c.landings.empty())
-        warnings.push_back("springs " + cellList(c.springs) + " but no landing marker: the springs act as floor");
+        warnings.push_back(withArguments(gameText("Checks", "バネ %1 がありますが着地点がありません: バネは床になります"),
+                                         {cellList(c.springs)}));
     if (!c.springs.empty() && !c.landings.empty() && c.landings.back().row == 0)
-        warnings.push_back("the landing marker is in the top row: a thrown hero lands without a fall");
-    if (c.stoves.empty()) warnings.push_back("no stove: the stage cannot be won");
+        warnings.push_back(gameText("Checks", "着地点がいちばん上の行にあります: 飛ばされた主人公は落ちずに着地します"));
+    if (c.stoves.empty()) warnings.push_back(gameText("Checks", "ストーブがありません: このステージはクリアできません"));
     if (!c.notDigits.empty()) {
-        std::string w = std::to_string(c.notDigits.size()) + " cells are not digits and act as floor:";
+        std::string w = withArguments(gameText("Checks", "数字でないマスが %1 個あり、床になります:"), {count(c.notDigits)});
         for (std::size_t i = 0; i < c.notDigits.size() && i < kCellsListed; ++i) {
             const BoardCell cell = c.notDigits[i];
             w += (i ? ", " : " ") + cellName(cell) + " \"" + stage.cellText[cell.row][cell.column] + "\"";
         }
-        if (c.notDigits.size() > kCellsListed) w += " and " + std::to_string(c.notDigits.size() - kCellsListed) + " more";
-        warnings.push_back(w);
+        warnings.push_back(w + andMore(kCellsListed, c.notDigits.size()));
     }
     if (!c.openBorder.empty())
-        warnings.push_back("the border is not all pillars: " + cellList(c.openBorder) +
-                           " (beyond the board counts as pillar)");
+        warnings.push_back(withArguments(gameText("Checks", "外周がすべて柱ではありません: %1（盤の外は柱として扱われます）"),
+                                         {cellList(c.openBorder)}));
     if (!stage.writeBackProblem.empty())
-        warnings.push_back("the game keeps no best score in this file and leaves it as it is: " +
-                           stage.writeBackProblem);
+        warnings.push_back(withArguments(gameText("Checks", "このファイルにはベストスコアを記録せず、そのままにします: %1"),
+                                         {stage.writeBackProblem}));
     return warnings;
 }
 

@@ -14,6 +14,8 @@ namespace slidora {
 namespace {
 
 Language installed = Language::Japanese;
+// Kept for the whole run: the application only borrows them.
+QTranslator gameCatalogue, qtTexts;
 
 bool isJapanese(std::string_view locale) {
     if (locale == "C" || locale == "POSIX" || locale.starts_with("C.") || locale.starts_with("POSIX.")) return true;
@@ -21,8 +23,14 @@ bool isJapanese(std::string_view locale) {
     return locale.starts_with("ja") && (locale.size() == 2 || locale[2] == '_' || locale[2] == '.' || locale[2] == '@');
 }
 
+// Straight from the catalogue, so the tool has its English without an application.
 std::string catalogueText(const char* context, const char* text) {
-    return QCoreApplication::translate(context, text).toStdString();
+    const QString english = gameCatalogue.translate(context, text);
+    return english.isNull() ? std::string(text) : english.toStdString();
+}
+
+void lend(QTranslator& translator) {
+    if (QCoreApplication::instance()) QCoreApplication::installTranslator(&translator);
 }
 
 }  // namespace
@@ -41,20 +49,21 @@ Language chosenLanguage(int choice) {
 
 void installLanguage(Language language) {
     installed = language;
-    // Kept for the whole run: the application only borrows them. Installing again (as tests do)
-    // replaces what the last call installed.
-    static QTranslator game, qt;
-    QCoreApplication::removeTranslator(&game);
-    QCoreApplication::removeTranslator(&qt);
+    // Installing again (as tests and the tool do) replaces what the last call installed.
+    if (QCoreApplication::instance()) {
+        QCoreApplication::removeTranslator(&gameCatalogue);
+        QCoreApplication::removeTranslator(&qtTexts);
+    }
     setTextLookup(nullptr);
     if (language == Language::English) {
         // The texts in the code are the Japanese ones: only English needs a catalogue.
-        if (game.isEmpty()) (void)game.load(QStringLiteral(":/i18n/slidora_en.qm"));
-        QCoreApplication::installTranslator(&game);
+        if (gameCatalogue.isEmpty()) (void)gameCatalogue.load(QStringLiteral(":/i18n/slidora_en.qm"));
+        lend(gameCatalogue);
         setTextLookup(catalogueText);
     } else {
-        if (qt.isEmpty()) (void)qt.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-        QCoreApplication::installTranslator(&qt);
+        if (qtTexts.isEmpty())
+            (void)qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        lend(qtTexts);
     }
 }
 

@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>Checks</name>
+    <message>
+        <source>ゴールに届きません: このステージはどう遊んでもクリアできません</source>
+        <translation>the goal cannot be reached: no game on this stage can be cleared</translation>
+    </message>
+    <message>
+        <source>(%1 行 %2 列)</source>
+        <translation>(row %1, column %2)</translation>
+    </message>
+    <message>
+        <source> ほか %1 個</source>
+        <translation> and %1 more</translation>
+    </message>
+    <message>
+        <source>スタートがありません: 主人公は前のゲームが終わった所から始まります</source>
+        <translation>no start cell: the hero starts where the previous game left it</translation>
+    </message>
+    <message>
+        <source>スタートが %1 個あります %2: 主人公は %3 から始まります</source>
+        <translation>%1 start cells %2: the hero starts on %3</translation>
+    </message>
+    <message>
+        <source>着地点が %1 個あります %2: バネは %3 へ飛ばします</source>
+        <translation>%1 landing markers %2: springs throw to %3</translation>
+    </message>
+    <message>
+        <source>バネ %1 がありますが着地点がありません: バネは床になります</source>
+        <translation>springs %1 but no landing marker: the springs act as floor</translation>
+    </message>
+    <message>
+        <source>着地点がいちばん上の行にあります: 飛ばされた主人公は落ちずに着地します</source>
+        <translation>the landing marker is in the top row: a thrown hero lands without a fall</translation>
+    </message>
+    <message>
+        <source>ストーブがありません: このステージはクリアできません</source>
+        <translation>no stove: the stage cannot be won</translation>
+    </message>
+    <message>
+        <source>数字でないマスが %1 個あり、床になります:</source>
+        <translation>%1 cells are not digits and act as floor:</translation>
+    </message>
+    <message>
+        <source>外周がすべて柱ではありません: %1（盤の外は柱として扱われます）</source>
+        <translation>the border is not all pillars: %1 (beyond the board counts as pillar)</translation>
+    </message>
+    <message>
+        <source>このファイルにはベストスコアを記録せず、そのままにします: %1</source>
+        <translation>the game keeps no best score in this file and leaves it as it is: %1</translation>
+    </message>
+</context>
+<context>
     <name>Files</name>
     <message>
         <source>%1 に書き込めません

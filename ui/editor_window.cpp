@@ -20,6 +20,7 @@
 
 #include "game/headless.h"
 #include "game/stage_check.h"
+#include "game/texts.h"
 #include "platform/back_surface.h"
 #include "platform/message_box.h"
 #include "platform/picture_list.h"
@@ -259,7 +260,7 @@ void EditorWindow::updateCheck() {
     const StageCells cells = findStageCells(edit_.stage());
     std::vector<std::string> warnings;
     if (report_ && report_->clearable() == false && !cells.stoves.empty())
-        warnings.push_back("the goal cannot be reached: no game on this stage can be cleared");
+        warnings.push_back(gameText("Checks", "ゴールに届きません: このステージはどう遊んでもクリアできません"));
     for (std::string& w : stageWarnings(edit_.stage(), cells)) warnings.push_back(std::move(w));
     checkList->clear();
     for (const std::string& w : warnings) checkList->addItem(QString::fromStdString(w));

@@ -155,11 +155,13 @@ TEST_F(EditorTest, UnclearableStageIsToldInTheCheckAndTheSearch) {
     QStringList lines;
     for (int i = 0; i < window->checkList->count(); ++i) lines << window->checkList->item(i)->text();
     const StageData stage = window->edit().stage();
-    std::vector<std::string> expected = {"the goal cannot be reached: no game on this stage can be cleared"};
-    for (const std::string& w : stageWarnings(stage, findStageCells(stage))) expected.push_back(w);
+    // In the player's language, as the rest of the editor.
+    const std::vector<std::string> expected = {
+        "ゴールに届きません: このステージはどう遊んでもクリアできません",
+        "スタートが 2 個あります (1 行 1 列), (2 行 4 列): 主人公は (2 行 4 列) から始まります",
+        "バネ (2 行 1 列) がありますが着地点がありません: バネは床になります"};
     ASSERT_EQ(lines.size(), static_cast<qsizetype>(expected.size())) << lines.join('\n').toStdString();
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i].toStdString(), expected[i]);
-    EXPECT_EQ(expected.size(), 3u);  // the search's, two starts, the spring
     saveScreenshot(*window, "editor-unclearable.png");
 
     // Placing a start keeps one; the check follows at once.

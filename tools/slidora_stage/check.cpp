@@ -7,6 +7,7 @@
 #include "game/stage_check.h"
 #include "game/replay.h"
 #include "game/solver.h"
+#include "game/texts.h"
 #include "tools/slidora_stage/commands.h"
 
 namespace slidora::tool {
@@ -83,7 +84,7 @@ bool checkOne(const std::string& path, const std::string& replayPath, bool repla
         out << "  clear: unknown: no clear found before " << stopped << '\n';
     }
     if (clearable == false && !cells.stoves.empty())
-        warnings.push_back("the goal cannot be reached: no game on this stage can be cleared");
+        warnings.push_back(gameText("Checks", "ゴールに届きません: このステージはどう遊んでもクリアできません"));
     for (std::string& w : stageWarnings(stage, cells)) warnings.push_back(std::move(w));
     for (const std::string& w : warnings) out << "  warning: " << w << '\n';
     const bool replayOk = checkReplayOf(path, replayPath, replayGiven, out);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/stage_file.h"
+#include "platform/language.h"
 #include "tools/slidora_stage/commands.h"
 
 namespace {
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
         printUsage(std::cout);
         return 0;
     }
+    // The tool speaks English; render chooses again for what it draws.
+    slidora::installLanguage(slidora::Language::English);
     // "slidora-stage check /dev/stdin < stage" and the like: the pipe is read once.
     slidora::acceptStandardInputStages(true);
     for (const Command& c : kCommands)
