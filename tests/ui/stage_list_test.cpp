@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "game/stage_index.h"
+#include "platform/language.h"
 #include "tests/game/board_fixture.h"
 #include "ui/stage_list_model.h"
 #include "ui/stage_list_window.h"
@@ -104,6 +105,13 @@ TEST(StageListModel, ListsTheIndexInOrderThenOtherFilesByNameAndUnreadableOnesTo
     const QIcon picture = m.data(m.index(1, StageListModel::StageColumn), Qt::DecorationRole).value<QIcon>();
     EXPECT_EQ(picture.availableSizes().value(0), QSize(StageListModel::kPictureSize, StageListModel::kPictureSize));
     EXPECT_TRUE(m.indexError().isEmpty());
+
+    // In English: the English title, and the file under it; a stage outside the index keeps its name.
+    installLanguage(Language::English);
+    EXPECT_EQ(f.cell(m, 0, StageListModel::StageColumn).toStdString(), "1. 二番 (en)\n02-b.ST2");
+    EXPECT_EQ(f.cell(m, 4, StageListModel::StageColumn).toStdString(), "5. mine\nmine.ST2");
+    EXPECT_EQ(f.cell(m, 3, StageListModel::MarkColumn).toStdString(), "Unreadable");
+    installLanguage(Language::Japanese);
 }
 
 TEST(StageListModel, ABrokenIndexListsEveryStageByName) {
