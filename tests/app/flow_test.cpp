@@ -22,6 +22,7 @@
 #include "platform/back_surface.h"
 #include "platform/language.h"
 #include "tests/app/driven_window.h"
+#include "tests/platform/only_lang.h"
 #include "ui/editor_board.h"
 #include "ui/editor_window.h"
 #include "ui/stage_list_window.h"
@@ -173,12 +174,10 @@ TEST(Languages, MenusFollowTheLocaleAndTheSetting) {
         {"ja_JP.UTF-8", 0, kJapaneseMenus}, {"C", 0, kJapaneseMenus},     {"en_US.UTF-8", 0, english},
         {"de_DE.UTF-8", 0, english},        {"en_US.UTF-8", 1, kJapaneseMenus}, {"ja_JP.UTF-8", 2, english},
     };
-    const QByteArray kept = qgetenv("LANG");
-    qunsetenv("LC_ALL");
-    qunsetenv("LC_MESSAGES");
+    test::OnlyLang locale;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.lang) + " choice " + std::to_string(c.choice));
-        qputenv("LANG", c.lang);
+        locale.set(c.lang);
         installLanguage(chosenLanguage(c.choice));
         DrivenClock clock;
         DrivenRefresh* refresh = nullptr;
@@ -189,7 +188,6 @@ TEST(Languages, MenusFollowTheLocaleAndTheSetting) {
         window.reset();
         fs::remove(settings);
     }
-    qputenv("LANG", kept);
     installLanguage(Language::Japanese);
 }
 

@@ -20,6 +20,7 @@
 #include "game/advice.h"
 #include "game/texts.h"
 #include "platform/back_surface.h"
+#include "tests/platform/only_lang.h"
 #include "view/draw_stage.h"
 #include "view/frames.h"
 #include "view/play_notes.h"
@@ -67,15 +68,12 @@ TEST(Language, TheSettingOverridesTheLocale) {
         {"en_US.UTF-8", 1, Language::Japanese}, {"ja_JP.UTF-8", 2, Language::English},
         {"C", 2, Language::English},            {"C", 7, Language::Japanese},  // unknown: automatic
     };
-    const QByteArray kept = qgetenv("LANG");
-    qunsetenv("LC_ALL");
-    qunsetenv("LC_MESSAGES");
+    test::OnlyLang locale;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.lang) + " choice " + std::to_string(c.choice));
-        qputenv("LANG", c.lang);
+        locale.set(c.lang);
         EXPECT_EQ(chosenLanguage(c.choice), c.expected);
     }
-    qputenv("LANG", kept);
 }
 
 // The catalogue brought up to date with the code, in a copy: a text added to the code comes in
