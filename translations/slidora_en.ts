@@ -307,7 +307,7 @@
     </message>
     <message>
         <source>%1 (%2 手, %3 タイル)</source>
-        <translation>%1 (%2 moves, %3 tiles)</translation>
+        <translation>%1 (moves: %2, tiles: %3)</translation>
     </message>
     <message>
         <source>上限に達しました</source>
