@@ -118,11 +118,14 @@ public:
         return found.isEmpty() ? 0 : static_cast<int>(found.split('\n').size());
     }
     // Asks the window manager to close the window; how long the program then takes to end, in
-    // milliseconds, or -1 if it has not ended after a few seconds.
+    // milliseconds, or -1 if it has not ended after a few seconds. The keys go through the server's
+    // input, not to the window: sent to a window that is gone by the time of the key release, the
+    // release never comes, and the held keys repeat, closing every window that opens after.
     qint64 closeAndTimeExit() {
+        xdotool({"windowactivate", "--sync", window_});
         QElapsedTimer t;
         t.start();
-        xdotool({"key", "--window", window_, "alt+F4"});
+        xdotool({"key", "alt+F4"});
         if (!process_.waitForFinished(5000)) return -1;
         return t.elapsed();
     }
@@ -257,7 +260,7 @@ TEST_F(EndToEnd, StageListStartsStageOneWhichClears) {
     QThread::msleep(300);
     QGuiApplication::primaryScreen()->grabWindow(list.toULongLong()).save(
         qEnvironmentVariable("SLIDORA_E2E_SHOTS", dir.path()) + "/stage-list.png");
-    xdotool({"key", "--window", list, "Return"});
+    xdotool({"key", "Return"});  // to the active list, which closes on the press (see closeAndTimeExit)
 
     ASSERT_TRUE(inPlay(game.settle(inPlay, 20000))) << "the chosen stage did not start";
     for (QChar move : moves) {
