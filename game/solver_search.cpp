@@ -35,7 +35,7 @@ constexpr std::uint64_t kFirstPassMoves = 400000;
 constexpr std::size_t kWeighSpare = std::size_t{16} << 20;  // the weighing's own working memory, about
 constexpr std::size_t kHardestFigures[] = {std::size_t{1} << 18, std::size_t{1} << 21};
 // Rivals looked at, the latest first, before a position is taken as not outdone by any.
-constexpr int kRivalsLooked = 48;
+constexpr int kRivalsLooked = 16;
 
 // What the outlook of a place (hero and snowmen cells) says, kept per place.
 struct PlaceOutlook {
@@ -54,7 +54,7 @@ public:
     Search(const GameState& position, const SolveOptions& options, const Tuning& tuning)
         : layout_(position), outlooks_(position), options_(options), tuning_(tuning), stepper_(layout_), positions_(layout_.words()),
           places_(layout_.placeWords()), placeItems_(static_cast<std::size_t>(layout_.itemWords())), queue_(0),
-          rivalPlaces_(layout_.placeWords() + layout_.itemWords()), rivalLeft_(static_cast<std::size_t>(layout_.itemWords())),
+          rivalPlaces_(layout_.placeWords() + layout_.itemWords()), rivals_(static_cast<std::size_t>(1 + layout_.itemWords())),
           rivalLefts_(layout_.placeWords() + 2 * layout_.itemWords()) {
         maxStates_ = options.maxStates ? options.maxStates : std::numeric_limits<std::uint64_t>::max();
         maxStates_ = std::min<std::uint64_t>(maxStates_, 0x7ffffff0u);  // indices are 31-bit
@@ -99,7 +99,7 @@ private:
     std::size_t bytes() const {
         return (map_ ? map_->bytes() : 0) + positions_.bytes() + tiles_.bytes() + parent_.bytes() + how_.bytes() + places_.bytes() +
                placeItems_.bytes() + placeOutlooks_.bytes() + queue_.bytes() + rivalPlaces_.bytes() + rivalMost_.bytes() +
-               rivalLatest_.bytes() + rivalLeft_.bytes() + rivalHeld_.bytes() + rivalBefore_.bytes() + rivalLefts_.bytes() +
+               rivalLatest_.bytes() + rivals_.bytes() + rivalLefts_.bytes() +
                leftHeld_.bytes();
     }
     bool roomForOne() const {
@@ -135,14 +135,16 @@ private:
     PackedSet rivalPlaces_;                  // those shared parts
     BlockArray<std::int32_t> rivalMost_;     // per rival place: the most any rival there holds
     BlockArray<std::uint32_t> rivalLatest_;  // per rival place: its latest rival + 1; 0 none
-    BlockArray<std::uint64_t> rivalLeft_;    // per rival: the prizes still within its reach
-    BlockArray<std::int32_t> rivalHeld_;     // per rival: 200 per bottle taken, less tiles
-    BlockArray<std::uint32_t> rivalBefore_;  // per rival: the one before it at its place + 1; 0 none
+    // Per rival, in one record so a look at it touches one place in memory: what it holds (200
+    // per bottle taken, less tiles) and the one before it at its place + 1 (0 none) in the first
+    // word, then the prizes still within its reach.
+    BlockArray<std::uint64_t> rivals_;
     PackedSet rivalLefts_;                   // the shared parts and the prizes left
     BlockArray<std::int32_t> leftHeld_;      // per such key: the most a rival with it holds
     std::vector<std::uint64_t> rivalKey_;    // of the position outdone() looked at last:
     std::int32_t held_ = 0;                  //   the shared parts, then its prizes left
     bool keyed_ = false;
+    std::vector<std::uint64_t> record_;      // scratch
 
     std::int32_t success_ = kNone, failure_ = kNone;  // scores of the best ends found
     std::optional<EndFound> best_, bestSuccess_;
@@ -316,11 +318,14 @@ bool Search::outdone(const Position& p, std::int32_t tiles, const std::uint64_t*
                 if (e && leftHeld_[*e] - held_ >= kBottleWorth) return true;
             }
     std::uint32_t r = rivalLatest_[*at];
-    for (int looked = 0; r != 0 && looked < kRivalsLooked; ++looked, r = rivalBefore_[r - 1]) {
-        const std::uint64_t* other = rivalLeft_.record(r - 1);
+    for (int looked = 0; r != 0 && looked < kRivalsLooked; ++looked) {
+        const std::uint64_t* other = rivals_.record(r - 1);
+        const auto held = static_cast<std::int32_t>(static_cast<std::uint32_t>(other[0] >> 32));
+        r = static_cast<std::uint32_t>(other[0]);
+        if (held < held_) continue;
         int onlyHere = 0;
-        for (int i = 0; i < itemWords; ++i) onlyHere += std::popcount(rivalKey_[leftAt + i] & ~other[i]);
-        if (rivalHeld_[r - 1] - held_ >= kBottleWorth * onlyHere) return true;
+        for (int i = 0; i < itemWords; ++i) onlyHere += std::popcount(rivalKey_[leftAt + i] & ~other[1 + i]);
+        if (held - held_ >= kBottleWorth * onlyHere) return true;
     }
     return false;
 }
@@ -340,10 +345,12 @@ void Search::rival() {
         rivalMost_.push_back(held_);
     }
     rivalMost_[at] = std::max(rivalMost_[at], held_);
-    rivalLeft_.append(rivalKey_.data() + layout_.placeWords() + layout_.itemWords());
-    rivalHeld_.push_back(held_);
-    rivalBefore_.push_back(rivalLatest_[at]);
-    rivalLatest_[at] = static_cast<std::uint32_t>(rivalHeld_.size());
+    const int itemWords = layout_.itemWords();
+    record_.resize(1 + itemWords);
+    record_[0] = std::uint64_t{static_cast<std::uint32_t>(held_)} << 32 | rivalLatest_[at];
+    std::copy_n(rivalKey_.data() + layout_.placeWords() + itemWords, itemWords, record_.begin() + 1);
+    rivals_.append(record_.data());
+    rivalLatest_[at] = static_cast<std::uint32_t>(rivals_.size());
 }
 
 void Search::lose(const Bound& b) {
