@@ -100,7 +100,7 @@ void solveGenerated(benchmark::State& state, int bottles, int snowmen, double li
 
 void deadEndShipped(benchmark::State& state, const GameState& start) {
     const std::vector<GameState> positions = reachablePositions(start);
-    double worst = 0, worstCpu = 0;
+    std::vector<double> wall, cpu;
     int dead = 0, unknown = 0;
     const auto cpuNow = [] {
         timespec t{};
@@ -108,14 +108,15 @@ void deadEndShipped(benchmark::State& state, const GameState& start) {
         return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
     };
     for (auto _ : state) {
-        worst = worstCpu = 0;
+        wall.clear();
+        cpu.clear();
         dead = unknown = 0;
         for (const GameState& p : positions) {
             const auto t0 = Clock::now();
             const double c0 = cpuNow();
             const ReachReport r = canReachStove(p);
-            worstCpu = std::max(worstCpu, cpuNow() - c0);
-            worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            cpu.push_back(cpuNow() - c0);
+            wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             dead += r.stove == Reach::No;
             unknown += r.stove == Reach::Unknown;
         }
@@ -123,8 +124,17 @@ void deadEndShipped(benchmark::State& state, const GameState& start) {
     state.counters["positions"] = static_cast<double>(positions.size());
     state.counters["dead_ends"] = dead;
     state.counters["unknown"] = unknown;
-    state.counters["worst_ms"] = worst;          // wall clock: other programs on the machine show here too
-    state.counters["worst_cpu_ms"] = worstCpu;  // this thread's own time
+    const auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const auto most = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); };
+    // Wall clock: other programs on the machine show here too; the thread's own time does not.
+    state.counters["median_ms"] = median(wall);
+    state.counters["worst_ms"] = most(wall);
+    state.counters["median_cpu_ms"] = median(cpu);
+    state.counters["worst_cpu_ms"] = most(cpu);
 }
 
 void registerAll() {

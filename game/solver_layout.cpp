@@ -21,6 +21,9 @@ Layout::Layout(const GameState& root) : root_(root) {
     CellMask snowmen;
     for (int cell : homes_) snowmen.add(cell);
     OutlookFinder(root).find(heroCell(root), snowmen).snowmen.forEach([&](int cell) { stands_.push_back(cell); });
+    movingBits_ = keroseneBits_;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (std::binary_search(stands_.begin(), stands_.end(), items_[i])) movingBits_[i / 64] |= std::uint64_t{1} << (i % 64);
     const std::size_t placeBits = kCellBits * (1 + homes_.size());
     placeWords_ = static_cast<int>((placeBits + 63) / 64);
     words_ = static_cast<int>((placeBits + items_.size() + 63) / 64);

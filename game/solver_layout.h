@@ -64,6 +64,9 @@ public:
     int itemWords() const { return itemWords_; }    // of the item bits alone
     const std::vector<std::uint64_t>& bottleBits() const { return bottleBits_; }
     const std::vector<std::uint64_t>& keroseneBits() const { return keroseneBits_; }
+    // Items whose taking changes how the hero can move: the kerosene, and any item on a cell a
+    // snowman may be pushed onto (it stops the push). Every other item is only a prize.
+    const std::vector<std::uint64_t>& movingBits() const { return movingBits_; }
 
     // The position of a state played from the root.
     Position read(const GameState& s) const;
@@ -83,7 +86,7 @@ private:
     std::vector<int> items_;  // kerosene and bottle cells of the root board
     std::vector<int> homes_;  // snowman cells of the root board
     std::vector<int> stands_;  // cells a snowman may ever stand on, in board order
-    std::vector<std::uint64_t> bottleBits_, keroseneBits_;
+    std::vector<std::uint64_t> bottleBits_, keroseneBits_, movingBits_;
     int words_ = 1, placeWords_ = 1, itemWords_ = 0;
 };
 

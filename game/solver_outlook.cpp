@@ -23,10 +23,29 @@ OutlookFinder::OutlookFinder(const GameState& root) {
         // Snowmen are only ever pushed onto floor; items become floor once taken, and a
         // snowman's own cell once it has left.
         if (v == tcFloor || v == tcBottle || v == tcKerosene || v == tcSnowman) pushable_.add(cell);
+        if (v == tcLitStove) litStoves_.add(cell);
+        if (v == tcStove) unlitStoves_.add(cell);
+        if (v == tcKerosene) kerosene_.add(cell);
     }
 }
 
 Outlook OutlookFinder::find(int hero, const CellMask& snowmen) {
+    watch_ = false;
+    run(hero, snowmen);
+    out_.snowmen = solid_;
+    out_.snowmen |= maybe_;
+    return out_;
+}
+
+bool OutlookFinder::reachesGoal(int hero, const CellMask& snowmen, bool keroseneHeld) {
+    watch_ = true;
+    lit_ = unlit_ = false;
+    fuel_ = keroseneHeld;
+    run(hero, snowmen);
+    return lit_ || (unlit_ && fuel_);
+}
+
+void OutlookFinder::run(int hero, const CellMask& snowmen) {
     out_ = {};
     solid_ = snowmen;
     maybe_ = {};
@@ -34,13 +53,11 @@ Outlook OutlookFinder::find(int hero, const CellMask& snowmen) {
     work_.clear();
     rest(hero);
     while (!work_.empty()) {
+        if (watch_ && (lit_ || (unlit_ && fuel_))) return;
         const int state = work_.back();
         work_.pop_back();
         advance(state / 4, state % 4, arrived_[state]);
     }
-    out_.snowmen = solid_;
-    out_.snowmen |= maybe_;
-    return out_;
 }
 
 void OutlookFinder::rest(int cell) {
@@ -91,6 +108,11 @@ void OutlookFinder::advance(int cell, int direction, int tiles) {
         if (tiles >= kPushFrom && canPushTo(behind)) mayStand(behind);
     }
     out_.entered.add(ahead);
+    if (watch_) {
+        lit_ = lit_ || litStoves_.has(ahead);
+        unlit_ = unlit_ || unlitStoves_.has(ahead);
+        fuel_ = fuel_ || kerosene_.has(ahead);
+    }
     arrive(ahead, direction, std::min(tiles + 1, kCrushFrom));
 }
 

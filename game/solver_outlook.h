@@ -29,8 +29,12 @@ public:
 
     // The outlook from the hero's cell with snowmen on the given cells.
     Outlook find(int hero, const CellMask& snowmen);
+    // Whether the relaxed play from there may still reach the goal: enter a lit stove, or an
+    // unlit one with the kerosene held or entered on the way. It stops as soon as it may.
+    bool reachesGoal(int hero, const CellMask& snowmen, bool keroseneHeld);
 
 private:
+    void run(int hero, const CellMask& snowmen);
     void rest(int cell);
     void arrive(int cell, int direction, int tiles);
     void advance(int cell, int direction, int tiles);
@@ -39,6 +43,7 @@ private:
     void recheck(int cell, int stepsBack);
 
     CellMask pillars_, springs_, pushable_;
+    CellMask litStoves_, unlitStoves_, kerosene_;
     int landing_ = -1;
 
     // One search's working state.
@@ -47,6 +52,8 @@ private:
     CellMask maybe_;  // cells a movable snowman may or may not stand on
     std::array<std::int8_t, kCells * 4> arrived_{};  // most tiles slid on arriving in a cell and direction; -1 never
     std::vector<int> work_;                           // cell * 4 + direction to go on from
+    bool watch_ = false;                              // reachesGoal: stop once the goal may be reached
+    bool lit_ = false, unlit_ = false, fuel_ = false;  //   what was entered so far
 };
 
 }  // namespace slidora::solver

@@ -69,7 +69,7 @@ ReachReport canReachStove(const GameState& position, const SolveOptions& options
     PackedSet positions(layout.words()), places(layout.placeWords());
     BlockArray<std::uint32_t> parent;
     BlockArray<std::uint8_t> how;
-    BlockArray<std::uint8_t> placeGoal;  // per place: bit 0 a lit stove ahead, bit 1 an unlit one
+    BlockArray<std::uint8_t> placeGoal;  // per place, without and with the kerosene held: asked (1, 4), hopeful (2, 8)
     std::vector<std::uint32_t> stack;
     std::vector<std::uint64_t> key(layout.words()), placeKey(layout.placeWords());
     Stepper stepper(layout);
@@ -82,31 +82,18 @@ ReachReport canReachStove(const GameState& position, const SolveOptions& options
         std::reverse(moves.begin(), moves.end());
         return moves;
     };
-    // Whether a position's relaxed play still reaches the goal; the play depends on the place
-    // alone, so it is kept per place: its stoves and the items it may enter.
-    BlockArray<std::uint64_t> placeItems(static_cast<std::size_t>(layout.itemWords()));
+    // Whether a position's relaxed play may still reach the goal. The play depends on the place
+    // and on whether the kerosene is held (a kerosene can still on the board is one it may enter),
+    // so the answer is kept per place for each, found when first asked.
     const auto hopeful = [&](const Position& p) {
         layout.packPlace(p, placeKey.data());
-        auto [index, fresh] = places.insert(placeKey.data());
-        if (fresh) {
-            const Outlook o = finder.find(p.hero, snowmenOf(p));
-            std::uint8_t stoves = 0;
-            std::vector<std::uint64_t> items(layout.itemWords(), 0);
-            o.entered.forEach([&](int cell) {
-                const std::int32_t v = at(layout.root().Board, cell);
-                if (v == tcLitStove) stoves |= 1;
-                if (v == tcStove) stoves |= 2;
-            });
-            for (int i = 0; i < layout.itemCount(); ++i)
-                if (o.entered.has(layout.itemCell(i))) items[i / 64] |= std::uint64_t{1} << (i % 64);
-            placeGoal.push_back(stoves);
-            placeItems.append(items.data());
-        }
-        const std::uint8_t stoves = placeGoal[index];
-        bool kerosene = layout.keroseneOf(p);
-        for (int i = 0; i < layout.itemWords() && !kerosene; ++i)
-            kerosene = (placeItems.record(index)[i] & ~p.taken[i] & layout.keroseneBits()[i]) != 0;
-        return (stoves & 1) != 0 || ((stoves & 2) != 0 && kerosene);
+        const auto [index, fresh] = places.insert(placeKey.data());
+        if (fresh) placeGoal.push_back(0);
+        const bool held = layout.keroseneOf(p);
+        const std::uint8_t asked = held ? 4 : 1, yes = held ? 8 : 2;
+        std::uint8_t& known = placeGoal[index];
+        if (!(known & asked)) known |= asked | (finder.reachesGoal(p.hero, snowmenOf(p), held) ? yes : 0);
+        return (known & yes) != 0;
     };
 
     try {
@@ -142,14 +129,16 @@ ReachReport canReachStove(const GameState& position, const SolveOptions& options
                 layout.pack(next, key.data());
                 if (positions.find(key.data())) continue;
                 const std::uint64_t held = positions.bytes() + positions.bytesToGrow() + places.bytes() +
-                                           places.bytesToGrow() + placeItems.bytes() + stack.capacity() * 8 * 3 +
+                                           places.bytesToGrow() + placeGoal.bytes() + stack.capacity() * 8 * 3 +
                                            parent.bytes() + how.bytes() + (1u << 20);
                 if (maxBytes == 0 && held > kSmall) maxBytes = defaultSolverBytes();
                 if (positions.size() >= maxStates || (maxBytes != 0 && held > maxBytes)) {
                     truncated = true;
                     continue;
                 }
-                if (!hopeful(next)) continue;
+                // The relaxed play is asked only after a push or the kerosene: it costs more than
+                // the few moves that find a dead end the hero alone walked into.
+                if ((next.snowmen != here.snowmen || layout.keroseneOf(next) != layout.keroseneOf(here)) && !hopeful(next)) continue;
                 positions.insert(key.data());
                 parent.push_back(index);
                 how.push_back(static_cast<std::uint8_t>(d));

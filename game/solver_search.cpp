@@ -34,6 +34,8 @@ constexpr std::size_t kFirstPassWidth = 256;
 constexpr std::uint64_t kFirstPassMoves = 400000;
 constexpr std::size_t kWeighSpare = std::size_t{16} << 20;  // the weighing's own working memory, about
 constexpr std::size_t kHardestFigures[] = {std::size_t{1} << 18, std::size_t{1} << 21};
+// Rivals looked at, the latest first, before a position is taken as not outdone by any.
+constexpr int kRivalsLooked = 16;
 
 // What the outlook of a place (hero and snowmen cells) says, kept per place.
 struct PlaceOutlook {
@@ -51,7 +53,9 @@ class Search {
 public:
     Search(const GameState& position, const SolveOptions& options, const Tuning& tuning)
         : layout_(position), outlooks_(position), options_(options), tuning_(tuning), stepper_(layout_), positions_(layout_.words()),
-          places_(layout_.placeWords()), placeItems_(static_cast<std::size_t>(layout_.itemWords())), queue_(0) {
+          places_(layout_.placeWords()), placeItems_(static_cast<std::size_t>(layout_.itemWords())), queue_(0),
+          rivalPlaces_(layout_.placeWords() + layout_.itemWords()), rivals_(static_cast<std::size_t>(1 + layout_.itemWords())),
+          rivalLefts_(layout_.placeWords() + 2 * layout_.itemWords()) {
         maxStates_ = options.maxStates ? options.maxStates : std::numeric_limits<std::uint64_t>::max();
         maxStates_ = std::min<std::uint64_t>(maxStates_, 0x7ffffff0u);  // indices are 31-bit
         maxBytes_ = options.maxBytes ? options.maxBytes : defaultSolverBytes();
@@ -64,6 +68,7 @@ public:
         }
         child_.resize(layout_.words());
         place_.resize(layout_.placeWords());
+        rivalKey_.resize(layout_.placeWords() + 2 * layout_.itemWords());
     }
 
     SolveReport run();
@@ -74,7 +79,7 @@ private:
         bool goal = false;         // the goal may still be reached; else only a crush may end the game
     };
 
-    Bound boundOf(const Position& p, std::int32_t tiles);
+    Bound boundOf(const Position& p, std::int32_t tiles, const std::uint64_t** aheadOut = nullptr);
     const PlaceOutlook& outlookOf(const Position& p);
     bool useful(const Bound& b) const {
         if (b.key == kNone) return false;
@@ -83,6 +88,8 @@ private:
     void expand(std::uint32_t index, std::int32_t tiles, std::int32_t key);
     void offer(const Position& p, std::int32_t tiles, std::int32_t parentKey, std::uint32_t from, int d);
     void lose(const Bound& b);
+    bool outdone(const Position& p, std::int32_t tiles, const std::uint64_t* ahead);
+    void rival();
     std::int32_t bestTaking(const Position& p, const std::uint64_t* ahead, const std::int32_t* via, std::int32_t least);
     void record(const MoveOutcome& end, std::uint32_t from, int d);
     template <typename Moves>
@@ -91,11 +98,13 @@ private:
     std::string movesTo(std::uint32_t index) const;
     std::size_t bytes() const {
         return (map_ ? map_->bytes() : 0) + positions_.bytes() + tiles_.bytes() + parent_.bytes() + how_.bytes() + places_.bytes() +
-               placeItems_.bytes() + placeOutlooks_.bytes() + queue_.bytes();
+               placeItems_.bytes() + placeOutlooks_.bytes() + queue_.bytes() + rivalPlaces_.bytes() + rivalMost_.bytes() +
+               rivalLatest_.bytes() + rivals_.bytes() + rivalLefts_.bytes() +
+               leftHeld_.bytes();
     }
     bool roomForOne() const {
-        return bytes() + positions_.bytesToGrow() + places_.bytesToGrow() + queue_.bytesToGrow() +
-                   6 * BlockArray<std::uint64_t>::kBlock * sizeof(std::uint64_t) <=
+        return bytes() + positions_.bytesToGrow() + places_.bytesToGrow() + queue_.bytesToGrow() + rivalPlaces_.bytesToGrow() +
+                   rivalLefts_.bytesToGrow() + 11 * BlockArray<std::uint64_t>::kBlock * sizeof(std::uint64_t) <=
                maxBytes_;
     }
     void report(SolveReport& out);
@@ -119,6 +128,23 @@ private:
     BlockArray<std::uint64_t> placeItems_;  // per place: the items it may still reach
     BlockArray<PlaceOutlook> placeOutlooks_;
     BucketQueue queue_;
+    // Rivals: stored positions that share their place, their kerosene and the items that can
+    // stop a push, and so move alike; they differ only in prizes (the other bottles) and tiles.
+    // One that holds more, by 200 for each prize only the other can still take, ends every game
+    // at least as well, so the other need not be searched.
+    PackedSet rivalPlaces_;                  // those shared parts
+    BlockArray<std::int32_t> rivalMost_;     // per rival place: the most any rival there holds
+    BlockArray<std::uint32_t> rivalLatest_;  // per rival place: its latest rival + 1; 0 none
+    // Per rival, in one record so a look at it touches one place in memory: what it holds (200
+    // per bottle taken, less tiles) and the one before it at its place + 1 (0 none) in the first
+    // word, then the prizes still within its reach.
+    BlockArray<std::uint64_t> rivals_;
+    PackedSet rivalLefts_;                   // the shared parts and the prizes left
+    BlockArray<std::int32_t> leftHeld_;      // per such key: the most a rival with it holds
+    std::vector<std::uint64_t> rivalKey_;    // of the position outdone() looked at last:
+    std::int32_t held_ = 0;                  //   the shared parts, then its prizes left
+    bool keyed_ = false;
+    std::vector<std::uint64_t> record_;      // scratch
 
     std::int32_t success_ = kNone, failure_ = kNone;  // scores of the best ends found
     std::optional<EndFound> best_, bestSuccess_;
@@ -158,7 +184,7 @@ const PlaceOutlook& Search::outlookOf(const Position& p) {
     return placeOutlooks_[placeOutlooks_.size() - 1];
 }
 
-Search::Bound Search::boundOf(const Position& p, std::int32_t tiles) {
+Search::Bound Search::boundOf(const Position& p, std::int32_t tiles, const std::uint64_t** aheadOut) {
     const std::uint64_t* ahead = nullptr;
     bool goal = false, crush = false, shares = false;
     std::int32_t goalTiles = 0, crushTiles = 0;
@@ -181,6 +207,7 @@ Search::Bound Search::boundOf(const Position& p, std::int32_t tiles) {
         goal = o.litStove || (o.unlitStove && (keroseneAhead || layout_.keroseneOf(p)));
         crush = o.crush;
     }
+    if (aheadOut) *aheadOut = ahead;
     if (!goal && !crush) return {};
 
     // Every bottle still within reach taken, each for no more than its share of tiles.
@@ -262,6 +289,70 @@ std::int32_t Search::bestTaking(const Position& p, const std::uint64_t* ahead, c
     return best;
 }
 
+// Whether a stored rival outdoes the position. Whatever moves follow, they take the same path
+// from both: the rival ends with 200 more per prize it holds beyond the position's, and the
+// position gains over it at most the prizes in its reach the rival has taken. Rivals with the
+// same prizes left, or one more, are found by their key; a few of the latest others are looked
+// at one by one. Leaves the position's keys for rival().
+bool Search::outdone(const Position& p, std::int32_t tiles, const std::uint64_t* ahead) {
+    const int placeWords = layout_.placeWords(), itemWords = layout_.itemWords(), leftAt = placeWords + itemWords;
+    layout_.packPlace(p, rivalKey_.data());
+    const std::vector<std::uint64_t>& moving = layout_.movingBits();
+    const std::vector<std::uint64_t>& bottles = layout_.bottleBits();
+    for (int i = 0; i < itemWords; ++i) {
+        rivalKey_[placeWords + i] = p.taken[i] & moving[i];
+        rivalKey_[leftAt + i] = ahead[i] & ~p.taken[i] & bottles[i] & ~moving[i];
+    }
+    held_ = kBottleWorth * layout_.bottlesOf(p) - tiles;
+    keyed_ = true;
+    const auto at = rivalPlaces_.find(rivalKey_.data());
+    if (!at || rivalMost_[*at] < held_) return false;
+    if (const auto e = rivalLefts_.find(rivalKey_.data()); e && leftHeld_[*e] >= held_) return true;
+    if (rivalMost_[*at] - held_ >= kBottleWorth)
+        for (int i = 0; i < itemWords; ++i)
+            for (std::uint64_t w = rivalKey_[leftAt + i]; w != 0; w &= w - 1) {
+                const std::uint64_t bit = w & (~w + 1);
+                rivalKey_[leftAt + i] ^= bit;
+                const auto e = rivalLefts_.find(rivalKey_.data());
+                rivalKey_[leftAt + i] ^= bit;
+                if (e && leftHeld_[*e] - held_ >= kBottleWorth) return true;
+            }
+    std::uint32_t r = rivalLatest_[*at];
+    for (int looked = 0; r != 0 && looked < kRivalsLooked; ++looked) {
+        const std::uint64_t* other = rivals_.record(r - 1);
+        const auto held = static_cast<std::int32_t>(static_cast<std::uint32_t>(other[0] >> 32));
+        r = static_cast<std::uint32_t>(other[0]);
+        if (held < held_) continue;
+        int onlyHere = 0;
+        for (int i = 0; i < itemWords; ++i) onlyHere += std::popcount(rivalKey_[leftAt + i] & ~other[1 + i]);
+        if (held - held_ >= kBottleWorth * onlyHere) return true;
+    }
+    return false;
+}
+
+// Keeps the position outdone() last looked at as a rival of later ones.
+void Search::rival() {
+    if (!keyed_) return;
+    keyed_ = false;
+    if (const auto [e, added] = rivalLefts_.insert(rivalKey_.data()); added) {
+        leftHeld_.push_back(held_);
+    } else {
+        leftHeld_[e] = std::max(leftHeld_[e], held_);
+    }
+    const auto [at, added] = rivalPlaces_.insert(rivalKey_.data());  // the key's first words
+    if (added) {
+        rivalLatest_.push_back(0);
+        rivalMost_.push_back(held_);
+    }
+    rivalMost_[at] = std::max(rivalMost_[at], held_);
+    const int itemWords = layout_.itemWords();
+    record_.resize(1 + itemWords);
+    record_[0] = std::uint64_t{static_cast<std::uint32_t>(held_)} << 32 | rivalLatest_[at];
+    std::copy_n(rivalKey_.data() + layout_.placeWords() + itemWords, itemWords, record_.begin() + 1);
+    rivals_.append(record_.data());
+    rivalLatest_[at] = static_cast<std::uint32_t>(rivals_.size());
+}
+
 void Search::lose(const Bound& b) {
     if (b.key == kNone) return;
     (b.goal ? lostGoal_ : lostOther_) = std::max(b.goal ? lostGoal_ : lostOther_, b.key);
@@ -304,9 +395,12 @@ void Search::offer(const Position& p, std::int32_t tiles, std::int32_t parentKey
     const PackedSet::Spot spot = positions_.locate(child_.data());
     const auto known = spot.index;
     if (known && tiles_[*known] <= tiles) return;
+    const std::uint64_t* ahead = nullptr;
+    Bound b = boundOf(p, tiles, &ahead);
+    keyed_ = false;
+    if (!useful(b) || (ahead && outdone(p, tiles, ahead))) return;
     if (!known && (positions_.size() >= maxStates_ || !roomForOne())) {
         // Not stored: its bound goes into the bound of what was left unsearched.
-        Bound b = boundOf(p, tiles);
         b.key = std::min(b.key, parentKey);
         if (useful(b)) {
             lose(b);
@@ -314,8 +408,6 @@ void Search::offer(const Position& p, std::int32_t tiles, std::int32_t parentKey
         }
         return;
     }
-    Bound b = boundOf(p, tiles);
-    if (!useful(b)) return;
     b.key = std::min(b.key, parentKey);  // a position promises no more than the one it came from
     std::uint32_t index;
     if (known) {
@@ -329,6 +421,7 @@ void Search::offer(const Position& p, std::int32_t tiles, std::int32_t parentKey
         parent_.push_back(from);
         how_.push_back(static_cast<std::uint8_t>(d));
     }
+    rival();
     queue_.push(b.key, std::uint64_t(static_cast<std::uint32_t>(tiles)) << 32 | index | (b.goal ? kGoalFlag : 0));
 }
 
@@ -536,8 +629,12 @@ void Search::report(SolveReport& out) {
 
 std::uint64_t bytesPerState(const GameState& position) {
     // Its key, tiles, parent and move, two to four hash slots, a queue entry or two, and its
-    // share of the places' outlooks.
-    return 8u * static_cast<std::uint64_t>(Layout(position).words()) + 4 + 4 + 1 + 16 + 16 + 8;
+    // share of the places' outlooks; as a rival, its prizes left twice, its shared parts, what
+    // it holds and its link, and two to four hash slots.
+    const Layout layout(position);
+    const auto itemBytes = 8u * static_cast<std::uint64_t>(layout.itemWords());
+    return 8u * static_cast<std::uint64_t>(layout.words()) + 4 + 4 + 1 + 16 + 16 + 8 + 3 * itemBytes +
+           8u * static_cast<std::uint64_t>(layout.placeWords()) + 4 + 4 + 4 + 16;
 }
 
 SolveReport searchBest(const GameState& position, const SolveOptions& options, const Tuning& tuning) {

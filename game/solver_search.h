@@ -12,7 +12,7 @@ namespace slidora::solver {
 // after that many. Tests weigh at once, so that small stages go through the same bounds.
 struct Tuning {
     std::uint32_t weighAfter = 20000;
-    std::uint32_t weighAgainAfter = 200000;
+    std::uint32_t weighAgainAfter = 2000000;
 };
 
 SolveReport searchBest(const GameState& position, const SolveOptions& options, const Tuning& tuning = {});

@@ -150,6 +150,23 @@ TEST(Solver, ARefusedStageComesBackWithTheReason) {
     EXPECT_FALSE(error.empty());
 }
 
+// Which items change how the hero moves: the kerosene, and a bottle on a cell a snowman can be
+// pushed onto (it stops the push). The search may weigh positions against each other by their
+// other bottles alone, so a bottle that stops a push must never count as one of those.
+TEST(Solver, ItemsThatStopAPushOrLightTheStoveAreNoMerePrizes) {
+    TempDir dir;
+    Game game;
+    std::string error;
+    ASSERT_TRUE(game.LoadStage(dir.write("stage.ST2", stageFileText({"", "#@..........mb#", "#b#######k####", "#.#"})), &error))
+        << error;
+    const solver::Layout layout(game.state());
+    ASSERT_EQ(layout.itemCount(), 3);
+    std::vector<bool> moving;
+    for (int i = 0; i < layout.itemCount(); ++i) moving.push_back(((layout.movingBits()[i / 64] >> (i % 64)) & 1u) != 0);
+    // In board order: the bottle behind the snowman, the bottle below the start, the kerosene.
+    EXPECT_EQ(moving, (std::vector<bool>{true, false, true}));
+}
+
 // An independent search over whole game states, without packing, for small random stages: the
 // packed positions must lose nothing that decides the future.
 struct PlainBest {
@@ -368,7 +385,9 @@ TEST(Stepper, MovesExactlyAsTheGameDoesAndPutsThePositionBack) {
 INSTANTIATE_TEST_SUITE_P(Tables, RandomTable,
                          ::testing::Values(TableCase{"Sparse", 20240611, 30, 3, 3},
                                            TableCase{"Busier", 777, 8, 6, 5},
-                                           TableCase{"Crowded", 4711, 4, 10, 6}),
+                                           TableCase{"Crowded", 4711, 4, 10, 6},
+                                           // Many bottles: positions that differ only in which were taken, and where.
+                                           TableCase{"Bottles", 31337, 3, 14, 4}),
                          [](const ::testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
