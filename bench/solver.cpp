@@ -9,7 +9,6 @@
 //   - the default bound keeping a search of the busiest stages (80 bottles, 40 snowmen) under
 //     the memory the README promises.
 #include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/answer_times.h"
 #include "bench/shipped_stages.h"
 #include "game/game.h"
 #include "game/solver.h"
@@ -33,6 +33,7 @@ namespace {
 using bench::loadShipped;
 using bench::reachablePositions;
 using bench::shippedStages;
+using bench::AnswerTimes;
 
 using Clock = std::chrono::steady_clock;
 
@@ -100,23 +101,13 @@ void solveGenerated(benchmark::State& state, int bottles, int snowmen, double li
 
 void deadEndShipped(benchmark::State& state, const GameState& start) {
     const std::vector<GameState> positions = reachablePositions(start);
-    std::vector<double> wall, cpu;
+    AnswerTimes times;
     int dead = 0, unknown = 0;
-    const auto cpuNow = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-    };
     for (auto _ : state) {
-        wall.clear();
-        cpu.clear();
+        times.clear();
         dead = unknown = 0;
         for (const GameState& p : positions) {
-            const auto t0 = Clock::now();
-            const double c0 = cpuNow();
-            const ReachReport r = canReachStove(p);
-            cpu.push_back(cpuNow() - c0);
-            wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            const ReachReport r = times.time([&] { return canReachStove(p); });
             dead += r.stove == Reach::No;
             unknown += r.stove == Reach::Unknown;
         }
@@ -124,17 +115,7 @@ void deadEndShipped(benchmark::State& state, const GameState& start) {
     state.counters["positions"] = static_cast<double>(positions.size());
     state.counters["dead_ends"] = dead;
     state.counters["unknown"] = unknown;
-    const auto median = [](std::vector<double> v) {
-        if (v.empty()) return 0.0;
-        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
-    const auto most = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); };
-    // Wall clock: other programs on the machine show here too; the thread's own time does not.
-    state.counters["median_ms"] = median(wall);
-    state.counters["worst_ms"] = most(wall);
-    state.counters["median_cpu_ms"] = median(cpu);
-    state.counters["worst_cpu_ms"] = most(cpu);
+    times.report(state);
 }
 
 void registerAll() {
@@ -170,10 +151,4 @@ void registerAll() {
 }  // namespace
 }  // namespace slidora
 
-int main(int argc, char** argv) {
-    slidora::registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return slidora::bench::runBenchmarks(argc, argv, slidora::registerAll); }
