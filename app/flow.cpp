@@ -21,9 +21,6 @@ namespace {
 
 QString chooseStageText() { return MainWindow::tr("プレイしたいＳＴＧファイルを選択してください"); }
 
-// Matches .ST2 in any letter case.
-QString stageFilter() { return MainWindow::tr("Slidoraステージ定義ファイル2 (*.[Ss][Tt]2)"); }
-
 constexpr std::chrono::milliseconds kStartDelay{500};
 
 // How often a chosen joystick is read while a direction is awaited; and, while none is plugged in,
@@ -34,7 +31,7 @@ constexpr int kStickLookMs = 1000;
 }  // namespace
 
 void MainWindow::startGame() {
-    const QString file = QFileDialog::getOpenFileName(this, QString(), dialogFile_, stageFilter(), nullptr,
+    const QString file = QFileDialog::getOpenFileName(this, QString(), dialogFile_, stageFileFilter(), nullptr,
                                                       QFileDialog::ReadOnly);
     if (file.isEmpty()) {
         showMessage(this, chooseStageText());

@@ -42,8 +42,8 @@ Language languageOfLocale(const char* lcAll, const char* lcMessages, const char*
 }
 
 Language chosenLanguage(int choice) {
-    if (choice == 1) return Language::Japanese;
-    if (choice == 2) return Language::English;
+    if (choice == languageJapanese) return Language::Japanese;
+    if (choice == languageEnglish) return Language::English;
     return languageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
 }
 

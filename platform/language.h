@@ -4,13 +4,16 @@ namespace slidora {
 
 enum class Language { Japanese, English };
 
+// The language choices of the settings, as stored: automatic (from the locale), Japanese, English.
+enum LanguageChoice : int { languageAutomatic = 0, languageJapanese = 1, languageEnglish = 2 };
+
 // The language of a messages locale as the environment gives it (LC_ALL, else LC_MESSAGES, else
 // LANG; null or empty ones are skipped): Japanese for a Japanese locale, for C and POSIX and when
 // none is set; English for any other.
 Language languageOfLocale(const char* lcAll, const char* lcMessages, const char* lang);
 
-// The language for a settings choice (0 automatic, 1 Japanese, 2 English), automatic reading this
-// process's environment.
+// The language for a settings choice (a LanguageChoice; anything else is automatic), automatic
+// reading this process's environment.
 Language chosenLanguage(int choice);
 
 // Makes the language the one of every text from now on: the game's catalogue (for Qt's widgets and,

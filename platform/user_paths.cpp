@@ -98,13 +98,18 @@ ShippedFiles shippedFiles() { return findShippedFiles(QCoreApplication::applicat
 QString configHome() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
 QString dataHome() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
 
-QString chooseSettingsFile(const QString& besideProgram) {
+QString settingsFileFor(const QString& besideProgram) {
     const QFileInfo beside(besideProgram);
     if (beside.exists() || isWritableFolder(beside.absolutePath())) return besideProgram;
-    const QString folder = configHome() + QStringLiteral("/slidora");
+    return configHome() + QStringLiteral("/slidora/slidora.ini");
+}
+
+QString chooseSettingsFile(const QString& besideProgram) {
+    const QString file = settingsFileFor(besideProgram);
     int ignored = 0;
-    makeFolder(folder, &ignored);  // a folder that cannot be made shows when the settings are saved
-    return folder + QStringLiteral("/slidora.ini");
+    // A folder that cannot be made shows when the settings are saved.
+    if (file != besideProgram) makeFolder(QFileInfo(file).path(), &ignored);
+    return file;
 }
 
 QString playerStagesFolder(const QString& shippedStages) {

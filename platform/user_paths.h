@@ -23,6 +23,8 @@ QString dataHome();
 // checkout, a portable copy); otherwise slidora/slidora.ini in the configuration folder, whose
 // folder is created here.
 QString chooseSettingsFile(const QString& besideProgram);
+// The same choice, without making any folder: for reading what the game would read.
+QString settingsFileFor(const QString& besideProgram);
 
 // Where the player's stages are: the shipped folder itself when the player may write there, else
 // slidora/stages in the data folder once it exists.

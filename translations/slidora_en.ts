@@ -104,6 +104,10 @@
         <source>%1 に書き込めません: %2</source>
         <translation>Cannot write %1: %2</translation>
     </message>
+    <message>
+        <source>Slidoraステージ定義ファイル2 (*.[Ss][Tt]2)</source>
+        <translation>Slidora stage files (*.[Ss][Tt]2)</translation>
+    </message>
 </context>
 <context>
     <name>Screen</name>
@@ -261,10 +265,6 @@
 </context>
 <context>
     <name>slidora::EditorWindow</name>
-    <message>
-        <source>Slidoraステージ定義ファイル2 (*.[Ss][Tt]2)</source>
-        <translation>Slidora stage files (*.[Ss][Tt]2)</translation>
-    </message>
     <message>
         <source>スタート</source>
         <translation>Start</translation>
@@ -457,10 +457,6 @@ Best score so far: %1</translation>
     <message>
         <source>プレイしたいＳＴＧファイルを選択してください</source>
         <translation>Please choose the stage file you want to play.</translation>
-    </message>
-    <message>
-        <source>Slidoraステージ定義ファイル2 (*.[Ss][Tt]2)</source>
-        <translation>Slidora stage files (*.[Ss][Tt]2)</translation>
     </message>
     <message>
         <source>ゲームが動いている間はテストプレイを始められません</source>

@@ -25,13 +25,12 @@
 #include "platform/message_box.h"
 #include "platform/picture_list.h"
 #include "ui/editor_board.h"
+#include "ui/stage_catalog.h"
 #include "view/frames.h"
 
 namespace slidora {
 
 namespace {
-
-QString stageFilter() { return EditorWindow::tr("Slidoraステージ定義ファイル2 (*.[Ss][Tt]2)"); }
 
 // The palette's names of the ten tile codes.
 const char* const kTileNames[10] = {
@@ -307,7 +306,7 @@ void EditorWindow::newStage() {
 void EditorWindow::open() {
     if (!changesSettled()) return;
     const QString start = path_.isEmpty() ? QString() : QFileInfo(path_).absolutePath();
-    const QString file = QFileDialog::getOpenFileName(this, QString(), start, stageFilter());
+    const QString file = QFileDialog::getOpenFileName(this, QString(), start, stageFileFilter());
     if (!file.isEmpty()) openFile(file);
 }
 
@@ -331,7 +330,7 @@ bool EditorWindow::saveAs() {
     const QString start = path_.isEmpty() ? QStringLiteral("new.ST2") : path_;
     // The dialog adds the suffix itself, so that its question before replacing a file is about the
     // file that will be written.
-    QFileDialog dialog(this, QString(), start, stageFilter());
+    QFileDialog dialog(this, QString(), start, stageFileFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("ST2"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;

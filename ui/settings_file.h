@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "platform/language.h"
+
 namespace slidora {
 
 // The four setting choices as stored in the settings file, with the defaults
@@ -21,8 +23,6 @@ struct SettingChoices {
 
 // The zoom choices: 0 is automatic, 1 to this many times.
 inline constexpr int kMostChosenZoom = 4;
-// The language choices: automatic (from the system's locale), Japanese, English.
-enum LanguageChoice : int { languageAutomatic = 0, languageJapanese = 1, languageEnglish = 2 };
 
 // What the settings dialog chooses beyond the four choices; automatic ones are only written over a
 // key already there, so a file that never chose keeps its lines.

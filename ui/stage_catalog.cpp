@@ -1,5 +1,6 @@
 #include "ui/stage_catalog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,6 +70,10 @@ StageRow readRow(const QDir& dir, const QString& name) {
 }
 
 }  // namespace
+
+QString stageFileFilter() {
+    return QCoreApplication::translate("Files", "Slidoraステージ定義ファイル2 (*.[Ss][Tt]2)");
+}
 
 std::vector<StageRow> scanStageFolder(const QString& folder, QString* indexError) {
     const QDir dir(folder);

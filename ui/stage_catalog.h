@@ -40,6 +40,9 @@ constexpr std::int64_t kMaxIndexBytes = 1 << 20;
 // proven best here. indexError says why the index could not be used, if it could not.
 std::vector<StageRow> scanStageFolder(const QString& folder, QString* indexError = nullptr);
 
+// The file dialogs' filter for stage files, .ST2 in any letter case.
+QString stageFileFilter();
+
 // What the search found for a board, kept between runs so the list opens at once: the proven best
 // score, or that the bounded search could not prove one.
 struct ProvenBest {

@@ -8,7 +8,6 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QString>
 
@@ -34,13 +33,10 @@ std::unique_ptr<QGuiApplication> guiApplication() {
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-// The choice in the game's settings file, read where the game beside this program reads it (it
-// is never created here): beside the game, else in the player's configuration folder.
+// The choice in the game's settings file, read where the game beside this program reads it.
 int gameLanguageChoice() {
     const QString beside = settingsFilePathFor(QCoreApplication::applicationDirPath() + QStringLiteral("/slidora"));
-    for (const QString& path : {beside, configHome() + QStringLiteral("/slidora/slidora.ini")})
-        if (QFileInfo::exists(path)) return readSettingsFile(path).language;
-    return languageAutomatic;
+    return readSettingsFile(settingsFileFor(beside)).language;
 }
 
 }  // namespace
