@@ -68,13 +68,20 @@ public:
             window_ = xdotool({"search", "--name", "^The Slidora ver.3.1$"}).section('\n', 0, 0);
             if (window_.isEmpty()) QThread::msleep(100);
         }
-        if (!window_.isEmpty()) xdotool({"windowactivate", "--sync", window_});
+        // The game starts its stage once it is the active application. A request to activate a
+        // window that is not mapped yet is dropped, so ask again until the window manager has done it.
+        for (t.restart(); !window_.isEmpty() && !active_ && t.elapsed() < 15000; QThread::msleep(200)) {
+            xdotool({"windowactivate", window_});
+            QThread::msleep(100);
+            active_ = xdotool({"getactivewindow"}) == window_;
+        }
     }
     ~Game() {
         process_.kill();
         process_.waitForFinished(5000);
     }
-    bool up() const { return !window_.isEmpty(); }
+    // The window is shown and active.
+    bool up() const { return !window_.isEmpty() && active_; }
     const QString& window() const { return window_; }
 
     // The window's contents (menu bar and client area) as the screen shows them.
@@ -129,6 +136,14 @@ public:
         if (!process_.waitForFinished(5000)) return -1;
         return t.elapsed();
     }
+    // What the screen shows, for a failure message: the active window and the game's visible ones.
+    std::string describe() const {
+        QStringList names;
+        for (const QString& w : xdotool({"search", "--onlyvisible", "--pid", QString::number(process_.processId())}).split('\n'))
+            if (!w.isEmpty()) names << xdotool({"getwindowname", w});
+        return "active: \"" + xdotool({"getactivewindow", "getwindowname"}).toStdString() + "\"; the game's windows: " +
+               names.join(" | ").toStdString();
+    }
     int exitCode() const { return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1; }
     // A key held long enough for the input timer to see it, then released.
     void press(QChar move) const {
@@ -141,6 +156,7 @@ public:
 private:
     QProcess process_;
     QString window_;
+    bool active_ = false;
 };
 
 // How many pixels in a rectangle are close to a colour.
@@ -568,8 +584,8 @@ protected:
 TEST_F(ZoomedWindow, ClientAreaIsTheLargestWholeZoomAndScalesDownToThePlainFrame) {
     // One game at a time: both windows have the same title.
     auto zoomed = std::make_unique<Game>(stage, gameWithSettings("auto", ""));
-    ASSERT_TRUE(zoomed->up());
-    ASSERT_TRUE(inPlay(zoomed->settle(inPlay, 20000)));
+    ASSERT_TRUE(zoomed->up()) << zoomed->describe();
+    ASSERT_TRUE(inPlay(zoomed->settle(inPlay, 20000))) << zoomed->describe();
     const QImage window = zoomed->whole();
     zoomed.reset();
     keep(window, "zoomed-window");
@@ -584,9 +600,9 @@ TEST_F(ZoomedWindow, ClientAreaIsTheLargestWholeZoomAndScalesDownToThePlainFrame
     QImage small;
     EXPECT_EQ(blocksOf(window.copy(0, menuBar, n * 640, n * 481), n, &small), "");
     Game plain(stage, gameWithSettings("plain", "[Setting]\nzoom=1\n"));
-    ASSERT_TRUE(plain.up());
+    ASSERT_TRUE(plain.up()) << plain.describe();
     const QImage frame = plain.settle(inPlay, 20000);
-    ASSERT_TRUE(inPlay(frame));
+    ASSERT_TRUE(inPlay(frame)) << plain.describe();
     EXPECT_EQ(plain.whole().width(), 640);
     EXPECT_EQ(difference(small, frame), "") << "the zoomed play screen, scaled down, is the plain one";
     keep(frame, "plain-client");
@@ -594,8 +610,8 @@ TEST_F(ZoomedWindow, ClientAreaIsTheLargestWholeZoomAndScalesDownToThePlainFrame
 
 TEST_F(ZoomedWindow, FullScreenCentresTheLargestZoomOnBlackAndEscapeComesBack) {
     Game game(stage, gameWithSettings("full", ""));
-    ASSERT_TRUE(game.up());
-    ASSERT_TRUE(inPlay(game.settle(inPlay, 20000)));
+    ASSERT_TRUE(game.up()) << game.describe();
+    ASSERT_TRUE(inPlay(game.settle(inPlay, 20000))) << game.describe();
     const QImage before = game.whole();
     const int windowed = before.width() / 640;
     QImage frame;
