@@ -628,13 +628,13 @@ void Search::report(SolveReport& out) {
 }  // namespace
 
 std::uint64_t bytesPerState(const GameState& position) {
-    // Its key, tiles, parent and move, two to four hash slots, a queue entry or two, and its
-    // share of the places' outlooks; as a rival, its prizes left twice, its shared parts, what
-    // it holds and its link, and two to four hash slots.
+    // Its key, tiles, parent and move, two to four hash slots of 8 bytes, a queue entry or two,
+    // and its share of the places' outlooks; as a rival, its prizes left twice, its shared parts,
+    // what it holds and its link, and two to four hash slots.
     const Layout layout(position);
     const auto itemBytes = 8u * static_cast<std::uint64_t>(layout.itemWords());
-    return 8u * static_cast<std::uint64_t>(layout.words()) + 4 + 4 + 1 + 16 + 16 + 8 + 3 * itemBytes +
-           8u * static_cast<std::uint64_t>(layout.placeWords()) + 4 + 4 + 4 + 16;
+    return 8u * static_cast<std::uint64_t>(layout.words()) + 4 + 4 + 1 + 32 + 16 + 8 + 3 * itemBytes +
+           8u * static_cast<std::uint64_t>(layout.placeWords()) + 4 + 4 + 4 + 32;
 }
 
 SolveReport searchBest(const GameState& position, const SolveOptions& options, const Tuning& tuning) {

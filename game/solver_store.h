@@ -67,45 +67,48 @@ public:
     }
 
     std::optional<std::uint32_t> find(const std::uint64_t* key) const {
-        const std::uint32_t entry = table_[slot(key)];
+        const std::uint64_t entry = table_[slot(key, hash(key))];
         if (entry == 0) return std::nullopt;
-        return entry - 1;
+        return indexOf(entry);
     }
     // Where a key is or belongs, found once for a look-up that may be followed by an insert.
     struct Spot {
         std::size_t slot = 0;
+        std::uint64_t tag = 0;
         std::optional<std::uint32_t> index;  // when the key is there
     };
     Spot locate(const std::uint64_t* key) const {
-        const std::size_t at = slot(key);
-        if (table_[at] == 0) return {at, std::nullopt};
-        return {at, table_[at] - 1};
+        const std::uint64_t h = hash(key);
+        const std::size_t at = slot(key, h);
+        if (table_[at] == 0) return {at, tagOf(h), std::nullopt};
+        return {at, tagOf(h), indexOf(table_[at])};
     }
     // Inserts a key that locate found missing, with nothing inserted since.
     std::uint32_t insertAt(const Spot& spot, const std::uint64_t* key) {
         const std::uint32_t index = size();
         keys_.append(key);
-        table_[spot.slot] = index + 1;
+        table_[spot.slot] = spot.tag | (index + 1);
         if (std::size_t{size()} * 2 > table_.size()) grow();
         return index;
     }
 
     // The key's index and whether it was new.
     std::pair<std::uint32_t, bool> insert(const std::uint64_t* key) {
-        std::size_t at = slot(key);
-        if (table_[at] != 0) return {table_[at] - 1, false};
+        const std::uint64_t h = hash(key);
+        const std::size_t at = slot(key, h);
+        if (table_[at] != 0) return {indexOf(table_[at]), false};
         const std::uint32_t index = size();
         keys_.append(key);
-        table_[at] = index + 1;
+        table_[at] = tagOf(h) | (index + 1);
         if (std::size_t{size()} * 2 > table_.size()) grow();
         return {index, true};
     }
 
-    std::size_t bytes() const { return keys_.bytes() + table_.capacity() * sizeof(std::uint32_t); }
+    std::size_t bytes() const { return keys_.bytes() + table_.capacity() * sizeof(std::uint64_t); }
     // Memory the next insert may take, at its peak.
     std::size_t bytesToGrow() const {
         const bool rehash = (std::size_t{size()} + 1) * 2 > table_.size();
-        return keys_.bytesToGrow() + (rehash ? table_.size() * 2 * sizeof(std::uint32_t) : 0);
+        return keys_.bytesToGrow() + (rehash ? table_.size() * 2 * sizeof(std::uint64_t) : 0);
     }
 
 private:
@@ -126,25 +129,33 @@ private:
         for (int i = 0; i < words_; ++i) h = mix(h ^ key[i]);
         return h;
     }
-    // The slot holding this key, or the empty slot where it belongs.
-    std::size_t slot(const std::uint64_t* key) const {
+    // A slot holds the high half of its key's hash above the key's index + 1, so a look-up only
+    // reads the keys whose hashes agree: most probes then touch the table alone.
+    static std::uint64_t tagOf(std::uint64_t h) { return h & 0xffffffff00000000u; }
+    static std::uint32_t indexOf(std::uint64_t entry) { return static_cast<std::uint32_t>(entry) - 1; }
+    // The slot holding this key (of hash h), or the empty slot where it belongs.
+    std::size_t slot(const std::uint64_t* key, std::uint64_t h) const {
         const std::size_t mask = table_.size() - 1;
-        for (std::size_t at = hash(key) & mask;; at = (at + 1) & mask) {
-            const std::uint32_t entry = table_[at];
+        const std::uint64_t tag = tagOf(h);
+        for (std::size_t at = h & mask;; at = (at + 1) & mask) {
+            const std::uint64_t entry = table_[at];
             if (entry == 0) return at;
-            if (same(key, keys_.record(entry - 1))) return at;
+            if (tagOf(entry) == tag && same(key, keys_.record(indexOf(entry)))) return at;
         }
     }
     void grow() {
-        std::vector<std::uint32_t> old(table_.size() * 2, 0);
+        std::vector<std::uint64_t> old(table_.size() * 2, 0);
         old.swap(table_);
-        for (std::uint32_t entry : old)
-            if (entry != 0) table_[slot(keys_.record(entry - 1))] = entry;
+        for (std::uint64_t entry : old)
+            if (entry != 0) {
+                const std::uint64_t* key = keys_.record(indexOf(entry));
+                table_[slot(key, hash(key))] = entry;
+            }
     }
 
     int words_;
     BlockArray<std::uint64_t> keys_;
-    std::vector<std::uint32_t> table_;  // index + 1; 0 empty
+    std::vector<std::uint64_t> table_;  // hash tag | index + 1; 0 empty
 };
 
 // Entries by an integer priority, the highest first; among equals the latest first, so the
