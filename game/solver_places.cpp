@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::uint8_t kNoEnd = 0, kSuccess = 1, kFailure = 2;
 constexpr std::uint8_t kGoalAhead = 1, kCrushAhead = 2;
+constexpr std::uint32_t kStays = 0xffffffffu, kAskRules = 0xfffffffeu;
 
 int placeWordsOf(const Layout& layout) { return (kCellBits * (1 + layout.snowmenCount()) + 1 + 63) / 64; }
 
@@ -43,7 +44,7 @@ PlaceMap::PlaceMap(const Layout& layout, std::uint32_t maxPlaces, std::size_t ma
 }
 
 std::size_t PlaceMap::bytes() const {
-    return places_.bytes() + firstEdge_.bytes() + edges_.bytes() + masks_.bytes() + reach_.bytes() + ends_.bytes() +
+    return places_.bytes() + firstEdge_.bytes() + steps_.bytes() + edges_.bytes() + masks_.bytes() + reach_.bytes() + ends_.bytes() +
            (shares_.capacity() + goalTiles_.capacity() + crushTiles_.capacity() + goalVia_.capacity() + crushVia_.capacity() +
             bottleOf_.capacity() + hardGoal_.capacity() + hardCrush_.capacity()) *
                sizeof(std::int32_t);
@@ -57,24 +58,46 @@ void PlaceMap::packPlace(const Position& p, bool kerosene, std::uint64_t* key) c
     w.put(kerosene ? 1 : 0, 1);
 }
 
-std::optional<PlaceMap::Outlook> PlaceMap::outlook(const Position& p) const {
+std::optional<std::uint32_t> PlaceMap::placeOf(const Position& p) const {
     packPlace(p, layout_.keroseneOf(p), key_.data());
-    const auto index = places_.find(key_.data());
+    return places_.find(key_.data());
+}
+
+PlaceMap::Step PlaceMap::step(std::uint32_t place, int direction) const {
+    const std::uint32_t e = steps_[std::size_t{place} * 4 + static_cast<std::size_t>(direction)];
+    if (e == kStays) return {Step::Stays};
+    if (e == kAskRules) return {Step::AskRules};
+    return {Step::Known, edges_[e].to, edges_[e].tiles, masks_.record(edges_[e].items)};
+}
+
+void PlaceMap::standAt(std::uint32_t place, Position& p) const {
+    BitReader r(places_.key(place));
+    p.hero = static_cast<int>(r.get(kCellBits));
+    p.snowmen.resize(layout_.snowmenCount());
+    for (int& cell : p.snowmen) cell = static_cast<int>(r.get(kCellBits));
+}
+
+std::optional<PlaceMap::Outlook> PlaceMap::outlook(const Position& p) const {
+    const auto index = placeOf(p);
     if (!index) return std::nullopt;
+    return outlookAt(*index);
+}
+
+PlaceMap::Outlook PlaceMap::outlookAt(std::uint32_t place) const {
     Outlook o;
-    o.items = masks_.record(reach_[*index]);
-    o.goal = (ends_[*index] & kGoalAhead) != 0;
-    o.crush = (ends_[*index] & kCrushAhead) != 0;
+    o.items = masks_.record(reach_[place]);
+    o.goal = (ends_[place] & kGoalAhead) != 0;
+    o.crush = (ends_[place] & kCrushAhead) != 0;
     // A place that reaches no such end is never asked for its figure.
-    o.goalTiles = goalTiles_[*index] == kFar ? 0 : goalTiles_[*index];
-    o.crushTiles = crushTiles_[*index] == kFar ? 0 : crushTiles_[*index];
+    o.goalTiles = goalTiles_[place] == kFar ? 0 : goalTiles_[place];
+    o.crushTiles = crushTiles_[place] == kFar ? 0 : crushTiles_[place];
     if (bottles_ > 0) {
-        o.goalVia = &goalVia_[static_cast<std::size_t>(*index) * bottles_];
-        o.crushVia = &crushVia_[static_cast<std::size_t>(*index) * bottles_];
+        o.goalVia = &goalVia_[static_cast<std::size_t>(place) * bottles_];
+        o.crushVia = &crushVia_[static_cast<std::size_t>(place) * bottles_];
     }
     if (hard_ > 0) {
-        o.hardGoal = &hardGoal_[static_cast<std::size_t>(*index) << hard_];
-        o.hardCrush = &hardCrush_[static_cast<std::size_t>(*index) << hard_];
+        o.hardGoal = &hardGoal_[static_cast<std::size_t>(place) << hard_];
+        o.hardCrush = &hardCrush_[static_cast<std::size_t>(place) << hard_];
     }
     return o;
 }
@@ -130,15 +153,22 @@ void PlaceMap::build(std::uint32_t maxPlaces, std::size_t maxBytes, const std::s
                 packPlace(after, s.HasKerosene == 1, key.data());
                 e.to = places_.insert(key.data()).first;
             }
+            // Where every item there and every item gone agree, so do all the boards between.
+            const bool agree = ways[1].end == ways[0].end && ways[1].to == ways[0].to && ways[1].tiles == ways[0].tiles;
+            std::uint32_t step = kAskRules;
             for (int way = 0; way < 2; ++way) {
                 Edge e = ways[way];
-                if (way == 1 && e.end == ways[0].end && e.to == ways[0].to && e.tiles == ways[0].tiles) break;
-                if (e.end == kNoEnd && e.to == index && std::all_of(passed.begin(), passed.end(), [](std::uint64_t w) { return w == 0; }))
+                if (way == 1 && agree) break;
+                if (e.end == kNoEnd && e.to == index && std::all_of(passed.begin(), passed.end(), [](std::uint64_t w) { return w == 0; })) {
+                    if (agree) step = kStays;
                     continue;
+                }
+                if (agree && e.end == kNoEnd) step = static_cast<std::uint32_t>(edges_.size());
                 e.items = static_cast<std::uint32_t>(masks_.size());
                 masks_.append(passed.data());
                 edges_.push_back(e);
             }
+            steps_.push_back(step);
         }
     }
     firstEdge_.push_back(static_cast<std::uint32_t>(edges_.size()));

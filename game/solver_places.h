@@ -11,7 +11,8 @@
 //   - the fewest tiles any way on pays to reach the goal, or to end in a crush, and the same
 //     for ways that take a given bottle first;
 //   - on request, for a few bottles that cost most to take, the best any way on can make of
-//     them alone (200 each taken, less every tile), for each set of them still there.
+//     them alone (200 each taken, less every tile), for each set of them still there;
+//   - the moves no item can change, so the search plays them from the map, not through the rules.
 
 #include <cstdint>
 #include <limits>
@@ -63,6 +64,21 @@ public:
     static constexpr std::int32_t kFar = std::numeric_limits<std::int32_t>::max();
     // The outlook of a position's place; nullopt for a place the map does not hold.
     std::optional<Outlook> outlook(const Position& p) const;
+    Outlook outlookAt(std::uint32_t place) const;
+
+    // The index of a position's place; nullopt for a place the map does not hold.
+    std::optional<std::uint32_t> placeOf(const Position& p) const;
+    // A move the map can play alone: from any position at the place, it leads to the same place
+    // for the same tiles and takes the items it passes that are still there.
+    struct Step {
+        enum Kind : std::uint8_t { Stays, Known, AskRules } kind = AskRules;  // AskRules: an end, or the items decide
+        std::uint32_t to = 0;
+        std::int32_t tiles = 0;
+        const std::uint64_t* passed = nullptr;  // item bits (layout order)
+    };
+    Step step(std::uint32_t place, int direction) const;
+    // The hero's and the snowmen's cells of a place, into a position (its items left as they are).
+    void standAt(std::uint32_t place, Position& p) const;
     // In 64ths of a tile: the least a move pays per bottle for taking this item.
     std::int32_t share(int item) const { return shares_[item]; }
     // The bottle's place among the bottles, or -1 for an item that is none.
@@ -85,6 +101,7 @@ private:
     PackedSet places_;
     std::vector<Position> pending_;  // places found and not yet mapped, by index
     BlockArray<std::uint32_t> firstEdge_;  // per place, its first edge; the next place's first ends it
+    BlockArray<std::uint32_t> steps_;      // per place and direction: an edge, kStays or kAskRules
     BlockArray<Edge> edges_;
     BlockArray<std::uint64_t> masks_;  // item words of edges, then of components
     BlockArray<std::uint32_t> reach_;  // per place: item words index of what it may still enter

@@ -79,14 +79,17 @@ private:
         bool goal = false;         // the goal may still be reached; else only a crush may end the game
     };
 
-    Bound boundOf(const Position& p, std::int32_t tiles, const std::uint64_t** aheadOut = nullptr);
+    // place: the position's place in the map, when the caller knows it.
+    Bound boundOf(const Position& p, std::int32_t tiles, const std::uint64_t** aheadOut = nullptr,
+                  std::optional<std::uint32_t> place = std::nullopt);
     const PlaceOutlook& outlookOf(const Position& p);
     bool useful(const Bound& b) const {
         if (b.key == kNone) return false;
         return b.key > (b.goal ? success_ : std::max(success_, failure_));
     }
     void expand(std::uint32_t index, std::int32_t tiles, std::int32_t key);
-    void offer(const Position& p, std::int32_t tiles, std::int32_t parentKey, std::uint32_t from, int d);
+    void offer(const Position& p, std::int32_t tiles, std::int32_t parentKey, std::uint32_t from, int d,
+               std::optional<std::uint32_t> place = std::nullopt);
     void lose(const Bound& b);
     bool outdone(const Position& p, std::int32_t tiles, const std::uint64_t* ahead);
     void rival();
@@ -184,14 +187,14 @@ const PlaceOutlook& Search::outlookOf(const Position& p) {
     return placeOutlooks_[placeOutlooks_.size() - 1];
 }
 
-Search::Bound Search::boundOf(const Position& p, std::int32_t tiles, const std::uint64_t** aheadOut) {
+Search::Bound Search::boundOf(const Position& p, std::int32_t tiles, const std::uint64_t** aheadOut, std::optional<std::uint32_t> place) {
     const std::uint64_t* ahead = nullptr;
     bool goal = false, crush = false, shares = false;
     std::int32_t goalTiles = 0, crushTiles = 0;
     const std::vector<std::uint64_t>& bottles = layout_.bottleBits();
     const std::vector<std::uint64_t>& kerosene = layout_.keroseneBits();
     std::optional<PlaceMap::Outlook> mapped;
-    if (map_) mapped = map_->outlook(p);
+    if (map_) mapped = place ? map_->outlookAt(*place) : map_->outlook(p);
     if (mapped) {
         ahead = mapped->items;
         goal = mapped->goal;
@@ -390,13 +393,14 @@ void Search::record(const MoveOutcome& end, Moves moves) {
     if (beatsBest) best_ = std::move(found);
 }
 
-void Search::offer(const Position& p, std::int32_t tiles, std::int32_t parentKey, std::uint32_t from, int d) {
+void Search::offer(const Position& p, std::int32_t tiles, std::int32_t parentKey, std::uint32_t from, int d,
+                   std::optional<std::uint32_t> place) {
     layout_.pack(p, child_.data());
     const PackedSet::Spot spot = positions_.locate(child_.data());
     const auto known = spot.index;
     if (known && tiles_[*known] <= tiles) return;
     const std::uint64_t* ahead = nullptr;
-    Bound b = boundOf(p, tiles, &ahead);
+    Bound b = boundOf(p, tiles, &ahead, place);
     keyed_ = false;
     if (!useful(b) || (ahead && outdone(p, tiles, ahead))) return;
     if (!known && (positions_.size() >= maxStates_ || !roomForOne())) {
@@ -428,9 +432,28 @@ void Search::offer(const Position& p, std::int32_t tiles, std::int32_t parentKey
 void Search::expand(std::uint32_t index, std::int32_t tiles, std::int32_t key) {
     positions_.copyKey(index, here_.data());
     const Position here = layout_.unpack(here_.data());
-    stepper_.stand(here, tiles);
+    // Moves the map knows are played from it; the rules play the rest (ends among them).
+    const std::optional<std::uint32_t> place = map_ ? map_->placeOf(here) : std::nullopt;
+    bool stood = false;
     for (int d = 0; d < 4; ++d) {
         std::int32_t paid = 0;
+        if (place) {
+            const PlaceMap::Step step = map_->step(*place, d);
+            if (step.kind == PlaceMap::Step::Stays) continue;
+            if (step.kind == PlaceMap::Step::Known) {
+                map_->standAt(step.to, next_);
+                next_.taken = here.taken;
+                bool takes = false;
+                for (int i = 0; i < layout_.itemWords(); ++i) {
+                    takes = takes || (step.passed[i] & ~here.taken[i]) != 0;
+                    next_.taken[i] |= step.passed[i];
+                }
+                if (step.to != *place || takes) offer(next_, tiles + step.tiles, key, index, d, step.to);
+                continue;
+            }
+        }
+        if (!stood) stepper_.stand(here, tiles);
+        stood = true;
         const MoveOutcome outcome = stepper_.move(d, next_, paid);
         if (outcome.result != PlayResult::Playing) {
             record(outcome, index, d);
