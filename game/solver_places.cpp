@@ -70,11 +70,12 @@ PlaceMap::Step PlaceMap::step(std::uint32_t place, int direction) const {
     return {Step::Known, edges_[e].to, edges_[e].tiles, masks_.record(edges_[e].items)};
 }
 
-void PlaceMap::standAt(std::uint32_t place, Position& p) const {
+bool PlaceMap::standAt(std::uint32_t place, Position& p) const {
     BitReader r(places_.key(place));
     p.hero = static_cast<int>(r.get(kCellBits));
     p.snowmen.resize(layout_.snowmenCount());
     for (int& cell : p.snowmen) cell = static_cast<int>(r.get(kCellBits));
+    return r.get(1) != 0;
 }
 
 std::optional<PlaceMap::Outlook> PlaceMap::outlook(const Position& p) const {
@@ -122,13 +123,8 @@ void PlaceMap::build(std::uint32_t maxPlaces, std::size_t maxBytes, const std::s
     for (std::uint32_t index = 0; index < places_.size(); ++index) {
         if (places_.size() > maxPlaces || bytes() > maxBytes) return;  // the caller does without the map
         if (index % 1024 == 0 && stop.stop_requested()) return;
-        places_.copyKey(index, key.data());
-        BitReader r(key.data());
         Position here;
-        here.hero = static_cast<int>(r.get(kCellBits));
-        here.snowmen.resize(layout_.snowmenCount());
-        for (int& cell : here.snowmen) cell = static_cast<int>(r.get(kCellBits));
-        const bool kerosene = r.get(1) != 0;
+        const bool kerosene = standAt(index, here);
 
         firstEdge_.push_back(static_cast<std::uint32_t>(edges_.size()));
         for (int d = 0; d < 4; ++d) {

@@ -77,8 +77,9 @@ public:
         const std::uint64_t* passed = nullptr;  // item bits (layout order)
     };
     Step step(std::uint32_t place, int direction) const;
-    // The hero's and the snowmen's cells of a place, into a position (its items left as they are).
-    void standAt(std::uint32_t place, Position& p) const;
+    // The hero's and the snowmen's cells of a place, into a position (its items left as they are);
+    // whether the kerosene is held there.
+    bool standAt(std::uint32_t place, Position& p) const;
     // In 64ths of a tile: the least a move pays per bottle for taking this item.
     std::int32_t share(int item) const { return shares_[item]; }
     // The bottle's place among the bottles, or -1 for an item that is none.
@@ -99,7 +100,6 @@ private:
 
     const Layout& layout_;
     PackedSet places_;
-    std::vector<Position> pending_;  // places found and not yet mapped, by index
     BlockArray<std::uint32_t> firstEdge_;  // per place, its first edge; the next place's first ends it
     BlockArray<std::uint32_t> steps_;      // per place and direction: an edge, kStays or kAskRules
     BlockArray<Edge> edges_;

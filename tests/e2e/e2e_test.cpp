@@ -30,6 +30,28 @@ QString xdotool(const QStringList& args) {
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
+// Asks the window manager to activate a window until it has: the keys go to the active window, and
+// a request for a window that is not mapped yet is dropped. Whether it became active.
+bool activate(const QString& window, int timeoutMs = 15000) {
+    QElapsedTimer t;
+    for (t.start(); t.elapsed() < timeoutMs; QThread::msleep(200)) {
+        xdotool({"windowactivate", window});
+        QThread::msleep(100);
+        if (xdotool({"getactivewindow"}) == window) return true;
+    }
+    return false;
+}
+
+// The names of a program's windows (the visible ones alone, or all), for a failure message.
+std::string windowNames(qint64 pid, bool onlyVisible) {
+    QStringList search{"search", "--pid", QString::number(pid)};
+    if (onlyVisible) search.insert(1, "--onlyvisible");
+    QStringList names;
+    for (const QString& w : xdotool(search).split('\n'))
+        if (!w.isEmpty()) names << xdotool({"getwindowname", w});
+    return names.join(" | ").toStdString();
+}
+
 std::map<QString, QString> solutions() {
     std::map<QString, QString> result;
     QFile file(env("SLIDORA_STAGES") + "/solutions.txt");
@@ -68,13 +90,8 @@ public:
             window_ = xdotool({"search", "--name", "^The Slidora ver.3.1$"}).section('\n', 0, 0);
             if (window_.isEmpty()) QThread::msleep(100);
         }
-        // The game starts its stage once it is the active application. A request to activate a
-        // window that is not mapped yet is dropped, so ask again until the window manager has done it.
-        for (t.restart(); !window_.isEmpty() && !active_ && t.elapsed() < 15000; QThread::msleep(200)) {
-            xdotool({"windowactivate", window_});
-            QThread::msleep(100);
-            active_ = xdotool({"getactivewindow"}) == window_;
-        }
+        // The game starts its stage once it is the active application.
+        active_ = !window_.isEmpty() && activate(window_);
     }
     ~Game() {
         process_.kill();
@@ -129,7 +146,7 @@ public:
     // input, not to the window: sent to a window that is gone by the time of the key release, the
     // release never comes, and the held keys repeat, closing every window that opens after.
     qint64 closeAndTimeExit() {
-        xdotool({"windowactivate", "--sync", window_});
+        activate(window_);
         QElapsedTimer t;
         t.start();
         xdotool({"key", "alt+F4"});
@@ -138,11 +155,8 @@ public:
     }
     // What the screen shows, for a failure message: the active window and the game's visible ones.
     std::string describe() const {
-        QStringList names;
-        for (const QString& w : xdotool({"search", "--onlyvisible", "--pid", QString::number(process_.processId())}).split('\n'))
-            if (!w.isEmpty()) names << xdotool({"getwindowname", w});
         return "active: \"" + xdotool({"getactivewindow", "getwindowname"}).toStdString() + "\"; the game's windows: " +
-               names.join(" | ").toStdString();
+               windowNames(process_.processId(), true);
     }
     int exitCode() const { return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1; }
     // A key held long enough for the input timer to see it, then released.
@@ -272,7 +286,7 @@ TEST_F(EndToEnd, StageListStartsStageOneWhichClears) {
     xdotool({"key", "--window", game.window(), "ctrl+l"});
     const QString list = findWindow(QStringLiteral("ステージ選択"));
     ASSERT_FALSE(list.isEmpty()) << "no stage list";
-    xdotool({"windowactivate", "--sync", list});
+    ASSERT_TRUE(activate(list)) << "the stage list never became the active window";
     QThread::msleep(300);
     QGuiApplication::primaryScreen()->grabWindow(list.toULongLong()).save(
         qEnvironmentVariable("SLIDORA_E2E_SHOTS", dir.path()) + "/stage-list.png");
@@ -425,22 +439,12 @@ TEST_F(EndToEnd, EditOptionOpensTheEditorOnTheStage) {
         editor = xdotool({"search", "--onlyvisible", "--name", "^drawn.ST2 - "}).section('\n', 0, 0);
         if (editor.isEmpty()) QThread::msleep(100);
     }
-    if (editor.isEmpty()) {
-        QStringList names;
-        for (const QString& w : xdotool({"search", "--pid", QString::number(game.processId())}).split('\n'))
-            if (!w.isEmpty()) names << xdotool({"getwindowname", w});
-        FAIL() << "no editor window; the program's windows: " << names.join(" | ").toStdString();
-    }
+    if (editor.isEmpty()) FAIL() << "no editor window; the program's windows: " << windowNames(game.processId(), false);
     QString main;
     for (t.restart(); main.isEmpty() && t.elapsed() < 15000; QThread::msleep(100))
         main = xdotool({"search", "--onlyvisible", "--name", "^The Slidora ver.3.1$"});
     EXPECT_FALSE(main.isEmpty()) << "the game window is not up beside the editor";
-    // The keys go to the active window: wait until that is the editor.
-    for (t.restart(); t.elapsed() < 15000; QThread::msleep(200)) {
-        xdotool({"windowactivate", "--sync", editor});
-        if (xdotool({"getactivewindow"}) == editor) break;
-    }
-    ASSERT_EQ(xdotool({"getactivewindow"}), editor);
+    ASSERT_TRUE(activate(editor)) << "the editor never became the active window";
     QThread::msleep(300);
     // A lit stove four cells right of the start, by keyboard; then saved.
     xdotool({"key", "--delay", "80", "2", "Right", "Right", "Right", "Right", "space", "ctrl+s"});
