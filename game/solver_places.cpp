@@ -16,20 +16,35 @@ constexpr std::uint32_t kStays = 0xffffffffu, kAskRules = 0xfffffffeu;
 
 int placeWordsOf(const Layout& layout) { return (kCellBits * (1 + layout.snowmenCount()) + 1 + 63) / 64; }
 
-using Reached = std::pair<std::int32_t, std::uint32_t>;  // a figure, a place
+// Places by a whole figure, the least first, for searches whose figures never fall below the
+// last one taken (tiles are never negative): a bucket per figure, so no heap to keep in order.
+class Frontier {
+public:
+    void clear(std::int32_t least) {
+        for (std::size_t at = at_; at < buckets_.size(); ++at) buckets_[at].clear();
+        least_ = least;
+        at_ = 0;
+    }
+    void push(std::int32_t figure, std::uint32_t place) {
+        const auto at = static_cast<std::size_t>(figure - least_);
+        if (at >= buckets_.size()) buckets_.resize(at + 1);
+        buckets_[at].push_back(place);
+    }
+    // The next place and its figure; false when none is left.
+    bool pop(std::int32_t& figure, std::uint32_t& place) {
+        while (at_ < buckets_.size() && buckets_[at_].empty()) ++at_;
+        if (at_ == buckets_.size()) return false;
+        place = buckets_[at_].back();
+        buckets_[at_].pop_back();
+        figure = least_ + static_cast<std::int32_t>(at_);
+        return true;
+    }
 
-// Takes the place with the least figure off a heap.
-Reached nearest(std::vector<Reached>& heap) {
-    std::pop_heap(heap.begin(), heap.end(), std::greater<>());
-    const Reached r = heap.back();
-    heap.pop_back();
-    return r;
-}
-
-void reach(std::vector<Reached>& heap, std::int32_t figure, std::uint32_t place) {
-    heap.push_back({figure, place});
-    std::push_heap(heap.begin(), heap.end(), std::greater<>());
-}
+private:
+    std::vector<std::vector<std::uint32_t>> buckets_;
+    std::size_t at_ = 0;
+    std::int32_t least_ = 0;
+};
 
 }  // namespace
 
@@ -46,8 +61,9 @@ PlaceMap::PlaceMap(const Layout& layout, std::uint32_t maxPlaces, std::size_t ma
 std::size_t PlaceMap::bytes() const {
     return places_.bytes() + firstEdge_.bytes() + steps_.bytes() + edges_.bytes() + masks_.bytes() + reach_.bytes() + ends_.bytes() +
            (shares_.capacity() + goalTiles_.capacity() + crushTiles_.capacity() + goalVia_.capacity() + crushVia_.capacity() +
-            bottleOf_.capacity() + hardGoal_.capacity() + hardCrush_.capacity()) *
-               sizeof(std::int32_t);
+            bottleOf_.capacity() + itemOfBottle_.capacity() + hardGoal_.capacity() + hardCrush_.capacity()) *
+               sizeof(std::int32_t) +
+           (goalOrder_.capacity() + crushOrder_.capacity()) * sizeof(std::uint16_t);
 }
 
 void PlaceMap::packPlace(const Position& p, bool kerosene, std::uint64_t* key) const {
@@ -95,6 +111,8 @@ PlaceMap::Outlook PlaceMap::outlookAt(std::uint32_t place) const {
     if (bottles_ > 0) {
         o.goalVia = &goalVia_[static_cast<std::size_t>(place) * bottles_];
         o.crushVia = &crushVia_[static_cast<std::size_t>(place) * bottles_];
+        o.goalOrder = &goalOrder_[static_cast<std::size_t>(place) * bottles_];
+        o.crushOrder = &crushOrder_[static_cast<std::size_t>(place) * bottles_];
     }
     if (hard_ > 0) {
         o.hardGoal = &hardGoal_[static_cast<std::size_t>(place) << hard_];
@@ -291,19 +309,19 @@ void PlaceMap::measureWays(std::size_t maxBytes, const std::stop_token& stop) {
             }
 
     // dist holds each place's first figure; spreads it backwards along the edges.
-    std::vector<Reached> heap;
+    Frontier frontier;
     const auto spread = [&](std::vector<std::int32_t>& dist) {
-        heap.clear();
+        frontier.clear(0);
         for (std::uint32_t v = 0; v < n; ++v)
-            if (dist[v] != kFar) heap.push_back({dist[v], v});
-        std::make_heap(heap.begin(), heap.end(), std::greater<>());
-        while (!heap.empty()) {
-            const auto [d, v] = nearest(heap);
+            if (dist[v] != kFar) frontier.push(dist[v], v);
+        std::int32_t d = 0;
+        std::uint32_t v = 0;
+        while (frontier.pop(d, v)) {
             if (d != dist[v]) continue;
             for (std::uint32_t k = firstIn[v]; k < firstIn[v + 1]; ++k)
                 if (d + paid[k] < dist[from[k]]) {
                     dist[from[k]] = d + paid[k];
-                    reach(heap, dist[from[k]], from[k]);
+                    frontier.push(dist[from[k]], from[k]);
                 }
         }
     };
@@ -319,10 +337,14 @@ void PlaceMap::measureWays(std::size_t maxBytes, const std::stop_token& stop) {
     // Per bottle: the fewest tiles of a way that takes it and then ends, each kind of end.
     const std::vector<std::uint64_t>& bottles = layout_.bottleBits();
     bottleOf_.assign(layout_.itemCount(), -1);
+    itemOfBottle_.clear();
     int count = 0;
     for (int i = 0; i < layout_.itemCount(); ++i)
-        if ((bottles[i / 64] >> (i % 64)) & 1u) bottleOf_[i] = count++;
-    const std::size_t tableBytes = std::size_t{2} * n * static_cast<std::size_t>(count) * sizeof(std::int32_t);
+        if ((bottles[i / 64] >> (i % 64)) & 1u) {
+            bottleOf_[i] = count++;
+            itemOfBottle_.push_back(i);
+        }
+    const std::size_t tableBytes = std::size_t{2} * n * static_cast<std::size_t>(count) * (sizeof(std::int32_t) + sizeof(std::uint16_t));
     if (count == 0 || bytes() + tableBytes > maxBytes) return;  // the bound does without them
     bottles_ = count;
     goalVia_.assign(static_cast<std::size_t>(n) * count, kFar);
@@ -349,6 +371,19 @@ void PlaceMap::measureWays(std::size_t maxBytes, const std::stop_token& stop) {
             spread(dist);
             std::vector<std::int32_t>& table = kind == 0 ? goalVia_ : crushVia_;
             for (std::uint32_t v = 0; v < n; ++v) table[static_cast<std::size_t>(v) * count + b] = dist[v];
+        }
+    }
+    // Each place's bottles in the order the bound weighs them, sorted once here rather than at
+    // every position.
+    for (int kind = 0; kind < 2; ++kind) {
+        const std::vector<std::int32_t>& table = kind == 0 ? goalVia_ : crushVia_;
+        std::vector<std::uint16_t>& order = kind == 0 ? goalOrder_ : crushOrder_;
+        order.resize(static_cast<std::size_t>(n) * count);
+        for (std::uint32_t v = 0; v < n; ++v) {
+            const auto first = order.begin() + static_cast<std::ptrdiff_t>(std::size_t{v} * count);
+            const std::int32_t* via = &table[std::size_t{v} * count];
+            for (int b = 0; b < count; ++b) first[b] = static_cast<std::uint16_t>(b);
+            std::stable_sort(first, first + count, [via](std::uint16_t a, std::uint16_t b) { return via[a] < via[b]; });
         }
     }
 }
@@ -400,14 +435,14 @@ bool PlaceMap::weighHardest(std::size_t maxEntries, std::size_t maxBytes, const 
 
     const std::size_t sets = std::size_t{1} << hard;
     std::vector<std::int32_t> goalTable(std::size_t{n} << hard, kNoWay), crushTable(std::size_t{n} << hard, kNoWay);
-    std::vector<Reached> heap;
+    Frontier frontier;  // by the best less than each place's: the most first
     for (int kind = 0; kind < 2; ++kind) {
         const std::uint8_t end = kind == 0 ? kSuccess : kFailure;
         std::vector<std::int32_t>& table = kind == 0 ? goalTable : crushTable;
         const auto value = [&](std::uint32_t v, std::size_t set) -> std::int32_t& { return table[(std::size_t{v} << hard) + set]; };
         for (std::size_t set = 0; set < sets; ++set) {
             if (stop.stop_requested()) return false;
-            heap.clear();
+            std::int32_t top = kNoWay;
             for (std::uint32_t v = 0; v < n; ++v) {
                 std::int32_t best = kNoWay;
                 for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k) {
@@ -419,19 +454,22 @@ bool PlaceMap::weighHardest(std::size_t maxEntries, std::size_t maxBytes, const 
                         best = std::max(best, gain + value(e.to, set & ~taken));
                 }
                 value(v, set) = best;
-                if (best != kNoWay) heap.push_back({-best, v});
+                top = std::max(top, best);
             }
-            std::make_heap(heap.begin(), heap.end(), std::greater<>());
-            while (!heap.empty()) {
-                const auto [negative, v] = nearest(heap);
-                if (-negative != value(v, set)) continue;
+            frontier.clear(0);
+            for (std::uint32_t v = 0; v < n; ++v)
+                if (value(v, set) != kNoWay) frontier.push(top - value(v, set), v);
+            std::int32_t below = 0;
+            std::uint32_t v = 0;
+            while (frontier.pop(below, v)) {
+                if (top - below != value(v, set)) continue;
                 for (std::uint32_t x = firstIn[v]; x < firstIn[v + 1]; ++x) {
                     const std::uint32_t k = in[x];
                     if ((takes[k] & set) != 0) continue;
                     const std::int32_t via = value(v, set) - edges_[k].tiles;
                     if (via > value(source[k], set)) {
                         value(source[k], set) = via;
-                        reach(heap, -via, source[k]);
+                        frontier.push(top - via, source[k]);
                     }
                 }
             }

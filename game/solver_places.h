@@ -48,6 +48,9 @@ public:
         // (crushes) pays fewer tiles; kFar where none does.
         const std::int32_t* goalVia = nullptr;
         const std::int32_t* crushVia = nullptr;
+        // The same bottles ordered by those figures, the least first (bottleOf order; ties by it).
+        const std::uint16_t* goalOrder = nullptr;
+        const std::uint16_t* crushOrder = nullptr;
         // When the hardest bottles are weighed, per set of them still there (bit k: hardItem(k)):
         // the most 200 per such bottle taken less all tiles comes to on a way to the goal (to a
         // crush); kNoWay where there is none.
@@ -82,8 +85,10 @@ public:
     bool standAt(std::uint32_t place, Position& p) const;
     // In 64ths of a tile: the least a move pays per bottle for taking this item.
     std::int32_t share(int item) const { return shares_[item]; }
-    // The bottle's place among the bottles, or -1 for an item that is none.
+    // The bottle's place among the bottles, or -1 for an item that is none; and back.
     int bottleOf(int item) const { return bottleOf_[item]; }
+    int itemOfBottle(int bottle) const { return itemOfBottle_[bottle]; }
+    int bottleCount() const { return bottles_; }  // bottles in the per-bottle tables; 0 when there are none
 
 private:
     struct Edge {
@@ -108,9 +113,10 @@ private:
     BlockArray<std::uint8_t> ends_;    // per place: bit 0 goal, bit 1 crush
     std::vector<std::int32_t> shares_;
     std::vector<std::int32_t> goalTiles_, crushTiles_;  // per place
-    std::vector<int> bottleOf_;
+    std::vector<int> bottleOf_, itemOfBottle_;
     int bottles_ = 0;                                 // bottles in the tables below; 0 when not kept
     std::vector<std::int32_t> goalVia_, crushVia_;    // per place, then per bottle
+    std::vector<std::uint16_t> goalOrder_, crushOrder_;  // per place, the bottles by those
     int hard_ = 0;
     std::vector<int> hardItems_;
     std::vector<std::int32_t> hardGoal_, hardCrush_;  // per place, then per set of the hardest

@@ -93,7 +93,8 @@ private:
     void lose(const Bound& b);
     bool outdone(const Position& p, std::int32_t tiles, const std::uint64_t* ahead);
     void rival();
-    std::int32_t bestTaking(const Position& p, const std::uint64_t* ahead, const std::int32_t* via, std::int32_t least);
+    std::int32_t bestTaking(const Position& p, const std::uint64_t* ahead, const std::int32_t* via, const std::uint16_t* order,
+                            std::int32_t least);
     void record(const MoveOutcome& end, std::uint32_t from, int d);
     template <typename Moves>
     void record(const MoveOutcome& end, Moves moves);
@@ -158,7 +159,6 @@ private:
     std::vector<std::uint64_t> here_, child_, place_;
     std::vector<std::uint64_t> hardBits_;  // the items the map weighs as the hardest
     int weighed_ = 0;                      // times the hardest bottles were weighed, or could not be
-    std::vector<std::pair<std::int32_t, std::int32_t>> picks_;  // scratch: a bottle's farthest way and share
     Position next_;  // scratch
 };
 
@@ -229,8 +229,8 @@ Search::Bound Search::boundOf(const Position& p, std::int32_t tiles, const std::
     Bound b;
     if (mapped && mapped->goalVia) {
         const std::int32_t held = kBottleWorth * layout_.bottlesOf(p) - layout_.root().TotalTiles - tiles;
-        std::int32_t goalKey = goal ? kClearBonus + held + bestTaking(p, ahead, mapped->goalVia, goalTiles) : kNone;
-        std::int32_t crushKey = crush ? held + bestTaking(p, ahead, mapped->crushVia, std::max(kCrushTiles, crushTiles)) : kNone;
+        std::int32_t goalKey = goal ? kClearBonus + held + bestTaking(p, ahead, mapped->goalVia, mapped->goalOrder, goalTiles) : kNone;
+        std::int32_t crushKey = crush ? held + bestTaking(p, ahead, mapped->crushVia, mapped->crushOrder, std::max(kCrushTiles, crushTiles)) : kNone;
         if (mapped->hardGoal) {
             // The hardest bottles still there as well as any way can take them, every other one for 200.
             std::uint32_t set = 0;
@@ -268,26 +268,23 @@ Search::Bound Search::boundOf(const Position& p, std::int32_t tiles, const std::
 // takes a set of them pays at least their shares, at least the fewest tiles of a way that takes
 // the farthest of them and then ends, and at least the way to an end (least). For each bound on
 // the farthest, taking every bottle within it is best, so only those sets need weighing.
-std::int32_t Search::bestTaking(const Position& p, const std::uint64_t* ahead, const std::int32_t* via, std::int32_t least) {
-    const std::vector<std::uint64_t>& bottles = layout_.bottleBits();
-    picks_.clear();
-    for (int i = 0; i < layout_.itemWords(); ++i)
-        for (std::uint64_t w = ahead[i] & ~p.taken[i] & bottles[i]; w != 0; w &= w - 1) {
-            const int item = i * 64 + std::countr_zero(w);
-            const std::int32_t share = map_->share(item);
-            const std::int32_t far = via[map_->bottleOf(item)];
-            if (share >= kBottleWorth * PlaceMap::kShareUnit || far == PlaceMap::kFar) continue;
-            picks_.push_back({far, share});
-        }
-    // By the farthest way, few enough to sort by insertion.
-    for (std::size_t k = 1; k < picks_.size(); ++k)
-        for (std::size_t j = k; j > 0 && picks_[j].first < picks_[j - 1].first; --j) std::swap(picks_[j], picks_[j - 1]);
+std::int32_t Search::bestTaking(const Position& p, const std::uint64_t* ahead, const std::int32_t* via, const std::uint16_t* order,
+                               std::int32_t least) {
+    // By the farthest way, in the place's own order of its bottles.
     std::int32_t best = -least;
     std::int64_t shares = 0;  // in share units
-    for (std::size_t k = 0; k < picks_.size(); ++k) {
-        shares += picks_[k].second;
+    std::int32_t taken = 0;
+    for (int k = 0; k < map_->bottleCount(); ++k) {
+        const int bottle = order[k];
+        const std::int32_t far = via[bottle];
+        if (far == PlaceMap::kFar) break;
+        const int item = map_->itemOfBottle(bottle);
+        if (!(((ahead[item / 64] & ~p.taken[item / 64]) >> (item % 64)) & 1u)) continue;
+        const std::int32_t share = map_->share(item);
+        if (share >= kBottleWorth * PlaceMap::kShareUnit) continue;
+        shares += share;
         const auto owed = static_cast<std::int32_t>((shares + PlaceMap::kShareUnit - 1) / PlaceMap::kShareUnit);
-        best = std::max(best, kBottleWorth * static_cast<std::int32_t>(k + 1) - std::max({owed, picks_[k].first, least}));
+        best = std::max(best, kBottleWorth * ++taken - std::max({owed, far, least}));
     }
     return best;
 }

@@ -4,6 +4,7 @@
 // to search, both grown in steps whose memory is known before it is taken.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -21,11 +22,12 @@ class BlockArray {
 public:
     static constexpr std::size_t kBlock = std::size_t{1} << 16;  // values a block holds at most
 
-    explicit BlockArray(std::size_t width = 1) : width_(width), perBlock_(kBlock / width) {}
+    // A power of two records to a block, so finding one takes a shift, not a division.
+    explicit BlockArray(std::size_t width = 1) : width_(width), shift_(std::bit_width(kBlock / width) - 1), perBlock_(std::size_t{1} << shift_) {}
 
     std::size_t size() const { return size_; }  // in records
-    T* record(std::size_t r) { return &blocks_[r / perBlock_][(r % perBlock_) * width_]; }
-    const T* record(std::size_t r) const { return &blocks_[r / perBlock_][(r % perBlock_) * width_]; }
+    T* record(std::size_t r) { return &blocks_[r >> shift_][(r & (perBlock_ - 1)) * width_]; }
+    const T* record(std::size_t r) const { return &blocks_[r >> shift_][(r & (perBlock_ - 1)) * width_]; }
     T& operator[](std::size_t r) { return *record(r); }
     const T& operator[](std::size_t r) const { return *record(r); }
     // Appends one record of width values.
@@ -49,7 +51,9 @@ private:
     struct Free {
         void operator()(T* p) const { ::operator delete(p); }
     };
-    std::size_t width_, perBlock_;
+    std::size_t width_;
+    int shift_;
+    std::size_t perBlock_;
     std::vector<std::unique_ptr<T[], Free>> blocks_;
     std::size_t size_ = 0;
 };
