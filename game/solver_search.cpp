@@ -34,8 +34,9 @@ constexpr std::size_t kFirstPassWidth = 256;
 constexpr std::uint64_t kFirstPassMoves = 400000;
 constexpr std::size_t kWeighSpare = std::size_t{16} << 20;  // the weighing's own working memory, about
 constexpr std::size_t kHardestFigures[] = {std::size_t{1} << 18, std::size_t{1} << 21};
-// Rivals looked at, the latest first, before a position is taken as not outdone by any.
-constexpr int kRivalsLooked = 16;
+// Rivals looked at, the latest first, before a position is taken as not outdone by any. They lie
+// side by side, so a look costs little beside a hash look-up.
+constexpr int kRivalsLooked = 128;
 
 // What the outlook of a place (hero and snowmen cells) says, kept per place.
 struct PlaceOutlook {
@@ -54,7 +55,7 @@ public:
     Search(const GameState& position, const SolveOptions& options, const Tuning& tuning)
         : layout_(position), outlooks_(position), options_(options), tuning_(tuning), stepper_(layout_), positions_(layout_.words()),
           places_(layout_.placeWords()), placeItems_(static_cast<std::size_t>(layout_.itemWords())), queue_(0),
-          rivalPlaces_(layout_.placeWords() + layout_.itemWords()), rivals_(static_cast<std::size_t>(1 + layout_.itemWords())),
+          rivalPlaces_(layout_.placeWords() + layout_.itemWords()),
           rivalLefts_(layout_.placeWords() + 2 * layout_.itemWords()) {
         maxStates_ = options.maxStates ? options.maxStates : std::numeric_limits<std::uint64_t>::max();
         maxStates_ = std::min<std::uint64_t>(maxStates_, 0x7ffffff0u);  // indices are 31-bit
@@ -103,12 +104,13 @@ private:
     std::size_t bytes() const {
         return (map_ ? map_->bytes() : 0) + positions_.bytes() + tiles_.bytes() + parent_.bytes() + how_.bytes() + places_.bytes() +
                placeItems_.bytes() + placeOutlooks_.bytes() + queue_.bytes() + rivalPlaces_.bytes() + rivalMost_.bytes() +
-               rivalLatest_.bytes() + rivals_.bytes() + rivalLefts_.bytes() +
+               rivalListBytes_ + rivalLists_.capacity() * sizeof(rivalLists_[0]) + rivalLefts_.bytes() +
                leftHeld_.bytes();
     }
     bool roomForOne() const {
         return bytes() + positions_.bytesToGrow() + places_.bytesToGrow() + queue_.bytesToGrow() + rivalPlaces_.bytesToGrow() +
-                   rivalLefts_.bytesToGrow() + 11 * BlockArray<std::uint64_t>::kBlock * sizeof(std::uint64_t) <=
+                   rivalLefts_.bytesToGrow() + rivalLargest_ * 2 * sizeof(std::uint64_t) +
+                   rivalLists_.capacity() * 2 * sizeof(rivalLists_[0]) + 11 * BlockArray<std::uint64_t>::kBlock * sizeof(std::uint64_t) <=
                maxBytes_;
     }
     void report(SolveReport& out);
@@ -138,17 +140,17 @@ private:
     // at least as well, so the other need not be searched.
     PackedSet rivalPlaces_;                  // those shared parts
     BlockArray<std::int32_t> rivalMost_;     // per rival place: the most any rival there holds
-    BlockArray<std::uint32_t> rivalLatest_;  // per rival place: its latest rival + 1; 0 none
-    // Per rival, in one record so a look at it touches one place in memory: what it holds (200
-    // per bottle taken, less tiles) and the one before it at its place + 1 (0 none) in the first
-    // word, then the prizes still within its reach.
-    BlockArray<std::uint64_t> rivals_;
+    // Per rival place, its rivals side by side, so a look at the latest reads memory in order:
+    // per rival, what it holds (200 per bottle taken, less tiles), then the prizes still within
+    // its reach.
+    std::vector<std::vector<std::uint64_t>> rivalLists_;
+    std::size_t rivalListBytes_ = 0;         // their words, as allocated
+    std::size_t rivalLargest_ = 0;           // the most words one of them holds
     PackedSet rivalLefts_;                   // the shared parts and the prizes left
     BlockArray<std::int32_t> leftHeld_;      // per such key: the most a rival with it holds
     std::vector<std::uint64_t> rivalKey_;    // of the position outdone() looked at last:
     std::int32_t held_ = 0;                  //   the shared parts, then its prizes left
     bool keyed_ = false;
-    std::vector<std::uint64_t> record_;      // scratch
 
     std::int32_t success_ = kNone, failure_ = kNone;  // scores of the best ends found
     std::optional<EndFound> best_, bestSuccess_;
@@ -317,11 +319,12 @@ bool Search::outdone(const Position& p, std::int32_t tiles, const std::uint64_t*
                 rivalKey_[leftAt + i] ^= bit;
                 if (e && leftHeld_[*e] - held_ >= kBottleWorth) return true;
             }
-    std::uint32_t r = rivalLatest_[*at];
-    for (int looked = 0; r != 0 && looked < kRivalsLooked; ++looked) {
-        const std::uint64_t* other = rivals_.record(r - 1);
-        const auto held = static_cast<std::int32_t>(static_cast<std::uint32_t>(other[0] >> 32));
-        r = static_cast<std::uint32_t>(other[0]);
+    const std::vector<std::uint64_t>& list = rivalLists_[*at];
+    const std::size_t width = 1 + static_cast<std::size_t>(itemWords);
+    int looked = 0;
+    for (std::size_t r = list.size(); r > 0 && looked < kRivalsLooked; r -= width, ++looked) {
+        const std::uint64_t* other = &list[r - width];
+        const auto held = static_cast<std::int32_t>(other[0]);
         if (held < held_) continue;
         int onlyHere = 0;
         for (int i = 0; i < itemWords; ++i) onlyHere += std::popcount(rivalKey_[leftAt + i] & ~other[1 + i]);
@@ -341,16 +344,17 @@ void Search::rival() {
     }
     const auto [at, added] = rivalPlaces_.insert(rivalKey_.data());  // the key's first words
     if (added) {
-        rivalLatest_.push_back(0);
+        rivalLists_.emplace_back();
         rivalMost_.push_back(held_);
     }
     rivalMost_[at] = std::max(rivalMost_[at], held_);
     const int itemWords = layout_.itemWords();
-    record_.resize(1 + itemWords);
-    record_[0] = std::uint64_t{static_cast<std::uint32_t>(held_)} << 32 | rivalLatest_[at];
-    std::copy_n(rivalKey_.data() + layout_.placeWords() + itemWords, itemWords, record_.begin() + 1);
-    rivals_.append(record_.data());
-    rivalLatest_[at] = static_cast<std::uint32_t>(rivals_.size());
+    std::vector<std::uint64_t>& list = rivalLists_[at];
+    const std::size_t before = list.capacity();
+    list.push_back(static_cast<std::uint64_t>(static_cast<std::uint32_t>(held_)));
+    list.insert(list.end(), rivalKey_.begin() + layout_.placeWords() + itemWords, rivalKey_.begin() + layout_.placeWords() + 2 * itemWords);
+    rivalListBytes_ += (list.capacity() - before) * sizeof(std::uint64_t);
+    rivalLargest_ = std::max(rivalLargest_, list.capacity());
 }
 
 void Search::lose(const Bound& b) {
@@ -650,11 +654,11 @@ void Search::report(SolveReport& out) {
 std::uint64_t bytesPerState(const GameState& position) {
     // Its key, tiles, parent and move, two to four hash slots of 8 bytes, a queue entry or two,
     // and its share of the places' outlooks; as a rival, its prizes left twice, its shared parts,
-    // what it holds and its link, and two to four hash slots.
+    // what it holds, room for its list to double, and two to four hash slots.
     const Layout layout(position);
     const auto itemBytes = 8u * static_cast<std::uint64_t>(layout.itemWords());
-    return 8u * static_cast<std::uint64_t>(layout.words()) + 4 + 4 + 1 + 32 + 16 + 8 + 3 * itemBytes +
-           8u * static_cast<std::uint64_t>(layout.placeWords()) + 4 + 4 + 4 + 32;
+    return 8u * static_cast<std::uint64_t>(layout.words()) + 4 + 4 + 1 + 32 + 16 + 8 + 4 * itemBytes + 8 + 8 +
+           8u * static_cast<std::uint64_t>(layout.placeWords()) + 4 + 4 + 32;
 }
 
 SolveReport searchBest(const GameState& position, const SolveOptions& options, const Tuning& tuning) {
