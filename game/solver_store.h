@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace slidora::solver {
 
 // Records of a fixed number of values kept in fixed blocks, so growing never copies or holds
@@ -58,10 +62,46 @@ private:
     std::size_t size_ = 0;
 };
 
+// Zeroed words for a hash table, which a search reads at random: a large one asks the system for
+// huge pages, so its look-ups do not also wait on the processor's page tables.
+class HashSlots {
+public:
+    explicit HashSlots(std::size_t count = 0) { reset(count); }
+    void reset(std::size_t count) {
+        const std::size_t bytes = count * sizeof(std::uint64_t);
+        const std::size_t align = bytes >= kHuge ? kHuge : alignof(std::uint64_t);
+        const std::size_t rounded = (bytes + align - 1) / align * align;
+        data_.reset(static_cast<std::uint64_t*>(::operator new(rounded, std::align_val_t{align})));
+        data_.get_deleter().align = align;
+#if defined(__linux__)
+        if (align == kHuge) madvise(data_.get(), rounded, MADV_HUGEPAGE);  // only a hint: fine if refused
+#endif
+        std::fill_n(data_.get(), count, std::uint64_t{0});
+        size_ = count;
+    }
+    std::size_t size() const { return size_; }
+    std::uint64_t& operator[](std::size_t i) { return data_[i]; }
+    std::uint64_t operator[](std::size_t i) const { return data_[i]; }
+    void swap(HashSlots& other) noexcept {
+        data_.swap(other.data_);
+        std::swap(size_, other.size_);
+    }
+
+private:
+    static constexpr std::size_t kHuge = std::size_t{2} << 20;
+    struct Free {
+        Free() noexcept {}
+        std::size_t align = alignof(std::uint64_t);
+        void operator()(std::uint64_t* p) const { ::operator delete(p, std::align_val_t{align}); }
+    };
+    std::unique_ptr<std::uint64_t[], Free> data_;
+    std::size_t size_ = 0;
+};
+
 // A set of keys of a fixed number of 64-bit words; each key gets the index of its insertion.
 class PackedSet {
 public:
-    explicit PackedSet(int words) : words_(words), keys_(static_cast<std::size_t>(words)) { table_.assign(1024, 0); }
+    explicit PackedSet(int words) : words_(words), keys_(static_cast<std::size_t>(words)), table_(1024) {}
 
     int words() const { return words_; }
     std::uint32_t size() const { return static_cast<std::uint32_t>(keys_.size()); }
@@ -108,7 +148,7 @@ public:
         return {index, true};
     }
 
-    std::size_t bytes() const { return keys_.bytes() + table_.capacity() * sizeof(std::uint64_t); }
+    std::size_t bytes() const { return keys_.bytes() + table_.size() * sizeof(std::uint64_t); }
     // Memory the next insert may take, at its peak.
     std::size_t bytesToGrow() const {
         const bool rehash = (std::size_t{size()} + 1) * 2 > table_.size();
@@ -148,10 +188,10 @@ private:
         }
     }
     void grow() {
-        std::vector<std::uint64_t> old(table_.size() * 2, 0);
+        HashSlots old(table_.size() * 2);
         old.swap(table_);
-        for (std::uint64_t entry : old)
-            if (entry != 0) {
+        for (std::size_t at = 0; at < old.size(); ++at)
+            if (const std::uint64_t entry = old[at]; entry != 0) {
                 const std::uint64_t* key = keys_.record(indexOf(entry));
                 table_[slot(key, hash(key))] = entry;
             }
@@ -159,7 +199,7 @@ private:
 
     int words_;
     BlockArray<std::uint64_t> keys_;
-    std::vector<std::uint64_t> table_;  // hash tag | index + 1; 0 empty
+    HashSlots table_;  // hash tag | index + 1; 0 empty
 };
 
 // Entries by an integer priority, the highest first; among equals the latest first, so the
