@@ -115,8 +115,9 @@ PlaceMap::Outlook PlaceMap::outlookAt(std::uint32_t place) const {
         o.crushOrder = &crushOrder_[static_cast<std::size_t>(place) * bottles_];
     }
     if (hard_ > 0) {
-        o.hardGoal = &hardGoal_[static_cast<std::size_t>(place) << hard_];
-        o.hardCrush = &hardCrush_[static_cast<std::size_t>(place) << hard_];
+        o.hardGoal = &hardGoal_[place];
+        o.hardCrush = &hardCrush_[place];
+        o.hardStride = places_.size();
     }
     return o;
 }
@@ -161,11 +162,18 @@ void PlaceMap::build(std::uint32_t maxPlaces, std::size_t maxBytes, const std::s
                 if (outcome.result != PlayResult::Playing) {
                     e.end = outcome.result == PlayResult::Success ? kSuccess : kFailure;
                     e.tiles = (e.end == kSuccess ? outcome.shownTiles : s.TotalTiles) - before;
-                    continue;
+                } else {
+                    e.tiles = s.TotalTiles - before;
+                    packPlace(after, s.HasKerosene == 1, key.data());
+                    e.to = places_.insert(key.data()).first;
                 }
-                e.tiles = s.TotalTiles - before;
-                packPlace(after, s.HasKerosene == 1, key.data());
-                e.to = places_.insert(key.data()).first;
+                // No snowman ahead where the hero stopped: no push met an item, so with every
+                // item gone the move goes the same way.
+                const int ahead = stepFrom(after.hero, d);
+                if (way == 0 && (ahead < 0 || at(s.Board, ahead) != tcSnowman)) {
+                    ways[1] = ways[0];
+                    break;
+                }
             }
             // Where every item there and every item gone agree, so do all the boards between.
             const bool agree = ways[1].end == ways[0].end && ways[1].to == ways[0].to && ways[1].tiles == ways[0].tiles;
@@ -439,7 +447,8 @@ bool PlaceMap::weighHardest(std::size_t maxEntries, std::size_t maxBytes, const 
     for (int kind = 0; kind < 2; ++kind) {
         const std::uint8_t end = kind == 0 ? kSuccess : kFailure;
         std::vector<std::int32_t>& table = kind == 0 ? goalTable : crushTable;
-        const auto value = [&](std::uint32_t v, std::size_t set) -> std::int32_t& { return table[(std::size_t{v} << hard) + set]; };
+        // A set's figures side by side: each set is settled over all places in turn.
+        const auto value = [&](std::uint32_t v, std::size_t set) -> std::int32_t& { return table[set * n + v]; };
         for (std::size_t set = 0; set < sets; ++set) {
             if (stop.stop_requested()) return false;
             std::int32_t top = kNoWay;

@@ -37,6 +37,7 @@ public:
 
     bool complete() const { return complete_; }
     std::size_t bytes() const;
+    std::uint32_t placeCount() const { return places_.size(); }
 
     struct Outlook {
         const std::uint64_t* items = nullptr;  // item bits (layout order) still enterable
@@ -51,11 +52,12 @@ public:
         // The same bottles ordered by those figures, the least first (bottleOf order; ties by it).
         const std::uint16_t* goalOrder = nullptr;
         const std::uint16_t* crushOrder = nullptr;
-        // When the hardest bottles are weighed, per set of them still there (bit k: hardItem(k)):
-        // the most 200 per such bottle taken less all tiles comes to on a way to the goal (to a
-        // crush); kNoWay where there is none.
+        // When the hardest bottles are weighed, per set of them still there (bit k: hardItem(k)),
+        // at hardGoal[set * hardStride]: the most 200 per such bottle taken less all tiles comes
+        // to on a way to the goal (to a crush); kNoWay where there is none.
         const std::int32_t* hardGoal = nullptr;
         const std::int32_t* hardCrush = nullptr;
+        std::size_t hardStride = 0;
     };
     static constexpr std::int32_t kNoWay = std::numeric_limits<std::int32_t>::min() / 2;
     // Weighs the bottles whose ways from the root cost most, as many as keep the tables within
@@ -119,7 +121,7 @@ private:
     std::vector<std::uint16_t> goalOrder_, crushOrder_;  // per place, the bottles by those
     int hard_ = 0;
     std::vector<int> hardItems_;
-    std::vector<std::int32_t> hardGoal_, hardCrush_;  // per place, then per set of the hardest
+    std::vector<std::int32_t> hardGoal_, hardCrush_;  // per set of the hardest, then per place
     bool complete_ = false;
     mutable std::vector<std::uint64_t> key_;  // scratch
 };

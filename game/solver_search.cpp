@@ -34,6 +34,7 @@ constexpr std::size_t kFirstPassWidth = 256;
 constexpr std::uint64_t kFirstPassMoves = 400000;
 constexpr std::size_t kWeighSpare = std::size_t{16} << 20;  // the weighing's own working memory, about
 constexpr std::size_t kHardestFigures[] = {std::size_t{1} << 18, std::size_t{1} << 21};
+constexpr int kFewestHardest = 6;  // bottles the first weighing takes at least, when there are as many
 // Rivals looked at, the latest first, before a position is taken as not outdone by any. They lie
 // side by side, so a look costs little beside a hash look-up.
 constexpr int kRivalsLooked = 128;
@@ -251,8 +252,8 @@ Search::Bound Search::boundOf(const Position& p, std::int32_t tiles, const std::
                 if (key == kNone) return;
                 key = hardest == PlaceMap::kNoWay ? kNone : std::min(key, bonus + held + hardest + kBottleWorth * others);
             };
-            tighten(goalKey, mapped->hardGoal[set], kClearBonus, goalOthers);
-            tighten(crushKey, mapped->hardCrush[set], 0, crushOthers);
+            tighten(goalKey, mapped->hardGoal[set * mapped->hardStride], kClearBonus, goalOthers);
+            tighten(crushKey, mapped->hardCrush[set * mapped->hardStride], 0, crushOthers);
         }
         b.key = std::max(goalKey, crushKey);
         b.goal = goalKey != kNone;
@@ -466,8 +467,10 @@ void Search::expand(std::uint32_t index, std::int32_t tiles, std::int32_t key) {
 }
 
 void Search::weighHardest() {
-    const std::size_t figures = kHardestFigures[weighed_++];
+    std::size_t figures = kHardestFigures[weighed_++];
     if (!map_) return;
+    // However many places: on a large map, fewer bottles than this hardly tighten the bound.
+    if (weighed_ == 1) figures = std::max(figures, std::size_t{map_->placeCount()} << kFewestHardest);
     try {
         // The map's share of the memory, and no more than is left.
         const std::size_t room = maxBytes_ > bytes() + kWeighSpare ? maxBytes_ - bytes() - kWeighSpare : 0;
