@@ -427,19 +427,26 @@ bool PlaceMap::weighHardest(std::size_t maxEntries, std::size_t maxBytes, const 
     for (std::size_t k = 0; k < edges_.size(); ++k)
         for (int h = 0; h < hard; ++h)
             if ((masks_.record(edges_[k].items)[items[h] / 64] >> (items[h] % 64)) & 1u) takes[k] |= std::uint16_t(1u << h);
-    std::vector<std::uint32_t> firstIn(n + 1, 0), in;
-    std::vector<std::uint32_t> source;  // per edge: its place
-    source.resize(edges_.size());
+    // Edges backwards, each with what the settling reads of it, side by side.
+    std::vector<std::uint32_t> firstIn(n + 1, 0), inFrom;
+    std::vector<std::int32_t> inTiles;
+    std::vector<std::uint16_t> inTakes;
     for (std::uint32_t v = 0; v < n; ++v)
-        for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k) {
-            source[k] = v;
+        for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k)
             if (edges_[k].end == kNoEnd) ++firstIn[edges_[k].to + 1];
-        }
     for (std::uint32_t v = 0; v < n; ++v) firstIn[v + 1] += firstIn[v];
-    in.resize(firstIn[n]);
+    inFrom.resize(firstIn[n]);
+    inTiles.resize(firstIn[n]);
+    inTakes.resize(firstIn[n]);
     std::vector<std::uint32_t> fill(firstIn.begin(), firstIn.end() - 1);
-    for (std::uint32_t k = 0; k < edges_.size(); ++k)
-        if (edges_[k].end == kNoEnd) in[fill[edges_[k].to]++] = k;
+    for (std::uint32_t v = 0; v < n; ++v)
+        for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k)
+            if (edges_[k].end == kNoEnd) {
+                const std::uint32_t x = fill[edges_[k].to]++;
+                inFrom[x] = v;
+                inTiles[x] = edges_[k].tiles;
+                inTakes[x] = takes[k];
+            }
 
     const std::size_t sets = std::size_t{1} << hard;
     std::vector<std::int32_t> goalTable(std::size_t{n} << hard, kNoWay), crushTable(std::size_t{n} << hard, kNoWay);
@@ -457,10 +464,10 @@ bool PlaceMap::weighHardest(std::size_t maxEntries, std::size_t maxBytes, const 
                 for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k) {
                     const Edge& e = edges_[k];
                     const std::uint32_t taken = takes[k] & set;
+                    if (e.end == kNoEnd ? taken == 0 : e.end != end) continue;  // moves without one are settled below
                     const std::int32_t gain = 200 * std::popcount(taken) - e.tiles;
                     if (e.end == end) best = std::max(best, gain);
-                    if (e.end == kNoEnd && taken != 0 && value(e.to, set & ~taken) != kNoWay)
-                        best = std::max(best, gain + value(e.to, set & ~taken));
+                    if (e.end == kNoEnd && value(e.to, set & ~taken) != kNoWay) best = std::max(best, gain + value(e.to, set & ~taken));
                 }
                 value(v, set) = best;
                 top = std::max(top, best);
@@ -473,12 +480,11 @@ bool PlaceMap::weighHardest(std::size_t maxEntries, std::size_t maxBytes, const 
             while (frontier.pop(below, v)) {
                 if (top - below != value(v, set)) continue;
                 for (std::uint32_t x = firstIn[v]; x < firstIn[v + 1]; ++x) {
-                    const std::uint32_t k = in[x];
-                    if ((takes[k] & set) != 0) continue;
-                    const std::int32_t via = value(v, set) - edges_[k].tiles;
-                    if (via > value(source[k], set)) {
-                        value(source[k], set) = via;
-                        frontier.push(top - via, source[k]);
+                    if ((inTakes[x] & set) != 0) continue;
+                    const std::int32_t via = value(v, set) - inTiles[x];
+                    if (via > value(inFrom[x], set)) {
+                        value(inFrom[x], set) = via;
+                        frontier.push(top - via, inFrom[x]);
                     }
                 }
             }
