@@ -66,13 +66,12 @@ private:
 // huge pages, so its look-ups do not also wait on the processor's page tables.
 class HashSlots {
 public:
-    explicit HashSlots(std::size_t count = 0) { reset(count); }
-    void reset(std::size_t count) {
+    explicit HashSlots(std::size_t count) {
         const std::size_t bytes = count * sizeof(std::uint64_t);
         const std::size_t align = bytes >= kHuge ? kHuge : alignof(std::uint64_t);
         const std::size_t rounded = (bytes + align - 1) / align * align;
-        data_.reset(static_cast<std::uint64_t*>(::operator new(rounded, std::align_val_t{align})));
         data_.get_deleter().align = align;
+        data_.reset(static_cast<std::uint64_t*>(::operator new(rounded, std::align_val_t{align})));
 #if defined(__linux__)
         if (align == kHuge) madvise(data_.get(), rounded, MADV_HUGEPAGE);  // only a hint: fine if refused
 #endif
