@@ -28,7 +28,9 @@ constexpr int kProgressEvery = 1 << 14;
 constexpr std::uint32_t kMostPlaces = 50000;
 // A search that stores some positions (Tuning) is worth weighing the hardest bottles for (a tenth
 // of a second or so): it bounds each position by the best any way can make of them. As it
-// grows, they are weighed again, more of them. The first time, a quick pass looks for a good end.
+// grows, they are weighed again, more of them. One that goes on longer is worth a quick pass that
+// looks for a good end (a third of a second or so): the search proper sets aside sooner what
+// cannot beat it, and a search stopped early has a better end to show.
 // The first pass: positions kept for each number of moves, and moves played at most.
 constexpr std::size_t kFirstPassWidth = 256;
 constexpr std::uint64_t kFirstPassMoves = 400000;
@@ -162,6 +164,7 @@ private:
     std::vector<std::uint64_t> here_, child_, place_;
     std::vector<std::uint64_t> hardBits_;  // the items the map weighs as the hardest
     int weighed_ = 0;                      // times the hardest bottles were weighed, or could not be
+    bool passed_ = false;                  // the first pass was made
     Position next_;  // scratch
 };
 
@@ -582,9 +585,10 @@ SolveReport Search::run() {
                 }
                 if (searched % kProgressEvery == 0) tellProgress();
             }
-            if (weighed_ < 2 && positions_.size() >= (weighed_ == 0 ? tuning_.weighAfter : tuning_.weighAgainAfter)) {
-                weighHardest();
-                if (weighed_ == 1) firstPass(layout_.read(root));
+            if (weighed_ < 2 && positions_.size() >= (weighed_ == 0 ? tuning_.weighAfter : tuning_.weighAgainAfter)) weighHardest();
+            if (!passed_ && positions_.size() >= tuning_.firstPassAfter) {
+                passed_ = true;
+                firstPass(layout_.read(root));
             }
             try {
                 expand(index, tiles, key);

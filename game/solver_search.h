@@ -9,10 +9,12 @@
 namespace slidora::solver {
 
 // When the search weighs the hardest bottles: after storing this many positions, then again
-// after that many. Tests weigh at once, so that small stages go through the same bounds.
+// after that many; and when it looks ahead for a good end. Tests do all at once, so that small
+// stages go through the same bounds and the same look ahead.
 struct Tuning {
     std::uint32_t weighAfter = 20000;
     std::uint32_t weighAgainAfter = 2000000;
+    std::uint32_t firstPassAfter = 300000;
 };
 
 SolveReport searchBest(const GameState& position, const SolveOptions& options, const Tuning& tuning = {});

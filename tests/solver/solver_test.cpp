@@ -301,7 +301,7 @@ TEST_P(RandomTable, AgreesWithAPlainSearchOverWholeGameStates) {
                 EXPECT_EQ(played.score, end->score) << where << end->moves;
             }
             // The same with the hardest bottles weighed, and the first pass run, from the first position on.
-            const SolveReport weighed = solver::searchBest(from, {}, solver::Tuning{0, 0});
+            const SolveReport weighed = solver::searchBest(from, {}, solver::Tuning{0, 0, 0});
             EXPECT_TRUE(weighed.provenOptimal) << where;
             EXPECT_EQ(weighed.best ? std::optional(weighed.best->score) : std::nullopt, plain.best) << where;
             EXPECT_EQ(weighed.bestSuccess ? std::optional(weighed.bestSuccess->score) : std::nullopt, plain.bestSuccess)
