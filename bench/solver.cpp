@@ -131,12 +131,19 @@ void registerAll() {
     benchmark::RegisterBenchmark("generated/bottles:60/snowmen:12", [](benchmark::State& state) {
         solveGenerated(state, 60, 12, 60, std::uint64_t{2} << 30);
     })->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
-    // The default bound alone, on the busiest stages: peak_MiB is the figure.
+    // The default bound alone, on the busiest stages: held_MiB is the figure (peak_MiB also counts
+    // the benchmarks before it).
     benchmark::RegisterBenchmark("default_bound/bottles:80/snowmen:40", [](benchmark::State& state) {
         const GameState start = generated(80, 40, 3);
         SolveReport r;
-        for (auto _ : state) r = solvePosition(start);
+        std::uint64_t held = 0;
+        for (auto _ : state) {
+            SolveOptions options;
+            options.progress = [&](const SolveProgress& p) { held = std::max(held, p.bytes); };
+            r = solvePosition(start, options);
+        }
         report(state, r);
+        state.counters["held_MiB"] = static_cast<double>(held) / (1024.0 * 1024.0);
     })->Unit(benchmark::kMillisecond)->Iterations(1);
     // Last, so its list of positions does not count in the solvers' peaks.
     for (const std::string& file : shippedStages()) {
