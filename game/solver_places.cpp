@@ -20,13 +20,12 @@ int placeWordsOf(const Layout& layout) { return (kCellBits * (1 + layout.snowmen
 // last one taken (tiles are never negative): a bucket per figure, so no heap to keep in order.
 class Frontier {
 public:
-    void clear(std::int32_t least) {
+    void clear() {
         for (std::size_t at = at_; at < buckets_.size(); ++at) buckets_[at].clear();
-        least_ = least;
         at_ = 0;
     }
-    void push(std::int32_t figure, std::uint32_t place) {
-        const auto at = static_cast<std::size_t>(figure - least_);
+    void push(std::int32_t figure, std::uint32_t place) {  // figure >= 0
+        const auto at = static_cast<std::size_t>(figure);
         if (at >= buckets_.size()) buckets_.resize(at + 1);
         buckets_[at].push_back(place);
     }
@@ -36,14 +35,13 @@ public:
         if (at_ == buckets_.size()) return false;
         place = buckets_[at_].back();
         buckets_[at_].pop_back();
-        figure = least_ + static_cast<std::int32_t>(at_);
+        figure = static_cast<std::int32_t>(at_);
         return true;
     }
 
 private:
     std::vector<std::vector<std::uint32_t>> buckets_;
     std::size_t at_ = 0;
-    std::int32_t least_ = 0;
 };
 
 }  // namespace
@@ -197,6 +195,29 @@ void PlaceMap::build(std::uint32_t maxPlaces, std::size_t maxBytes, const std::s
     complete_ = true;
 }
 
+PlaceMap::MovesIn PlaceMap::movesIn() const {
+    const std::uint32_t n = places_.size();
+    MovesIn in;
+    in.first.assign(n + 1, 0);
+    for (std::uint32_t v = 0; v < n; ++v)
+        for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k)
+            if (edges_[k].end == kNoEnd) ++in.first[edges_[k].to + 1];
+    for (std::uint32_t v = 0; v < n; ++v) in.first[v + 1] += in.first[v];
+    in.from.resize(in.first[n]);
+    in.edge.resize(in.first[n]);
+    in.tiles.resize(in.first[n]);
+    std::vector<std::uint32_t> fill(in.first.begin(), in.first.end() - 1);
+    for (std::uint32_t v = 0; v < n; ++v)
+        for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k)
+            if (edges_[k].end == kNoEnd) {
+                const std::uint32_t x = fill[edges_[k].to]++;
+                in.from[x] = v;
+                in.edge[x] = k;
+                in.tiles[x] = edges_[k].tiles;
+            }
+    return in;
+}
+
 // Strongly connected components (Tarjan's, without recursion), each finished after every
 // component it leads to, so what a component may still reach is known from theirs.
 void PlaceMap::closeOver() {
@@ -299,37 +320,22 @@ void PlaceMap::measureWays(std::size_t maxBytes, const std::stop_token& stop) {
             return;
         }
 
-    // Edges backwards: for each place, the places a move leads from into it.
-    std::vector<std::uint32_t> firstIn(n + 1, 0), from;
-    std::vector<std::int32_t> paid;
-    for (std::uint32_t v = 0; v < n; ++v)
-        for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k)
-            if (edges_[k].end == kNoEnd) ++firstIn[edges_[k].to + 1];
-    for (std::uint32_t v = 0; v < n; ++v) firstIn[v + 1] += firstIn[v];
-    from.resize(firstIn[n]);
-    paid.resize(firstIn[n]);
-    std::vector<std::uint32_t> fill(firstIn.begin(), firstIn.end() - 1);
-    for (std::uint32_t v = 0; v < n; ++v)
-        for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k)
-            if (edges_[k].end == kNoEnd) {
-                from[fill[edges_[k].to]] = v;
-                paid[fill[edges_[k].to]++] = edges_[k].tiles;
-            }
+    const MovesIn in = movesIn();
 
     // dist holds each place's first figure; spreads it backwards along the edges.
     Frontier frontier;
     const auto spread = [&](std::vector<std::int32_t>& dist) {
-        frontier.clear(0);
+        frontier.clear();
         for (std::uint32_t v = 0; v < n; ++v)
             if (dist[v] != kFar) frontier.push(dist[v], v);
         std::int32_t d = 0;
         std::uint32_t v = 0;
         while (frontier.pop(d, v)) {
             if (d != dist[v]) continue;
-            for (std::uint32_t k = firstIn[v]; k < firstIn[v + 1]; ++k)
-                if (d + paid[k] < dist[from[k]]) {
-                    dist[from[k]] = d + paid[k];
-                    frontier.push(dist[from[k]], from[k]);
+            for (std::uint32_t x = in.first[v]; x < in.first[v + 1]; ++x)
+                if (d + in.tiles[x] < dist[in.from[x]]) {
+                    dist[in.from[x]] = d + in.tiles[x];
+                    frontier.push(dist[in.from[x]], in.from[x]);
                 }
         }
     };
@@ -427,26 +433,9 @@ bool PlaceMap::weighHardest(std::size_t maxEntries, std::size_t maxBytes, const 
     for (std::size_t k = 0; k < edges_.size(); ++k)
         for (int h = 0; h < hard; ++h)
             if ((masks_.record(edges_[k].items)[items[h] / 64] >> (items[h] % 64)) & 1u) takes[k] |= std::uint16_t(1u << h);
-    // Edges backwards, each with what the settling reads of it, side by side.
-    std::vector<std::uint32_t> firstIn(n + 1, 0), inFrom;
-    std::vector<std::int32_t> inTiles;
-    std::vector<std::uint16_t> inTakes;
-    for (std::uint32_t v = 0; v < n; ++v)
-        for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k)
-            if (edges_[k].end == kNoEnd) ++firstIn[edges_[k].to + 1];
-    for (std::uint32_t v = 0; v < n; ++v) firstIn[v + 1] += firstIn[v];
-    inFrom.resize(firstIn[n]);
-    inTiles.resize(firstIn[n]);
-    inTakes.resize(firstIn[n]);
-    std::vector<std::uint32_t> fill(firstIn.begin(), firstIn.end() - 1);
-    for (std::uint32_t v = 0; v < n; ++v)
-        for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k)
-            if (edges_[k].end == kNoEnd) {
-                const std::uint32_t x = fill[edges_[k].to]++;
-                inFrom[x] = v;
-                inTiles[x] = edges_[k].tiles;
-                inTakes[x] = takes[k];
-            }
+    const MovesIn in = movesIn();
+    std::vector<std::uint16_t> inTakes(in.edge.size());  // beside them, what each takes of the hardest
+    for (std::size_t x = 0; x < in.edge.size(); ++x) inTakes[x] = takes[in.edge[x]];
 
     const std::size_t sets = std::size_t{1} << hard;
     std::vector<std::int32_t> goalTable(std::size_t{n} << hard, kNoWay), crushTable(std::size_t{n} << hard, kNoWay);
@@ -472,19 +461,19 @@ bool PlaceMap::weighHardest(std::size_t maxEntries, std::size_t maxBytes, const 
                 value(v, set) = best;
                 top = std::max(top, best);
             }
-            frontier.clear(0);
+            frontier.clear();
             for (std::uint32_t v = 0; v < n; ++v)
                 if (value(v, set) != kNoWay) frontier.push(top - value(v, set), v);
             std::int32_t below = 0;
             std::uint32_t v = 0;
             while (frontier.pop(below, v)) {
                 if (top - below != value(v, set)) continue;
-                for (std::uint32_t x = firstIn[v]; x < firstIn[v + 1]; ++x) {
+                for (std::uint32_t x = in.first[v]; x < in.first[v + 1]; ++x) {
                     if ((inTakes[x] & set) != 0) continue;
-                    const std::int32_t via = value(v, set) - inTiles[x];
-                    if (via > value(inFrom[x], set)) {
-                        value(inFrom[x], set) = via;
-                        frontier.push(top - via, inFrom[x]);
+                    const std::int32_t via = value(v, set) - in.tiles[x];
+                    if (via > value(in.from[x], set)) {
+                        value(in.from[x], set) = via;
+                        frontier.push(top - via, in.from[x]);
                     }
                 }
             }

@@ -102,6 +102,13 @@ private:
 
     void packPlace(const Position& p, bool kerosene, std::uint64_t* key) const;
     void build(std::uint32_t maxPlaces, std::size_t maxBytes, const std::stop_token& stop);
+    // The moves that lead into each place, side by side for the searches that go backwards: those
+    // into place v are [first[v], first[v + 1]), each with its place, tiles and edge.
+    struct MovesIn {
+        std::vector<std::uint32_t> first, from, edge;
+        std::vector<std::int32_t> tiles;
+    };
+    MovesIn movesIn() const;
     void closeOver();
     void measureWays(std::size_t maxBytes, const std::stop_token& stop);
 
