@@ -219,23 +219,15 @@ Search::Bound Search::boundOf(const Position& p, std::int32_t tiles, const std::
     if (aheadOut) *aheadOut = ahead;
     if (!goal && !crush) return {};
 
-    // Every bottle still within reach taken, each for no more than its share of tiles.
-    int reachable = 0;
-    std::int64_t gain = 0;  // in share units
-    for (int i = 0; i < layout_.itemWords(); ++i)
-        for (std::uint64_t w = ahead[i] & ~p.taken[i] & bottles[i]; w != 0; w &= w - 1) {
-            const std::int32_t share = shares ? map_->share(i * 64 + std::countr_zero(w)) : 0;
-            if (share >= kBottleWorth * PlaceMap::kShareUnit) continue;
-            ++reachable;
-            gain += kBottleWorth * PlaceMap::kShareUnit - share;
-        }
-    const std::int32_t tilesOwed = reachable * kBottleWorth - static_cast<std::int32_t>(gain / PlaceMap::kShareUnit);
-    const std::int32_t most = kBottleWorth * (layout_.bottlesOf(p) + reachable) - layout_.root().TotalTiles - tiles;
-    // The way to an end pays its tiles too; the bottles may lie on it, so the larger of the two.
     Bound b;
     if (mapped && mapped->goalVia) {
         const std::int32_t held = kBottleWorth * layout_.bottlesOf(p) - layout_.root().TotalTiles - tiles;
         std::int32_t goalKey = goal ? kClearBonus + held + bestTaking(p, ahead, mapped->goalVia, mapped->goalOrder, goalTiles) : kNone;
+        // A crush ends without the bonus: most often it cannot promise more than the goal, even
+        // with every bottle in reach taken for nothing, and then it is not weighed.
+        int within = 0;
+        for (int i = 0; i < layout_.itemWords(); ++i) within += std::popcount(ahead[i] & ~p.taken[i] & bottles[i]);
+        if (goalKey != kNone && goalKey >= held + kBottleWorth * within - std::max(kCrushTiles, crushTiles)) crush = false;
         std::int32_t crushKey = crush ? held + bestTaking(p, ahead, mapped->crushVia, mapped->crushOrder, std::max(kCrushTiles, crushTiles)) : kNone;
         if (mapped->hardGoal) {
             // The hardest bottles still there as well as any way can take them, every other one for 200.
@@ -262,6 +254,19 @@ Search::Bound Search::boundOf(const Position& p, std::int32_t tiles, const std::
         b.goal = goalKey != kNone;
         return b;
     }
+    // Every bottle still within reach taken, each for no more than its share of tiles.
+    int reachable = 0;
+    std::int64_t gain = 0;  // in share units
+    for (int i = 0; i < layout_.itemWords(); ++i)
+        for (std::uint64_t w = ahead[i] & ~p.taken[i] & bottles[i]; w != 0; w &= w - 1) {
+            const std::int32_t share = shares ? map_->share(i * 64 + std::countr_zero(w)) : 0;
+            if (share >= kBottleWorth * PlaceMap::kShareUnit) continue;
+            ++reachable;
+            gain += kBottleWorth * PlaceMap::kShareUnit - share;
+        }
+    const std::int32_t tilesOwed = reachable * kBottleWorth - static_cast<std::int32_t>(gain / PlaceMap::kShareUnit);
+    const std::int32_t most = kBottleWorth * (layout_.bottlesOf(p) + reachable) - layout_.root().TotalTiles - tiles;
+    // The way to an end pays its tiles too; the bottles may lie on it, so the larger of the two.
     if (goal) {
         b.key = kClearBonus + most - std::max(tilesOwed, goalTiles);
         b.goal = true;
