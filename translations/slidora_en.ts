@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>数字でないマスが %1 個あり、床になります:</source>
-        <translation>%1 cells are not digits and act as floor:</translation>
+        <translation>cells that are not digits act as floor (%1):</translation>
     </message>
     <message>
         <source>外周がすべて柱ではありません: %1（盤の外は柱として扱われます）</source>

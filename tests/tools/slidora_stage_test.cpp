@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"warning: the landing marker is in the top row", "warning: the border is not all pillars: (row 0, column 2)"}},
         CheckCase{"NoStove", {"######", "#@...#"}, "", {"warning: no stove: the stage cannot be won"}},
         CheckCase{"NotDigits", {"######", "#@?S?#"}, "",
-                  {"warning: 2 cells are not digits and act as floor: (row 1, column 2) \"z\", (row 1, column 4) \"z\""}},
+                  {"warning: cells that are not digits act as floor (2): (row 1, column 2) \"z\", (row 1, column 4) \"z\""}},
         CheckCase{"OpenBorder", {"......", "#@.S.#"}, "",
                   {"warning: the border is not all pillars: (row 0, column 0), (row 0, column 1), (row 0, column 2), "
                    "(row 0, column 3), (row 0, column 4), (row 0, column 5) (beyond the board counts as pillar)\n"}},
