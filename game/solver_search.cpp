@@ -23,9 +23,9 @@ constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::min();
 constexpr std::uint32_t kGoalFlag = 0x80000000u;
 constexpr int kStopCheckEvery = 256;      // positions searched between looks at the stop request
 constexpr int kProgressEvery = 1 << 14;
-// Places mapped at most before the search starts (half a second or so); beyond, mapping would cost
-// more than it saves and the search bounds from each place's relaxed play instead.
-constexpr std::uint32_t kMostPlaces = 50000;
+// Places mapped at most once a search has run long (about twelve seconds); a map stops sooner
+// at its share of the memory.
+constexpr std::uint32_t kMostLatePlaces = 1000000;
 // A search that stores some positions (Tuning) is worth weighing the hardest bottles for (a tenth
 // of a second or so): it bounds each position by the best any way can make of them. As it
 // grows, they are weighed again, more of them. One that goes on longer is worth a quick pass that
@@ -64,12 +64,7 @@ public:
         maxStates_ = std::min<std::uint64_t>(maxStates_, 0x7ffffff0u);  // indices are 31-bit
         maxBytes_ = options.maxBytes ? options.maxBytes : defaultSolverBytes();
         here_.resize(layout_.words());
-        try {
-            map_.emplace(layout_, kMostPlaces, maxBytes_ / 4, options.stop);
-            if (!map_->complete()) map_.reset();
-        } catch (const std::bad_alloc&) {
-            map_.reset();  // the search does without: its bounds hold, only looser
-        }
+        mapPlaces(tuning.mostPlaces, maxBytes_ / 4);
         child_.resize(layout_.words());
         place_.resize(layout_.placeWords());
         rivalKey_.resize(layout_.placeWords() + 2 * layout_.itemWords());
@@ -118,6 +113,8 @@ private:
     }
     void report(SolveReport& out);
     void weighHardest();
+    void mapPlaces(std::uint32_t most, std::size_t share);
+    void mapLate();
     void tellProgress();
     std::int32_t upperBoundNow();
 
@@ -164,6 +161,8 @@ private:
     std::vector<std::uint64_t> here_, child_, place_;
     std::vector<std::uint64_t> hardBits_;  // the items the map weighs as the hardest
     int weighed_ = 0;                      // times the hardest bottles were weighed, or could not be
+    bool lateTried_ = false;               // the places were mapped, or tried, once the search ran long
+    std::uint32_t mappedFrom_ = 0;         // positions stored before a late map; their bounds are older
     bool passed_ = false;                  // the first pass was made
     Position next_;  // scratch
 };
@@ -474,6 +473,26 @@ void Search::expand(std::uint32_t index, std::int32_t tiles, std::int32_t key) {
     }
 }
 
+void Search::mapPlaces(std::uint32_t most, std::size_t share) {
+    try {
+        map_.emplace(layout_, most, share, options_.stop);
+        if (!map_->complete()) map_.reset();
+    } catch (const std::bad_alloc&) {
+        map_.reset();  // the search does without: its bounds hold, only looser
+    }
+}
+
+// A search without a map that runs long maps its places after all, in up to half the memory,
+// and weighs the hardest bottles again on the map.
+void Search::mapLate() {
+    lateTried_ = true;
+    const std::size_t room = maxBytes_ > bytes() + kWeighSpare ? maxBytes_ - bytes() - kWeighSpare : 0;
+    mapPlaces(kMostLatePlaces, std::min<std::size_t>(maxBytes_ / 2, room));
+    if (!map_) return;
+    mappedFrom_ = positions_.size();
+    weighed_ = 0;
+}
+
 void Search::weighHardest() {
     std::size_t figures = kHardestFigures[weighed_++];
     if (!map_) return;
@@ -590,6 +609,19 @@ SolveReport Search::run() {
                 }
                 if (searched % kProgressEvery == 0) tellProgress();
             }
+            if (index < mappedFrom_) {
+                // Bounded before the map came: bounded again now, and back in the queue if that
+                // promises less.
+                positions_.copyKey(index, here_.data());
+                Bound b = boundOf(layout_.unpack(here_.data()), tiles);
+                b.key = std::min(b.key, key);
+                if (!useful(b)) continue;
+                if (b.key < key) {
+                    queue_.push(b.key, (entry & ~std::uint64_t{kGoalFlag}) | (b.goal ? kGoalFlag : 0));
+                    continue;
+                }
+            }
+            if (!map_ && !lateTried_ && positions_.size() >= tuning_.lateMapAfter) mapLate();
             if (weighed_ < 2 && positions_.size() >= (weighed_ == 0 ? tuning_.weighAfter : tuning_.weighAgainAfter)) weighHardest();
             if (!passed_ && positions_.size() >= tuning_.firstPassAfter) {
                 passed_ = true;

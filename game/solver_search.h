@@ -11,10 +11,15 @@ namespace slidora::solver {
 // When the search weighs the hardest bottles: after storing this many positions, then again
 // after that many; and when it looks ahead for a good end. Tests do all at once, so that small
 // stages go through the same bounds and the same look ahead.
+// The places are mapped before the search when there are at most mostPlaces of them (about half
+// a second). A search that still runs after lateMapAfter positions maps them then, as many as
+// its memory allows: on a stage of many places that is what makes a long search close in.
 struct Tuning {
     std::uint32_t weighAfter = 20000;
     std::uint32_t weighAgainAfter = 2000000;
     std::uint32_t firstPassAfter = 300000;
+    std::uint32_t mostPlaces = 50000;
+    std::uint32_t lateMapAfter = 300000;
 };
 
 SolveReport searchBest(const GameState& position, const SolveOptions& options, const Tuning& tuning = {});

@@ -268,7 +268,7 @@ class RandomTable : public ::testing::TestWithParam<TableCase> {};
 TEST_P(RandomTable, AgreesWithAPlainSearchOverWholeGameStates) {
     const TableCase& c = GetParam();
     std::mt19937 random(c.seed);
-    int ends = 0, successes = 0, midGames = 0;
+    int ends = 0, successes = 0, midGames = 0, lateMapped = 0;
     for (int stage = 0; stage < c.stages; ++stage) {
         const std::vector<std::string> rows = randomStage(random, c.bottles, c.snowmen);
         std::string picture;
@@ -313,6 +313,20 @@ TEST_P(RandomTable, AgreesWithAPlainSearchOverWholeGameStates) {
                 EXPECT_EQ(played.result, end->result) << where << end->moves;
                 EXPECT_EQ(played.score, end->score) << where << end->moves;
             }
+            // The same with the places left unmapped at first and mapped after a few positions: the
+            // positions stored before are bounded again as they come out of the queue.
+            const SolveReport late = solver::searchBest(from, {}, solver::Tuning{0, 0, 0, 0, 30});
+            lateMapped += late.states > 30;
+            EXPECT_TRUE(late.provenOptimal) << where;
+            EXPECT_EQ(late.best ? std::optional(late.best->score) : std::nullopt, plain.best) << where;
+            EXPECT_EQ(late.bestSuccess ? std::optional(late.bestSuccess->score) : std::nullopt, plain.bestSuccess) << where;
+            EXPECT_EQ(late.upperBound, plain.best) << where;
+            for (const auto& end : {late.best, late.bestSuccess}) {
+                if (!end) continue;
+                const Replayed played = playFrom(from, end->moves);
+                EXPECT_EQ(played.result, end->result) << where << end->moves;
+                EXPECT_EQ(played.score, end->score) << where << end->moves;
+            }
             const ReachReport reach = canReachStove(from);
             EXPECT_EQ(reach.stove, plain.bestSuccess ? Reach::Yes : Reach::No) << where;
             if (reach.stove == Reach::Yes) {
@@ -326,6 +340,7 @@ TEST_P(RandomTable, AgreesWithAPlainSearchOverWholeGameStates) {
     EXPECT_GT(ends, c.stages / 3);
     EXPECT_GT(successes, c.stages / 3);
     EXPECT_GT(midGames, c.stages / 3);
+    EXPECT_GT(lateMapped, c.stages / 3);
 }
 
 // The solver's moves change only the cells a move touched and put them back: along random games
