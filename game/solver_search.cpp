@@ -30,10 +30,13 @@ constexpr std::uint32_t kMostLatePlaces = 1000000;
 // of a second or so): it bounds each position by the best any way can make of them. As it
 // grows, they are weighed again, more of them. One that goes on longer is worth a quick pass that
 // looks for a good end (a third of a second or so): the search proper sets aside sooner what
-// cannot beat it, and a search stopped early has a better end to show.
-// The first pass: positions kept for each number of moves, and moves played at most.
+// cannot beat it, and a search stopped early has a better end to show. One that goes on far
+// longer gets a pass eight times as wide (a few seconds).
+// The passes: positions kept for each number of moves, and moves played at most.
 constexpr std::size_t kFirstPassWidth = 256;
 constexpr std::uint64_t kFirstPassMoves = 400000;
+constexpr std::size_t kWidePassWidth = 2048;
+constexpr std::uint64_t kWidePassMoves = 3200000;
 constexpr std::size_t kWeighSpare = std::size_t{16} << 20;  // the weighing's own working memory, about
 constexpr std::size_t kHardestFigures[] = {std::size_t{1} << 18, std::size_t{1} << 21};
 constexpr int kFewestHardest = 6;  // bottles the first weighing takes at least, when there are as many
@@ -97,7 +100,7 @@ private:
     void record(const MoveOutcome& end, std::uint32_t from, int d);
     template <typename Moves>
     void record(const MoveOutcome& end, Moves moves);
-    void firstPass(const Position& start);
+    void firstPass(const Position& start, std::size_t width, std::uint64_t most);
     std::string movesTo(std::uint32_t index) const;
     std::size_t bytes() const {
         return (map_ ? map_->bytes() : 0) + positions_.bytes() + tiles_.bytes() + parent_.bytes() + how_.bytes() + places_.bytes() +
@@ -163,7 +166,7 @@ private:
     int weighed_ = 0;                      // times the hardest bottles were weighed, or could not be
     bool lateTried_ = false;               // the places were mapped, or tried, once the search ran long
     std::uint32_t mappedFrom_ = 0;         // positions stored before a late map; their bounds are older
-    bool passed_ = false;                  // the first pass was made
+    int passes_ = 0;                       // quick passes made
     Position next_;  // scratch
 };
 
@@ -512,7 +515,7 @@ void Search::weighHardest() {
 // A quick look ahead for a good end before the search proper: of each number of moves, the few
 // positions that hold most (and could still beat the best end found), moved on together. What it finds only lets the
 // search set aside sooner what cannot beat it; the proof is the search's.
-void Search::firstPass(const Position& start) {
+void Search::firstPass(const Position& start, std::size_t width, std::uint64_t most) {
     struct Line {
         std::int32_t key = 0, tiles = 0;
         Position at;
@@ -521,7 +524,7 @@ void Search::firstPass(const Position& start) {
     std::vector<Line> lines = {{0, 0, start, ""}}, next;
     std::vector<std::pair<std::vector<std::uint64_t>, std::size_t>> seen;  // packed position, line
     std::uint64_t moved = 0;
-    while (!lines.empty() && moved < kFirstPassMoves) {
+    while (!lines.empty() && moved < most) {
         if (options_.stop.stop_requested()) return;
         next.clear();
         seen.clear();
@@ -552,7 +555,7 @@ void Search::firstPass(const Position& start) {
         for (std::size_t k = 0; k < seen.size(); ++k)
             if (k == 0 || seen[k].first != seen[k - 1].first) lines.push_back(std::move(next[seen[k].second]));
         std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.key > b.key; });
-        if (lines.size() > kFirstPassWidth) lines.resize(kFirstPassWidth);
+        if (lines.size() > width) lines.resize(width);
     }
 }
 
@@ -623,9 +626,13 @@ SolveReport Search::run() {
             }
             if (!map_ && !lateTried_ && positions_.size() >= tuning_.lateMapAfter) mapLate();
             if (weighed_ < 2 && positions_.size() >= (weighed_ == 0 ? tuning_.weighAfter : tuning_.weighAgainAfter)) weighHardest();
-            if (!passed_ && positions_.size() >= tuning_.firstPassAfter) {
-                passed_ = true;
-                firstPass(layout_.read(root));
+            if (passes_ == 0 && positions_.size() >= tuning_.firstPassAfter) {
+                passes_ = 1;
+                firstPass(layout_.read(root), kFirstPassWidth, kFirstPassMoves);
+            }
+            if (passes_ == 1 && positions_.size() >= tuning_.widePassAfter) {
+                passes_ = 2;
+                firstPass(layout_.read(root), kWidePassWidth, kWidePassMoves);
             }
             try {
                 expand(index, tiles, key);

@@ -14,12 +14,14 @@ namespace slidora::solver {
 // The places are mapped before the search when there are at most mostPlaces of them (about half
 // a second). A search that still runs after lateMapAfter positions maps them then, as many as
 // its memory allows: on a stage of many places that is what makes a long search close in.
+// A search that runs far longer makes a second, wider pass after widePassAfter positions.
 struct Tuning {
     std::uint32_t weighAfter = 20000;
     std::uint32_t weighAgainAfter = 2000000;
     std::uint32_t firstPassAfter = 300000;
     std::uint32_t mostPlaces = 50000;
     std::uint32_t lateMapAfter = 300000;
+    std::uint32_t widePassAfter = 2000000;
 };
 
 SolveReport searchBest(const GameState& position, const SolveOptions& options, const Tuning& tuning = {});
