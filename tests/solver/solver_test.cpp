@@ -287,46 +287,30 @@ TEST_P(RandomTable, AgreesWithAPlainSearchOverWholeGameStates) {
 
         for (const GameState& from : positions) {
             const PlainBest plain = plainSearch(from);
-            const SolveReport r = solvePosition(from);
             const std::string where = picture + (&from == &positions[0] ? "from the start" : "after " + walk);
-            EXPECT_TRUE(r.provenOptimal) << where;
-            EXPECT_EQ(r.best ? std::optional(r.best->score) : std::nullopt, plain.best) << where;
-            EXPECT_EQ(r.bestSuccess ? std::optional(r.bestSuccess->score) : std::nullopt, plain.bestSuccess) << where;
-            EXPECT_EQ(r.upperBound, plain.best) << where;
+            // A proof of the plain search's best scores, with moves that play to exactly them.
+            const auto agrees = [&](const SolveReport& r) {
+                EXPECT_TRUE(r.provenOptimal) << where;
+                EXPECT_EQ(r.best ? std::optional(r.best->score) : std::nullopt, plain.best) << where;
+                EXPECT_EQ(r.bestSuccess ? std::optional(r.bestSuccess->score) : std::nullopt, plain.bestSuccess) << where;
+                EXPECT_EQ(r.upperBound, plain.best) << where;
+                for (const auto& end : {r.best, r.bestSuccess}) {
+                    if (!end) continue;
+                    const Replayed played = playFrom(from, end->moves);
+                    EXPECT_EQ(played.result, end->result) << where << end->moves;
+                    EXPECT_EQ(played.score, end->score) << where << end->moves;
+                }
+            };
+            const SolveReport r = solvePosition(from);
+            agrees(r);
             EXPECT_EQ(r.clearable(), plain.bestSuccess.has_value()) << where;
-            for (const auto& end : {r.best, r.bestSuccess}) {
-                if (!end) continue;
-                const Replayed played = playFrom(from, end->moves);
-                EXPECT_EQ(played.result, end->result) << where << end->moves;
-                EXPECT_EQ(played.score, end->score) << where << end->moves;
-            }
             // The same with the hardest bottles weighed, and the first pass run, from the first position on.
-            const SolveReport weighed = solver::searchBest(from, {}, solver::Tuning{0, 0, 0});
-            EXPECT_TRUE(weighed.provenOptimal) << where;
-            EXPECT_EQ(weighed.best ? std::optional(weighed.best->score) : std::nullopt, plain.best) << where;
-            EXPECT_EQ(weighed.bestSuccess ? std::optional(weighed.bestSuccess->score) : std::nullopt, plain.bestSuccess)
-                << where;
-            EXPECT_EQ(weighed.upperBound, plain.best) << where;
-            for (const auto& end : {weighed.best, weighed.bestSuccess}) {
-                if (!end) continue;
-                const Replayed played = playFrom(from, end->moves);
-                EXPECT_EQ(played.result, end->result) << where << end->moves;
-                EXPECT_EQ(played.score, end->score) << where << end->moves;
-            }
+            agrees(solver::searchBest(from, {}, solver::Tuning{0, 0, 0}));
             // The same with the places left unmapped at first and mapped after a few positions: the
             // positions stored before are bounded again as they come out of the queue.
             const SolveReport late = solver::searchBest(from, {}, solver::Tuning{0, 0, 0, 0, 30});
+            agrees(late);
             lateMapped += late.states > 30;
-            EXPECT_TRUE(late.provenOptimal) << where;
-            EXPECT_EQ(late.best ? std::optional(late.best->score) : std::nullopt, plain.best) << where;
-            EXPECT_EQ(late.bestSuccess ? std::optional(late.bestSuccess->score) : std::nullopt, plain.bestSuccess) << where;
-            EXPECT_EQ(late.upperBound, plain.best) << where;
-            for (const auto& end : {late.best, late.bestSuccess}) {
-                if (!end) continue;
-                const Replayed played = playFrom(from, end->moves);
-                EXPECT_EQ(played.result, end->result) << where << end->moves;
-                EXPECT_EQ(played.score, end->score) << where << end->moves;
-            }
             const ReachReport reach = canReachStove(from);
             EXPECT_EQ(reach.stove, plain.bestSuccess ? Reach::Yes : Reach::No) << where;
             if (reach.stove == Reach::Yes) {
