@@ -16,6 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "game/stage_check.h"
 #include "tests/game/board_fixture.h"
@@ -271,6 +274,36 @@ TEST_F(EditorTest, MouseDragPaintsOneStepAndRightClickPaintsFloor) {
     EXPECT_EQ(window->edit().cell(3, 5), tcSnowman);
     window->undo();  // the whole drag
     for (int column = 3; column <= 6; ++column) EXPECT_EQ(window->edit().cell(3, column), tcFloor) << column;
+    EXPECT_FALSE(window->edit().modified());
+}
+
+// A hand faster than the mouse events skips cells between two moves: the stroke still paints every
+// cell on its way, straight, slanted and steep, and undoes as one step.
+TEST_F(EditorTest, AFastDragLeavesNoGaps) {
+    open({20000, 256ull << 20});
+    EditorBoard* board = window->board();
+    const int cell = kCellPixels * board->zoom();
+    const auto centre = [&](int row, int column) { return QPoint(column * cell + cell / 2, row * cell + cell / 2); };
+    key(board, Qt::Key_4);
+    QTest::mousePress(board, Qt::LeftButton, Qt::NoModifier, centre(2, 2));
+    for (const auto& [row, column] : std::vector<std::pair<int, int>>{{2, 9}, {8, 15}, {14, 15}, {17, 14}})
+        QTest::mouseMove(board, centre(row, column));
+    QTest::mouseRelease(board, Qt::LeftButton, Qt::NoModifier, centre(17, 14));
+
+    std::set<std::pair<int, int>> expected;
+    for (int column = 2; column <= 9; ++column) expected.insert({2, column});
+    for (int step = 1; step <= 6; ++step) expected.insert({2 + step, 9 + step});
+    for (int row = 9; row <= 14; ++row) expected.insert({row, 15});
+    expected.insert({15, 15});  // three rows down and one column left
+    expected.insert({16, 14});
+    expected.insert({17, 14});
+    std::set<std::pair<int, int>> painted;
+    for (int row = 0; row < kBoardSize; ++row)
+        for (int column = 0; column < kBoardSize; ++column)
+            if (window->edit().cell(row, column) == tcSnowman) painted.insert({row, column});
+    EXPECT_EQ(painted, expected);
+    window->undo();
+    for (const auto& [row, column] : expected) EXPECT_NE(window->edit().cell(row, column), tcSnowman) << row << "," << column;
     EXPECT_FALSE(window->edit().modified());
 }
 
