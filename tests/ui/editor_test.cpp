@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,6 +48,16 @@ void answerNextFileDialog(const QString& path) {
         ASSERT_NE(name, nullptr);
         name->setText(path);
         QTest::keyClick(name, Qt::Key_Return);
+    });
+}
+
+// Notes the folder the next file dialog starts in, and cancels it.
+void cancelNextFileDialog(QString* folder) {
+    QTimer::singleShot(20, [folder] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return cancelNextFileDialog(folder);  // not up yet
+        *folder = QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+        dialog->reject();
     });
 }
 
@@ -305,6 +316,31 @@ TEST_F(EditorTest, AFastDragLeavesNoGaps) {
     window->undo();
     for (const auto& [row, column] : expected) EXPECT_NE(window->edit().cell(row, column), tcSnowman) << row << "," << column;
     EXPECT_FALSE(window->edit().modified());
+}
+
+// Open and Save As start in the folder of the stage being edited, else in the player's stages.
+TEST_F(EditorTest, FileDialogsStartWhereTheStagesAre) {
+    open({20000, 256ull << 20});
+    std::filesystem::create_directories(dir.path() / "stages");
+    std::filesystem::create_directories(dir.path() / "elsewhere");
+    const auto canonical = [&](const char* name) { return QString::fromStdString(std::filesystem::canonical(dir.path() / name).string()); };
+    window->stagesFolder = canonical("stages");
+    QString seen;
+    cancelNextFileDialog(&seen);
+    window->open();
+    EXPECT_EQ(seen, canonical("stages"));
+    cancelNextFileDialog(&seen);
+    EXPECT_FALSE(window->saveAs());
+    EXPECT_EQ(seen, canonical("stages"));
+
+    dir.write("elsewhere/a.ST2", testing::stageFileText({"", "#@...S#"}));
+    ASSERT_TRUE(window->openFile(canonical("elsewhere") + QStringLiteral("/a.ST2")));
+    cancelNextFileDialog(&seen);
+    window->open();
+    EXPECT_EQ(seen, canonical("elsewhere"));
+    cancelNextFileDialog(&seen);
+    EXPECT_FALSE(window->saveAs());
+    EXPECT_EQ(seen, canonical("elsewhere"));
 }
 
 // A search that reaches its bound says so, with the best it found on the way.
