@@ -14,6 +14,18 @@ namespace slidora {
 
 namespace {
 
+// Rows are stages: Home and End go to the first and the last, as Ctrl+Home and Ctrl+End do.
+class StageTable : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
+        return QTableView::moveCursor(action, modifiers);
+    }
+};
+
 // The row to start on: the first stage the player has not finished yet, else the first.
 int firstOpenRow(const StageListModel& model) {
     for (int row = 0; row < model.rowCount(); ++row)
@@ -29,7 +41,7 @@ StageListWindow::StageListWindow(const QString& folder, std::shared_ptr<ProvenBe
     setWindowTitle(tr("ステージ選択"));
     setFont(dialogFont());
 
-    List = new QTableView(this);
+    List = new StageTable(this);
     List->setModel(model_.get());
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
     List->setSelectionMode(QAbstractItemView::SingleSelection);

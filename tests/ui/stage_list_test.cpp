@@ -271,6 +271,16 @@ TEST_F(StageListWindowTest, ADoubleClickChoosesToo) {
     EXPECT_EQ(window.chosen(), f.path("01-a.ST2"));
 }
 
+TEST_F(StageListWindowTest, HomeAndEndGoToTheFirstAndTheLastStage) {
+    StageListWindow window(f.folder(), f.cache);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(window.List, Qt::Key_End);
+    EXPECT_EQ(window.List->currentIndex().row(), 2);
+    QTest::keyClick(window.List, Qt::Key_Home);
+    EXPECT_EQ(window.List->currentIndex().row(), 0);
+}
+
 TEST_F(StageListWindowTest, ShowsClearedPerfectAndUnplayedStages) {
     StageListWindow window(f.folder(), f.cache);
     window.show();
