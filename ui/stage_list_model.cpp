@@ -115,6 +115,14 @@ QString StageListModel::markOf(const StageRow& row) {
     return {};
 }
 
+QStringList StageListModel::marks() { return {tr("★"), tr("クリア"), tr("読めません")}; }
+
+QFont StageListModel::starFont() {
+    QFont font;
+    font.setPointSize(font.pointSize() * 2);
+    return font;
+}
+
 int StageListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
@@ -143,8 +151,12 @@ QVariant StageListModel::data(const QModelIndex& index, int role) const {
         if (index.column() == StageColumn) {
             // The same picture selected or not: a tinted board would misstate the tiles.
             QIcon icon;
-            const QPixmap board = picture(row);
-            if (board.isNull()) return {};
+            QPixmap board = picture(row);
+            if (board.isNull()) {
+                // A blank of the same size keeps this row's title in line with the others.
+                board = QPixmap(kPictureSize, kPictureSize);
+                board.fill(Qt::transparent);
+            }
             icon.addPixmap(board, QIcon::Normal);
             icon.addPixmap(board, QIcon::Selected);
             return icon;
@@ -155,11 +167,7 @@ QVariant StageListModel::data(const QModelIndex& index, int role) const {
             return QColor(0xd0, 0x90, 0x00);
         break;
     case Qt::FontRole:
-        if (index.column() == MarkColumn && row.readable && markOf(row) == tr("★")) {
-            QFont font;
-            font.setPointSize(font.pointSize() * 2);
-            return font;
-        }
+        if (index.column() == MarkColumn && row.readable && markOf(row) == tr("★")) return starFont();
         break;
     case Qt::ToolTipRole:
         return row.readable ? row.file : row.file + QStringLiteral(": ") + row.error;

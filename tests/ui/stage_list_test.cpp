@@ -281,6 +281,30 @@ TEST_F(StageListWindowTest, HomeAndEndGoToTheFirstAndTheLastStage) {
     EXPECT_EQ(window.List->currentIndex().row(), 0);
 }
 
+// Every mark shows whole in either language, and a row without a picture keeps its title in line.
+TEST_F(StageListWindowTest, MarksFitAndTitlesLineUp) {
+    f.write("notes.ST2", "not a stage at all\r\n");
+    for (const Language language : {Language::Japanese, Language::English}) {
+        installLanguage(language);
+        StageListWindow window(f.folder(), f.cache);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(waitUntil([&] { return !window.model().searching(); }));
+        const StageListModel& m = window.model();
+        ASSERT_EQ(f.cell(m, 3, StageListModel::MarkColumn), StageListModel::marks().constLast());
+        // What the view itself needs for the marks on show: the unreadable one, the star and the clear.
+        const QAbstractItemView* view = window.List;  // the table keeps this one protected
+        EXPECT_GE(window.List->columnWidth(StageListModel::MarkColumn), view->sizeHintForColumn(StageListModel::MarkColumn));
+        const QIcon blank = m.data(m.index(3, StageListModel::StageColumn), Qt::DecorationRole).value<QIcon>();
+        EXPECT_EQ(blank.availableSizes().value(0), QSize(StageListModel::kPictureSize, StageListModel::kPictureSize));
+        const QString dir = qEnvironmentVariable("SLIDORA_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            window.grab().save(QDir(dir).filePath(language == Language::English ? QStringLiteral("stage-list-marks-en.png")
+                                                                                 : QStringLiteral("stage-list-marks-ja.png")));
+    }
+    installLanguage(Language::Japanese);
+}
+
 TEST_F(StageListWindowTest, ShowsClearedPerfectAndUnplayedStages) {
     StageListWindow window(f.folder(), f.cache);
     window.show();
