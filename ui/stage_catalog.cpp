@@ -126,8 +126,9 @@ ProvenBestCache::ProvenBestCache(QString path) : path_(std::move(path)) {
         ProvenBest entry;
         const QByteArray& score = f[1];
         const auto [ptr, ec] = std::from_chars(score.constData(), score.constData() + score.size(), entry.score);
-        if (ec != std::errc() || ptr != score.constData() + score.size() || (f[2] != "1" && f[2] != "0")) continue;
+        if (ec != std::errc() || ptr != score.constData() + score.size() || (f[2] != "1" && f[2] != "0" && f[2] != "n")) continue;
         entry.proven = f[2] == "1";
+        entry.noEnding = f[2] == "n";
         entries_[f[0].toStdString()] = entry;
     }
 }
@@ -142,9 +143,10 @@ std::optional<ProvenBest> ProvenBestCache::find(const std::string& key) const {
 bool ProvenBestCache::store(const std::string& key, ProvenBest result, QString* error) {
     std::lock_guard lock(mutex_);
     entries_[key] = result;
-    QByteArray text = "# The stage list's proven best scores: board key, score, 1 when proven\n";
+    QByteArray text = "# The stage list's proven best scores: board key, score, 1 when proven (n: no game can end)\n";
     for (const auto& [k, v] : entries_)
-        text += QByteArray::fromStdString(k) + '\t' + QByteArray::number(v.score) + '\t' + (v.proven ? "1" : "0") + '\n';
+        text += QByteArray::fromStdString(k) + '\t' + QByteArray::number(v.score) + '\t' +
+                (v.noEnding ? "n" : v.proven ? "1" : "0") + '\n';
     QDir().mkpath(QFileInfo(path_).absolutePath());
     // Written aside and renamed over the old file: a failed write leaves the old cache whole.
     QSaveFile file(path_);
@@ -190,6 +192,7 @@ std::optional<ProvenBest> searchProvenBest(const QString& path, std::string* key
     const SolveReport report = solveStage(game.state(), kBackgroundSearchStates);
     ProvenBest result;
     result.proven = report.provenOptimal && report.best.has_value();
+    result.noEnding = report.provenOptimal && !report.best;
     result.score = report.best ? report.best->score : 0;
     return result;
 }

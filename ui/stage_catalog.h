@@ -29,6 +29,7 @@ struct StageRow {
     int bottles = 0;               // bottles on the board
     std::optional<std::int32_t> proven;  // the proven best score of any game, when known
     bool unproven = false;               // searched within the bound without a proof
+    bool noEnding = false;               // proven that no game on it can end
 };
 
 // Stage folders hold few small files; anything larger than this is not read.
@@ -48,6 +49,7 @@ QString stageFileFilter();
 struct ProvenBest {
     std::int32_t score = 0;
     bool proven = false;
+    bool noEnding = false;  // proven that no game on the stage can end: there is no score at all
 };
 
 // A small file of board keys and their proven best scores. Safe to use from several threads.

@@ -29,6 +29,16 @@ std::unique_ptr<BackSurface> pictureSurface() {
     return surface;
 }
 
+// What a search found, on the row: a proven best, none possible, or no proof within the bound.
+void settle(StageRow& row, const ProvenBest& found) {
+    if (found.proven)
+        row.proven = found.score;
+    else if (found.noEnding)
+        row.noEnding = true;
+    else
+        row.unproven = true;
+}
+
 }  // namespace
 
 StageListModel::StageListModel(QString folder, std::shared_ptr<ProvenBestCache> cache, QObject* parent)
@@ -44,12 +54,7 @@ void StageListModel::refresh() {
     rows_ = scanStageFolder(folder_, &indexError_);
     for (StageRow& row : rows_) {
         if (!row.readable || row.proven) continue;
-        if (const auto known = cache_->find(row.key)) {
-            if (known->proven)
-                row.proven = known->score;
-            else
-                row.unproven = true;
-        }
+        if (const auto known = cache_->find(row.key)) settle(row, *known);
     }
     endResetModel();
     queueSearches();
@@ -57,7 +62,7 @@ void StageListModel::refresh() {
 
 void StageListModel::queueSearches() {
     for (const StageRow& row : rows_)
-        if (row.readable && !row.proven && !row.unproven &&
+        if (row.readable && !row.proven && !row.unproven && !row.noEnding &&
             std::find(pending_.begin(), pending_.end(), row.path) == pending_.end())
             pending_.push_back(row.path);
     startNextSearch();
@@ -95,10 +100,7 @@ void StageListModel::searchDone(const QString& path, const std::string& key, std
         StageRow& row = rows_[i];
         // The file may have changed since the search began: only the board it searched gets the answer.
         if (row.path != path || row.key != key || !result) continue;
-        if (result->proven)
-            row.proven = result->score;
-        else
-            row.unproven = true;
+        settle(row, *result);
         const int r = static_cast<int>(i);
         emit dataChanged(index(r, MarkColumn), index(r, ColumnCount - 1));
     }
@@ -143,7 +145,8 @@ QVariant StageListModel::data(const QModelIndex& index, int role) const {
             return QStringLiteral("%1. %2\n%3").arg(index.row() + 1).arg(row.titleJa, row.inIndex ? row.titleEn : row.file);
         case PlayerBestColumn: return row.readable && row.playerBest != -1 ? QString::number(row.playerBest) : kNever;
         case ProvenBestColumn:
-            if (!row.readable) return kNever;
+            // Settled without a score (no stage, or no game on it can end) is told apart from "?", still open.
+            if (!row.readable || row.noEnding) return kNever;
             return row.proven ? QString::number(*row.proven) : kUnknown;
         }
         break;
@@ -170,6 +173,7 @@ QVariant StageListModel::data(const QModelIndex& index, int role) const {
         if (index.column() == MarkColumn && row.readable && markOf(row) == tr("★")) return starFont();
         break;
     case Qt::ToolTipRole:
+        if (index.column() == ProvenBestColumn && row.noEnding) return tr("どう遊んでもゲームが終わらないステージです。");
         return row.readable ? row.file : row.file + QStringLiteral(": ") + row.error;
     case Qt::TextAlignmentRole:
         if (index.column() == StageColumn) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);

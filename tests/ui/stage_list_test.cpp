@@ -177,6 +177,23 @@ TEST(StageListModel, SearchesThePlayersStagesInTheBackgroundAndKeepsTheAnswer) {
     EXPECT_EQ(f.cell(again, 0, StageListModel::ProvenBestColumn).toStdString(), "996");
 }
 
+// The hero slides to and fro between two pillars, the stove out of reach: no game can end. That is
+// settled, unlike "?", and kept like any other answer.
+TEST(StageListModel, AStageNoGameCanEndIsSettledAndKept) {
+    Folder f;
+    f.write("mine.ST2", stageFileText({"", "#@..#", "", "#S#"}));
+    {
+        StageListModel m(f.folder(), f.cache);
+        ASSERT_TRUE(waitUntil([&] { return !m.searching(); }));
+        EXPECT_EQ(f.cell(m, 0, StageListModel::ProvenBestColumn).toStdString(), "—");
+        EXPECT_NE(m.data(m.index(0, StageListModel::ProvenBestColumn), Qt::ToolTipRole).toString(), m.stage(0).file);
+    }
+    StageListModel again(f.folder(), std::make_shared<ProvenBestCache>(f.cache->path()));
+    EXPECT_FALSE(again.searching());
+    EXPECT_EQ(f.cell(again, 0, StageListModel::ProvenBestColumn).toStdString(), "—");
+    EXPECT_EQ(knownProvenBest(f.path("mine.ST2"), *f.cache), std::nullopt);
+}
+
 TEST(StageListModel, AnIndexStageWhoseBoardWasEditedIsSearchedAnew) {
     Folder f;
     f.write("index.tsv", indexLine("01-a.ST2", "一番", kEasy, 997));
