@@ -12,6 +12,8 @@
 #include <set>
 
 #include "game/game.h"
+#include "game/headless.h"
+#include "game/replay.h"
 #include "game/solver.h"
 #include "game/stage_file.h"
 #include "game/stage_index.h"
@@ -46,6 +48,20 @@ std::optional<QByteArray> readSmallFile(const QString& path, QString* error) {
     return bytes;
 }
 
+// Whether the best game was a clear, by playing the replay beside the stage: only a replay that ends
+// the game with exactly the best score answers. A replay is a few hundred slides at most, played
+// without drawing: far cheaper than reading the stage's picture.
+std::optional<bool> bestGameCleared(const std::string& stagePath, std::int32_t bestScore) {
+    if (bestScore == -1) return std::nullopt;
+    std::string ignored;
+    const auto replay = readReplayFile(replayPathOf(stagePath), &ignored);
+    if (!replay || replay->score != bestScore) return std::nullopt;
+    const auto played = playMoves(stagePath, replay->moves, false, &ignored);
+    if (!played || played->score != bestScore || played->movesUsed != static_cast<int>(replay->moves.size()))
+        return std::nullopt;
+    return played->result == PlayResult::Success;
+}
+
 StageRow readRow(const QDir& dir, const QString& name) {
     StageRow row;
     row.path = dir.absoluteFilePath(name);
@@ -66,6 +82,7 @@ StageRow readRow(const QDir& dir, const QString& name) {
     row.key = boardKey(stage->cells);
     row.playerBest = stage->bestScore;
     for (const auto& cells : stage->cells) row.bottles += static_cast<int>(std::count(cells.begin(), cells.end(), tcBottle));
+    row.bestCleared = bestGameCleared(row.path.toStdString(), row.playerBest);
     return row;
 }
 

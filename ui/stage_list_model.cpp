@@ -111,9 +111,11 @@ QString StageListModel::markOf(const StageRow& row) {
     if (!row.readable) return tr("読めません");
     if (row.playerBest == -1) return {};
     if (row.proven && row.playerBest == *row.proven) return tr("★");
-    // A crush scores at most the bottles less the 15 tiles of the slide that crushed: anything from
-    // all the bottles' worth up was a clear.
-    if (row.playerBest >= 200 * row.bottles) return tr("クリア");
+    // The best game's replay tells for certain. Without one, the score alone: a crush scores at
+    // most all the bottles less the 15 tiles of the slide that crushed, so anything above was a
+    // clear; a clear that took few bottles can score less and stays unmarked.
+    if (row.bestCleared) return *row.bestCleared ? tr("クリア") : QString();
+    if (row.playerBest > 200 * row.bottles - 15) return tr("クリア");
     return {};
 }
 

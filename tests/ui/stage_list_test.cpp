@@ -130,6 +130,7 @@ struct MarkCase {
     int bottles;
     std::optional<std::int32_t> proven;
     const char* mark;
+    std::optional<bool> bestCleared = std::nullopt;  // from the replay
 };
 
 void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
@@ -142,6 +143,7 @@ TEST_P(Marks, FollowThePlayersBest) {
     row.playerBest = GetParam().playerBest;
     row.bottles = GetParam().bottles;
     row.proven = GetParam().proven;
+    row.bestCleared = GetParam().bestCleared;
     EXPECT_EQ(StageListModel::markOf(row).toStdString(), GetParam().mark);
 }
 
@@ -150,10 +152,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MarkCase{"NeverFinished", -1, 0, 997, ""}, MarkCase{"Perfect", 997, 0, 997, "★"},
                       MarkCase{"PerfectCrush", 1311, 7, 1311, "★"}, MarkCase{"Cleared", 990, 0, 997, "クリア"},
                       MarkCase{"ClearedProvenUnknown", 990, 0, std::nullopt, "クリア"},
-                      // Three bottles and a crush can make 585; only a clear makes 600 or more.
+                      // Three bottles and a crush can make 585; only a clear makes more.
                       MarkCase{"CrushWithBottles", 585, 3, 1500, ""}, MarkCase{"ClearAtTheLine", 600, 3, 1500, "クリア"},
-                      MarkCase{"CrushWithoutBottles", 0, 0, 997, "クリア"}),
+                      MarkCase{"CrushWithoutBottles", 0, 0, 997, "クリア"},
+                      // Seven bottles: a crush makes at most 1385. A clear that left bottles can score
+                      // less, and only its replay tells.
+                      MarkCase{"ClearJustAboveTheCrushLine", 1386, 7, std::nullopt, "クリア"},
+                      MarkCase{"ClearOrCrushUntold", 985, 7, std::nullopt, ""},
+                      MarkCase{"ClearByItsReplay", 985, 7, std::nullopt, "クリア", true},
+                      MarkCase{"CrushByItsReplay", 985, 7, std::nullopt, "", false}),
     [](const ::testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
+
+// Seven bottles out of reach: the clear scores 997, which a crush with bottles could score too.
+TEST(StageListModel, TheBestGamesReplayTellsAClearTheScoreCannot) {
+    const std::vector<std::string> stage = {"", "#@...S#", "", "#bbbbbbb#"};
+    struct Case {
+        const char* name;
+        const char* replay;  // nullptr: none
+        const char* mark;
+    };
+    for (const Case& c : {Case{"none", nullptr, ""}, Case{"the clear", "R 997\r\n", "クリア"},
+                          Case{"another score", "R 990\r\n", ""}, Case{"moves that do not make it", "L 997\r\n", ""},
+                          Case{"not a replay", "garbage", ""}}) {
+        Folder f;
+        f.write("mine.ST2", stageFileText(stage, "997"));
+        if (c.replay) f.write("mine.ST2.replay", c.replay);
+        const StageListModel m(f.folder(), f.cache);
+        EXPECT_EQ(f.cell(m, 0, StageListModel::MarkColumn).toStdString(), c.mark) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return !m.searching(); }));  // before its folder goes
+    }
+}
 
 TEST(StageListModel, SearchesThePlayersStagesInTheBackgroundAndKeepsTheAnswer) {
     Folder f;
