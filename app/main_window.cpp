@@ -210,6 +210,7 @@ void MainWindow::openEditor(const QString& path) {
         editor_ = new EditorWindow();
         editor_->onTestPlay = [this](const StageData& stage) { playUnsaved(stage); };
     }
+    editor_->stagesFolder = stagesFolder();  // made on the first start when the shipped one is read-only
     editor_->fitZoom(settings_->zoom());
     editor_->show();
     editor_->raise();

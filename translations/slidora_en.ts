@@ -651,6 +651,10 @@ Best score so far: %1</translation>
         <source>最高可能スコア</source>
         <translation>Best possible</translation>
     </message>
+    <message>
+        <source>どう遊んでもゲームが終わらないステージです。</source>
+        <translation>No game on this stage can ever end.</translation>
+    </message>
 </context>
 <context>
     <name>slidora::StageListWindow</name>

@@ -131,15 +131,38 @@ void EditorBoard::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
     dragging_ = event->button();
     edit_.beginStroke();
+    strokeRow_ = row;
+    strokeColumn_ = column;
     paintCell(row, column, dragging_ == Qt::LeftButton ? tile_ : tcFloor);
 }
 
 void EditorBoard::mouseMoveEvent(QMouseEvent* event) {
     int row = 0, column = 0;
     if (dragging_ == Qt::NoButton || !cellAtPoint(event->position(), &row, &column)) return;
-    if (row == cursorRow_ && column == cursorColumn_ && edit_.cell(row, column) == (dragging_ == Qt::LeftButton ? tile_ : tcFloor))
-        return;
-    paintCell(row, column, dragging_ == Qt::LeftButton ? tile_ : tcFloor);
+    if (row == strokeRow_ && column == strokeColumn_) return;
+    // A fast hand skips cells between two moves: the stroke paints the whole line between them.
+    const std::int32_t code = dragging_ == Qt::LeftButton ? tile_ : tcFloor;
+    const int dRow = std::abs(row - strokeRow_), dColumn = std::abs(column - strokeColumn_);
+    const int stepRow = row > strokeRow_ ? 1 : -1, stepColumn = column > strokeColumn_ ? 1 : -1;
+    int r = strokeRow_, c = strokeColumn_, error = dColumn - dRow;
+    bool changed = false;
+    while (r != row || c != column) {
+        const int twice = 2 * error;
+        if (twice >= -dRow) {
+            error -= dRow;
+            c += stepColumn;
+        }
+        if (twice <= dColumn) {
+            error += dColumn;
+            r += stepRow;
+        }
+        changed = edit_.paint(r, c, code) || changed;
+    }
+    strokeRow_ = cursorRow_ = row;
+    strokeColumn_ = cursorColumn_ = column;
+    // Told once for the line: every change restarts the check and the search.
+    if (changed && onEdited) onEdited();
+    update();
 }
 
 void EditorBoard::mouseReleaseEvent(QMouseEvent* event) {

@@ -61,6 +61,7 @@ private:
     std::int32_t tile_ = 9;
     int cursorRow_ = 1, cursorColumn_ = 1;
     Qt::MouseButton dragging_ = Qt::NoButton;
+    int strokeRow_ = 0, strokeColumn_ = 0;  // the cell the stroke reached last
     QImage replay_;
     QImage plain_, zoomed_;  // the board at the game's size, and at n times on device pixels
 };

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -305,7 +306,7 @@ void EditorWindow::newStage() {
 
 void EditorWindow::open() {
     if (!changesSettled()) return;
-    const QString start = path_.isEmpty() ? QString() : QFileInfo(path_).absolutePath();
+    const QString start = path_.isEmpty() ? stagesFolder : QFileInfo(path_).absolutePath();
     const QString file = QFileDialog::getOpenFileName(this, QString(), start, stageFileFilter());
     if (!file.isEmpty()) openFile(file);
 }
@@ -327,7 +328,9 @@ bool EditorWindow::openFile(const QString& path) {
 bool EditorWindow::save() { return path_.isEmpty() ? saveAs() : saveTo(path_); }
 
 bool EditorWindow::saveAs() {
-    const QString start = path_.isEmpty() ? QStringLiteral("new.ST2") : path_;
+    const QString start = !path_.isEmpty()       ? path_
+                          : stagesFolder.isEmpty() ? QStringLiteral("new.ST2")
+                                                   : QDir(stagesFolder).filePath(QStringLiteral("new.ST2"));
     // The dialog adds the suffix itself, so that its question before replacing a file is about the
     // file that will be written.
     QFileDialog dialog(this, QString(), start, stageFileFilter());

@@ -42,6 +42,8 @@ public:
     bool openFile(const QString& path);
     // The stage is played in the game window, unsaved; set by whoever made the editor.
     std::function<void(const StageData&)> onTestPlay;
+    // Where Open and Save As start while the stage has no file of its own: the player's stages.
+    QString stagesFolder;
 
     const StageEdit& edit() const { return edit_; }
     const QString& filePath() const { return path_; }

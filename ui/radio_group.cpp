@@ -20,7 +20,11 @@ RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget
     }
     // Toggles, not clicks: arrow keys move the choice too.
     connect(buttons_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked && !settingIndex_) emit itemClicked(id);
+        if (!checked) return;
+        // Tab enters the group at its choice, however it was made; arrows move between the items.
+        for (QAbstractButton* button : buttons_->buttons())
+            button->setFocusPolicy(button == buttons_->button(id) ? Qt::StrongFocus : Qt::ClickFocus);
+        if (!settingIndex_) emit itemClicked(id);
     });
     setItemIndex(0);
 }

@@ -12,6 +12,8 @@
 #include <set>
 
 #include "game/game.h"
+#include "game/headless.h"
+#include "game/replay.h"
 #include "game/solver.h"
 #include "game/stage_file.h"
 #include "game/stage_index.h"
@@ -46,6 +48,20 @@ std::optional<QByteArray> readSmallFile(const QString& path, QString* error) {
     return bytes;
 }
 
+// Whether the best game was a clear, by playing the replay beside the stage: only a replay that ends
+// the game with exactly the best score answers. A replay is a few hundred slides at most, played
+// without drawing: far cheaper than reading the stage's picture.
+std::optional<bool> bestGameCleared(const std::string& stagePath, std::int32_t bestScore) {
+    if (bestScore == -1) return std::nullopt;
+    std::string ignored;
+    const auto replay = readReplayFile(replayPathOf(stagePath), &ignored);
+    if (!replay || replay->score != bestScore) return std::nullopt;
+    const auto played = playMoves(stagePath, replay->moves, false, &ignored);
+    if (!played || played->score != bestScore || played->movesUsed != static_cast<int>(replay->moves.size()))
+        return std::nullopt;
+    return played->result == PlayResult::Success;
+}
+
 StageRow readRow(const QDir& dir, const QString& name) {
     StageRow row;
     row.path = dir.absoluteFilePath(name);
@@ -66,6 +82,7 @@ StageRow readRow(const QDir& dir, const QString& name) {
     row.key = boardKey(stage->cells);
     row.playerBest = stage->bestScore;
     for (const auto& cells : stage->cells) row.bottles += static_cast<int>(std::count(cells.begin(), cells.end(), tcBottle));
+    row.bestCleared = bestGameCleared(row.path.toStdString(), row.playerBest);
     return row;
 }
 
@@ -126,8 +143,9 @@ ProvenBestCache::ProvenBestCache(QString path) : path_(std::move(path)) {
         ProvenBest entry;
         const QByteArray& score = f[1];
         const auto [ptr, ec] = std::from_chars(score.constData(), score.constData() + score.size(), entry.score);
-        if (ec != std::errc() || ptr != score.constData() + score.size() || (f[2] != "1" && f[2] != "0")) continue;
+        if (ec != std::errc() || ptr != score.constData() + score.size() || (f[2] != "1" && f[2] != "0" && f[2] != "n")) continue;
         entry.proven = f[2] == "1";
+        entry.noEnding = f[2] == "n";
         entries_[f[0].toStdString()] = entry;
     }
 }
@@ -142,9 +160,10 @@ std::optional<ProvenBest> ProvenBestCache::find(const std::string& key) const {
 bool ProvenBestCache::store(const std::string& key, ProvenBest result, QString* error) {
     std::lock_guard lock(mutex_);
     entries_[key] = result;
-    QByteArray text = "# The stage list's proven best scores: board key, score, 1 when proven\n";
+    QByteArray text = "# The stage list's proven best scores: board key, score, 1 when proven (n: no game can end)\n";
     for (const auto& [k, v] : entries_)
-        text += QByteArray::fromStdString(k) + '\t' + QByteArray::number(v.score) + '\t' + (v.proven ? "1" : "0") + '\n';
+        text += QByteArray::fromStdString(k) + '\t' + QByteArray::number(v.score) + '\t' +
+                (v.noEnding ? "n" : v.proven ? "1" : "0") + '\n';
     QDir().mkpath(QFileInfo(path_).absolutePath());
     // Written aside and renamed over the old file: a failed write leaves the old cache whole.
     QSaveFile file(path_);
@@ -190,6 +209,7 @@ std::optional<ProvenBest> searchProvenBest(const QString& path, std::string* key
     const SolveReport report = solveStage(game.state(), kBackgroundSearchStates);
     ProvenBest result;
     result.proven = report.provenOptimal && report.best.has_value();
+    result.noEnding = report.provenOptimal && !report.best;
     result.score = report.best ? report.best->score : 0;
     return result;
 }

@@ -27,8 +27,12 @@ struct StageRow {
     std::string key;   // boardKey of the board
     std::int32_t playerBest = -1;  // the best score in the file; -1 never finished
     int bottles = 0;               // bottles on the board
+    // How the best game ended, when the replay beside the stage proves the best score: true a
+    // clear, false a crush; unknown without such a replay.
+    std::optional<bool> bestCleared;
     std::optional<std::int32_t> proven;  // the proven best score of any game, when known
     bool unproven = false;               // searched within the bound without a proof
+    bool noEnding = false;               // proven that no game on it can end
 };
 
 // Stage folders hold few small files; anything larger than this is not read.
@@ -48,6 +52,7 @@ QString stageFileFilter();
 struct ProvenBest {
     std::int32_t score = 0;
     bool proven = false;
+    bool noEnding = false;  // proven that no game on the stage can end: there is no score at all
 };
 
 // A small file of board keys and their proven best scores. Safe to use from several threads.

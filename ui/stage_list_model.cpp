@@ -29,6 +29,16 @@ std::unique_ptr<BackSurface> pictureSurface() {
     return surface;
 }
 
+// What a search found, on the row: a proven best, none possible, or no proof within the bound.
+void settle(StageRow& row, const ProvenBest& found) {
+    if (found.proven)
+        row.proven = found.score;
+    else if (found.noEnding)
+        row.noEnding = true;
+    else
+        row.unproven = true;
+}
+
 }  // namespace
 
 StageListModel::StageListModel(QString folder, std::shared_ptr<ProvenBestCache> cache, QObject* parent)
@@ -44,12 +54,7 @@ void StageListModel::refresh() {
     rows_ = scanStageFolder(folder_, &indexError_);
     for (StageRow& row : rows_) {
         if (!row.readable || row.proven) continue;
-        if (const auto known = cache_->find(row.key)) {
-            if (known->proven)
-                row.proven = known->score;
-            else
-                row.unproven = true;
-        }
+        if (const auto known = cache_->find(row.key)) settle(row, *known);
     }
     endResetModel();
     queueSearches();
@@ -57,7 +62,7 @@ void StageListModel::refresh() {
 
 void StageListModel::queueSearches() {
     for (const StageRow& row : rows_)
-        if (row.readable && !row.proven && !row.unproven &&
+        if (row.readable && !row.proven && !row.unproven && !row.noEnding &&
             std::find(pending_.begin(), pending_.end(), row.path) == pending_.end())
             pending_.push_back(row.path);
     startNextSearch();
@@ -95,10 +100,7 @@ void StageListModel::searchDone(const QString& path, const std::string& key, std
         StageRow& row = rows_[i];
         // The file may have changed since the search began: only the board it searched gets the answer.
         if (row.path != path || row.key != key || !result) continue;
-        if (result->proven)
-            row.proven = result->score;
-        else
-            row.unproven = true;
+        settle(row, *result);
         const int r = static_cast<int>(i);
         emit dataChanged(index(r, MarkColumn), index(r, ColumnCount - 1));
     }
@@ -109,10 +111,20 @@ QString StageListModel::markOf(const StageRow& row) {
     if (!row.readable) return tr("読めません");
     if (row.playerBest == -1) return {};
     if (row.proven && row.playerBest == *row.proven) return tr("★");
-    // A crush scores at most the bottles less the 15 tiles of the slide that crushed: anything from
-    // all the bottles' worth up was a clear.
-    if (row.playerBest >= 200 * row.bottles) return tr("クリア");
+    // The best game's replay tells for certain. Without one, the score alone: a crush scores at
+    // most all the bottles less the 15 tiles of the slide that crushed, so anything above was a
+    // clear; a clear that took few bottles can score less and stays unmarked.
+    if (row.bestCleared) return *row.bestCleared ? tr("クリア") : QString();
+    if (row.playerBest > 200 * row.bottles - 15) return tr("クリア");
     return {};
+}
+
+QStringList StageListModel::marks() { return {tr("★"), tr("クリア"), tr("読めません")}; }
+
+QFont StageListModel::starFont() {
+    QFont font;
+    font.setPointSize(font.pointSize() * 2);
+    return font;
 }
 
 int StageListModel::rowCount(const QModelIndex& parent) const {
@@ -135,7 +147,8 @@ QVariant StageListModel::data(const QModelIndex& index, int role) const {
             return QStringLiteral("%1. %2\n%3").arg(index.row() + 1).arg(row.titleJa, row.inIndex ? row.titleEn : row.file);
         case PlayerBestColumn: return row.readable && row.playerBest != -1 ? QString::number(row.playerBest) : kNever;
         case ProvenBestColumn:
-            if (!row.readable) return kNever;
+            // Settled without a score (no stage, or no game on it can end) is told apart from "?", still open.
+            if (!row.readable || row.noEnding) return kNever;
             return row.proven ? QString::number(*row.proven) : kUnknown;
         }
         break;
@@ -143,8 +156,12 @@ QVariant StageListModel::data(const QModelIndex& index, int role) const {
         if (index.column() == StageColumn) {
             // The same picture selected or not: a tinted board would misstate the tiles.
             QIcon icon;
-            const QPixmap board = picture(row);
-            if (board.isNull()) return {};
+            QPixmap board = picture(row);
+            if (board.isNull()) {
+                // A blank of the same size keeps this row's title in line with the others.
+                board = QPixmap(kPictureSize, kPictureSize);
+                board.fill(Qt::transparent);
+            }
             icon.addPixmap(board, QIcon::Normal);
             icon.addPixmap(board, QIcon::Selected);
             return icon;
@@ -155,13 +172,10 @@ QVariant StageListModel::data(const QModelIndex& index, int role) const {
             return QColor(0xd0, 0x90, 0x00);
         break;
     case Qt::FontRole:
-        if (index.column() == MarkColumn && row.readable && markOf(row) == tr("★")) {
-            QFont font;
-            font.setPointSize(font.pointSize() * 2);
-            return font;
-        }
+        if (index.column() == MarkColumn && row.readable && markOf(row) == tr("★")) return starFont();
         break;
     case Qt::ToolTipRole:
+        if (index.column() == ProvenBestColumn && row.noEnding) return tr("どう遊んでもゲームが終わらないステージです。");
         return row.readable ? row.file : row.file + QStringLiteral(": ") + row.error;
     case Qt::TextAlignmentRole:
         if (index.column() == StageColumn) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QPixmap>
 
 #include <deque>
@@ -36,9 +37,14 @@ public:
     // Background searches are queued or running.
     bool searching() const { return running_ || !pending_.empty(); }
 
-    // "★" when the player's best is the proven best, "クリア" when it is a score only a clear
-    // makes, "読めません" for a file that is not a stage, else nothing.
+    // "★" when the player's best is the proven best, "クリア" when the best game was a clear (as
+    // its replay shows, or a score only a clear makes), "読めません" for a file that is not a stage,
+    // else nothing.
     static QString markOf(const StageRow& row);
+    // Every mark markOf can give, in the installed language.
+    static QStringList marks();
+    // The star is drawn large.
+    static QFont starFont();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -4,8 +4,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "ui/dialog_font.h"
 #include "ui/stage_list_model.h"
@@ -13,6 +16,29 @@
 namespace slidora {
 
 namespace {
+
+// Rows are stages: Home and End go to the first and the last, as Ctrl+Home and Ctrl+End do.
+class StageTable : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
+        return QTableView::moveCursor(action, modifiers);
+    }
+};
+
+// Wide enough for the longest mark in the language shown.
+int markColumnWidth(const QTableView& view) {
+    int widest = 0;
+    for (const QString& mark : StageListModel::marks()) {
+        const QFont font = mark == StageListModel::marks().constFirst() ? StageListModel::starFont() : view.font();
+        widest = std::max(widest, QFontMetrics(font).horizontalAdvance(mark));
+    }
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    return widest + 2 * margin + 8;
+}
 
 // The row to start on: the first stage the player has not finished yet, else the first.
 int firstOpenRow(const StageListModel& model) {
@@ -29,7 +55,7 @@ StageListWindow::StageListWindow(const QString& folder, std::shared_ptr<ProvenBe
     setWindowTitle(tr("ステージ選択"));
     setFont(dialogFont());
 
-    List = new QTableView(this);
+    List = new StageTable(this);
     List->setModel(model_.get());
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
     List->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -43,7 +69,7 @@ StageListWindow::StageListWindow(const QString& folder, std::shared_ptr<ProvenBe
     QHeaderView* header = List->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setSectionResizeMode(StageListModel::StageColumn, QHeaderView::Stretch);
-    List->setColumnWidth(StageListModel::MarkColumn, 64);
+    List->setColumnWidth(StageListModel::MarkColumn, std::max(64, markColumnWidth(*List)));
     List->setColumnWidth(StageListModel::PlayerBestColumn, 110);
     List->setColumnWidth(StageListModel::ProvenBestColumn, 110);
     header->setMinimumSectionSize(64);

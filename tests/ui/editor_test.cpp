@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "game/stage_check.h"
 #include "tests/game/board_fixture.h"
@@ -44,6 +48,16 @@ void answerNextFileDialog(const QString& path) {
         ASSERT_NE(name, nullptr);
         name->setText(path);
         QTest::keyClick(name, Qt::Key_Return);
+    });
+}
+
+// Notes the folder the next file dialog starts in, and cancels it.
+void cancelNextFileDialog(QString* folder) {
+    QTimer::singleShot(20, [folder] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return cancelNextFileDialog(folder);  // not up yet
+        *folder = QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+        dialog->reject();
     });
 }
 
@@ -272,6 +286,61 @@ TEST_F(EditorTest, MouseDragPaintsOneStepAndRightClickPaintsFloor) {
     window->undo();  // the whole drag
     for (int column = 3; column <= 6; ++column) EXPECT_EQ(window->edit().cell(3, column), tcFloor) << column;
     EXPECT_FALSE(window->edit().modified());
+}
+
+// A hand faster than the mouse events skips cells between two moves: the stroke still paints every
+// cell on its way, straight, slanted and steep, and undoes as one step.
+TEST_F(EditorTest, AFastDragLeavesNoGaps) {
+    open({20000, 256ull << 20});
+    EditorBoard* board = window->board();
+    const int cell = kCellPixels * board->zoom();
+    const auto centre = [&](int row, int column) { return QPoint(column * cell + cell / 2, row * cell + cell / 2); };
+    key(board, Qt::Key_4);
+    QTest::mousePress(board, Qt::LeftButton, Qt::NoModifier, centre(2, 2));
+    for (const auto& [row, column] : std::vector<std::pair<int, int>>{{2, 9}, {8, 15}, {14, 15}, {17, 14}})
+        QTest::mouseMove(board, centre(row, column));
+    QTest::mouseRelease(board, Qt::LeftButton, Qt::NoModifier, centre(17, 14));
+
+    std::set<std::pair<int, int>> expected;
+    for (int column = 2; column <= 9; ++column) expected.insert({2, column});
+    for (int step = 1; step <= 6; ++step) expected.insert({2 + step, 9 + step});
+    for (int row = 9; row <= 14; ++row) expected.insert({row, 15});
+    expected.insert({15, 15});  // three rows down and one column left
+    expected.insert({16, 14});
+    expected.insert({17, 14});
+    std::set<std::pair<int, int>> painted;
+    for (int row = 0; row < kBoardSize; ++row)
+        for (int column = 0; column < kBoardSize; ++column)
+            if (window->edit().cell(row, column) == tcSnowman) painted.insert({row, column});
+    EXPECT_EQ(painted, expected);
+    window->undo();
+    for (const auto& [row, column] : expected) EXPECT_NE(window->edit().cell(row, column), tcSnowman) << row << "," << column;
+    EXPECT_FALSE(window->edit().modified());
+}
+
+// Open and Save As start in the folder of the stage being edited, else in the player's stages.
+TEST_F(EditorTest, FileDialogsStartWhereTheStagesAre) {
+    open({20000, 256ull << 20});
+    std::filesystem::create_directories(dir.path() / "stages");
+    std::filesystem::create_directories(dir.path() / "elsewhere");
+    const auto canonical = [&](const char* name) { return QString::fromStdString(std::filesystem::canonical(dir.path() / name).string()); };
+    window->stagesFolder = canonical("stages");
+    QString seen;
+    cancelNextFileDialog(&seen);
+    window->open();
+    EXPECT_EQ(seen, canonical("stages"));
+    cancelNextFileDialog(&seen);
+    EXPECT_FALSE(window->saveAs());
+    EXPECT_EQ(seen, canonical("stages"));
+
+    dir.write("elsewhere/a.ST2", testing::stageFileText({"", "#@...S#"}));
+    ASSERT_TRUE(window->openFile(canonical("elsewhere") + QStringLiteral("/a.ST2")));
+    cancelNextFileDialog(&seen);
+    window->open();
+    EXPECT_EQ(seen, canonical("elsewhere"));
+    cancelNextFileDialog(&seen);
+    EXPECT_FALSE(window->saveAs());
+    EXPECT_EQ(seen, canonical("elsewhere"));
 }
 
 // A search that reaches its bound says so, with the best it found on the way.

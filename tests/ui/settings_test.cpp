@@ -5,7 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "ui/input_switches.h"
 #include "ui/radio_group.h"
@@ -128,6 +131,42 @@ TEST(SettingsDialog, JoystickChoiceGatesVibration) {
     QTest::keyClick(item(dialog.joystick, 0), Qt::Key_Right);
     EXPECT_EQ(dialog.joystick->itemIndex(), 1);
     EXPECT_TRUE(dialog.vibration->isEnabled());
+}
+
+// Tab enters a radio group at its checked item, whichever it is and however it was chosen; Tab
+// leaves the group after it, Shift+Tab comes back to it.
+TEST(RadioGroup, TabEntersAtTheCheckedItem) {
+    for (int chosen : {0, 1, 2}) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new QLineEdit(&window);
+        auto* group = new RadioGroup(QStringLiteral("g"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, &window);
+        auto* after = new QLineEdit(&window);
+        for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(group), static_cast<QWidget*>(after)})
+            layout->addWidget(w);
+        group->setItemIndex(chosen);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        EXPECT_TRUE(item(group, chosen)->hasFocus()) << chosen;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(after->hasFocus()) << chosen;
+        QTest::keyClick(after, Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_TRUE(item(group, chosen)->hasFocus()) << chosen;
+    }
+}
+
+// The vibration choice the dialog makes itself ("Off") is where Tab lands once the joystick allows it.
+TEST(SettingsDialog, TabReachesTheVibrationChoice) {
+    SettingsDialog dialog;
+    dialog.tabs->setCurrentIndex(1);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    click(item(dialog.joystick, 1));
+    ASSERT_TRUE(item(dialog.joystick, 1)->hasFocus());
+    QTest::keyClick(item(dialog.joystick, 1), Qt::Key_Tab);
+    EXPECT_TRUE(item(dialog.vibration, 1)->hasFocus());
 }
 
 TEST_F(SettingsTest, LoadSetsChoicesDialogAndInput) {

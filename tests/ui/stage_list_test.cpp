@@ -130,6 +130,7 @@ struct MarkCase {
     int bottles;
     std::optional<std::int32_t> proven;
     const char* mark;
+    std::optional<bool> bestCleared = std::nullopt;  // from the replay
 };
 
 void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
@@ -142,6 +143,7 @@ TEST_P(Marks, FollowThePlayersBest) {
     row.playerBest = GetParam().playerBest;
     row.bottles = GetParam().bottles;
     row.proven = GetParam().proven;
+    row.bestCleared = GetParam().bestCleared;
     EXPECT_EQ(StageListModel::markOf(row).toStdString(), GetParam().mark);
 }
 
@@ -150,10 +152,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MarkCase{"NeverFinished", -1, 0, 997, ""}, MarkCase{"Perfect", 997, 0, 997, "★"},
                       MarkCase{"PerfectCrush", 1311, 7, 1311, "★"}, MarkCase{"Cleared", 990, 0, 997, "クリア"},
                       MarkCase{"ClearedProvenUnknown", 990, 0, std::nullopt, "クリア"},
-                      // Three bottles and a crush can make 585; only a clear makes 600 or more.
+                      // Three bottles and a crush can make 585; only a clear makes more.
                       MarkCase{"CrushWithBottles", 585, 3, 1500, ""}, MarkCase{"ClearAtTheLine", 600, 3, 1500, "クリア"},
-                      MarkCase{"CrushWithoutBottles", 0, 0, 997, "クリア"}),
+                      MarkCase{"CrushWithoutBottles", 0, 0, 997, "クリア"},
+                      // Seven bottles: a crush makes at most 1385. A clear that left bottles can score
+                      // less, and only its replay tells.
+                      MarkCase{"ClearJustAboveTheCrushLine", 1386, 7, std::nullopt, "クリア"},
+                      MarkCase{"ClearOrCrushUntold", 985, 7, std::nullopt, ""},
+                      MarkCase{"ClearByItsReplay", 985, 7, std::nullopt, "クリア", true},
+                      MarkCase{"CrushByItsReplay", 985, 7, std::nullopt, "", false}),
     [](const ::testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
+
+// Seven bottles out of reach: the clear scores 997, which a crush with bottles could score too.
+TEST(StageListModel, TheBestGamesReplayTellsAClearTheScoreCannot) {
+    const std::vector<std::string> stage = {"", "#@...S#", "", "#bbbbbbb#"};
+    struct Case {
+        const char* name;
+        const char* replay;  // nullptr: none
+        const char* mark;
+    };
+    for (const Case& c : {Case{"none", nullptr, ""}, Case{"the clear", "R 997\r\n", "クリア"},
+                          Case{"another score", "R 990\r\n", ""}, Case{"moves that do not make it", "L 997\r\n", ""},
+                          Case{"not a replay", "garbage", ""}}) {
+        Folder f;
+        f.write("mine.ST2", stageFileText(stage, "997"));
+        if (c.replay) f.write("mine.ST2.replay", c.replay);
+        const StageListModel m(f.folder(), f.cache);
+        EXPECT_EQ(f.cell(m, 0, StageListModel::MarkColumn).toStdString(), c.mark) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return !m.searching(); }));  // before its folder goes
+    }
+}
 
 TEST(StageListModel, SearchesThePlayersStagesInTheBackgroundAndKeepsTheAnswer) {
     Folder f;
@@ -175,6 +203,23 @@ TEST(StageListModel, SearchesThePlayersStagesInTheBackgroundAndKeepsTheAnswer) {
     EXPECT_EQ(f.cell(again, 0, StageListModel::ProvenBestColumn).toStdString(), "?");
     ASSERT_TRUE(waitUntil([&] { return !again.searching(); }));
     EXPECT_EQ(f.cell(again, 0, StageListModel::ProvenBestColumn).toStdString(), "996");
+}
+
+// The hero slides to and fro between two pillars, the stove out of reach: no game can end. That is
+// settled, unlike "?", and kept like any other answer.
+TEST(StageListModel, AStageNoGameCanEndIsSettledAndKept) {
+    Folder f;
+    f.write("mine.ST2", stageFileText({"", "#@..#", "", "#S#"}));
+    {
+        StageListModel m(f.folder(), f.cache);
+        ASSERT_TRUE(waitUntil([&] { return !m.searching(); }));
+        EXPECT_EQ(f.cell(m, 0, StageListModel::ProvenBestColumn).toStdString(), "—");
+        EXPECT_NE(m.data(m.index(0, StageListModel::ProvenBestColumn), Qt::ToolTipRole).toString(), m.stage(0).file);
+    }
+    StageListModel again(f.folder(), std::make_shared<ProvenBestCache>(f.cache->path()));
+    EXPECT_FALSE(again.searching());
+    EXPECT_EQ(f.cell(again, 0, StageListModel::ProvenBestColumn).toStdString(), "—");
+    EXPECT_EQ(knownProvenBest(f.path("mine.ST2"), *f.cache), std::nullopt);
 }
 
 TEST(StageListModel, AnIndexStageWhoseBoardWasEditedIsSearchedAnew) {
@@ -269,6 +314,40 @@ TEST_F(StageListWindowTest, ADoubleClickChoosesToo) {
     QTest::mouseClick(window.List->viewport(), Qt::LeftButton, {}, first.center());
     QTest::mouseDClick(window.List->viewport(), Qt::LeftButton, {}, first.center());
     EXPECT_EQ(window.chosen(), f.path("01-a.ST2"));
+}
+
+TEST_F(StageListWindowTest, HomeAndEndGoToTheFirstAndTheLastStage) {
+    StageListWindow window(f.folder(), f.cache);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(window.List, Qt::Key_End);
+    EXPECT_EQ(window.List->currentIndex().row(), 2);
+    QTest::keyClick(window.List, Qt::Key_Home);
+    EXPECT_EQ(window.List->currentIndex().row(), 0);
+}
+
+// Every mark shows whole in either language, and a row without a picture keeps its title in line.
+TEST_F(StageListWindowTest, MarksFitAndTitlesLineUp) {
+    f.write("notes.ST2", "not a stage at all\r\n");
+    for (const Language language : {Language::Japanese, Language::English}) {
+        installLanguage(language);
+        StageListWindow window(f.folder(), f.cache);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(waitUntil([&] { return !window.model().searching(); }));
+        const StageListModel& m = window.model();
+        ASSERT_EQ(f.cell(m, 3, StageListModel::MarkColumn), StageListModel::marks().constLast());
+        // What the view itself needs for the marks on show: the unreadable one, the star and the clear.
+        const QAbstractItemView* view = window.List;  // the table keeps this one protected
+        EXPECT_GE(window.List->columnWidth(StageListModel::MarkColumn), view->sizeHintForColumn(StageListModel::MarkColumn));
+        const QIcon blank = m.data(m.index(3, StageListModel::StageColumn), Qt::DecorationRole).value<QIcon>();
+        EXPECT_EQ(blank.availableSizes().value(0), QSize(StageListModel::kPictureSize, StageListModel::kPictureSize));
+        const QString dir = qEnvironmentVariable("SLIDORA_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            window.grab().save(QDir(dir).filePath(language == Language::English ? QStringLiteral("stage-list-marks-en.png")
+                                                                                 : QStringLiteral("stage-list-marks-ja.png")));
+    }
+    installLanguage(Language::Japanese);
 }
 
 TEST_F(StageListWindowTest, ShowsClearedPerfectAndUnplayedStages) {
