@@ -49,7 +49,8 @@ std::optional<Replay> parseReplay(std::string_view bytes, std::string* reason) {
     if (replay.moves.empty()) return fail(gameText("Files", "リプレイではありません: 手順がありません"));
     for (std::size_t i = 0; i < replay.moves.size(); ++i)
         if (!directionOfLetter(replay.moves[i]))
-            return fail(withArguments(gameText("Files", "リプレイではありません: %1 手目が「%2」です（U, D, L, R のどれかです）"),
+            return fail(withArguments(gameText("Files", "リプレイではありません: %1 手目の「%2」は"
+                                                        " U, D, L, R のどれでもありません"),
                                       {std::to_string(i + 1), escapedText(std::string_view(replay.moves).substr(i, 1))}));
     const std::string_view score = bytes.substr(blank + 1);
     const auto value = writtenScore(score);

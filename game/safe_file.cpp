@@ -32,7 +32,7 @@ bool failErrno(std::string* reason, int error) { return fail(reason, systemReaso
 
 std::string notRegular(mode_t mode) {
     if (S_ISDIR(mode)) return gameText("Files", "通常のファイルではありません（フォルダです）");
-    if (S_ISFIFO(mode)) return gameText("Files", "通常のファイルではありません（FIFO です）");
+    if (S_ISFIFO(mode)) return gameText("Files", "通常のファイルではありません（名前付きパイプです）");
     if (S_ISCHR(mode) || S_ISBLK(mode)) return gameText("Files", "通常のファイルではありません（デバイスです）");
     if (S_ISSOCK(mode)) return gameText("Files", "通常のファイルではありません（ソケットです）");
     return gameText("Files", "通常のファイルではありません");

@@ -85,7 +85,8 @@ std::optional<StageData> parseStage(std::string_view bytes, std::string* error) 
     const std::size_t boardText = positions.size() >= 2 ? positions.size() - 2 : 0;
     if (boardText < kCells) {
         if (error)
-            *error = withArguments(gameText("Files", "ステージではありません: 盤には %1 マス必要ですが、ファイルには %2 マスしかありません"),
+            *error = withArguments(gameText("Files", "ステージではありません: 盤には %1 マス必要ですが、"
+                                                     "ファイルには %2 マスしかありません"),
                                    {std::to_string(kCells), std::to_string(boardText)});
         return std::nullopt;
     }

@@ -67,7 +67,7 @@ std::optional<std::vector<StageIndexEntry>> parseStageIndex(std::string_view tex
         e.titleEn = f[2];
         e.board = f[3];
         if (e.file.empty() || e.file.find('/') != std::string::npos || e.file.find('\\') != std::string::npos)
-            return fail(gameText("Files", "ファイルはフォルダの中の名前だけで書いてください"));
+            return fail(gameText("Files", "ファイル欄にはフォルダの中のファイル名だけを書いてください"));
         if (!number(f[4], &e.bestScore) || !number(f[5], &e.bestSuccessScore) || !number(f[6], &e.moves) ||
             !number(f[7], &e.tiles) || !number(f[8], &e.bottles) || !number(f[9], &e.pushes) ||
             !number(f[10], &e.throws) || !number(f[11], &e.fewestMoves) || !number(f[12], &e.positions) ||

@@ -121,7 +121,7 @@
         <translation>not a replay: no moves</translation>
     </message>
     <message>
-        <source>リプレイではありません: %1 手目が「%2」です（U, D, L, R のどれかです）</source>
+        <source>リプレイではありません: %1 手目の「%2」は U, D, L, R のどれでもありません</source>
         <translation>not a replay: move %1 is &quot;%2&quot;, not U, D, L or R</translation>
     </message>
     <message>
@@ -133,7 +133,7 @@
         <translation>not a regular file (a folder)</translation>
     </message>
     <message>
-        <source>通常のファイルではありません（FIFO です）</source>
+        <source>通常のファイルではありません（名前付きパイプです）</source>
         <translation>not a regular file (a FIFO)</translation>
     </message>
     <message>
@@ -245,7 +245,7 @@
         <translation>needs %1 fields separated by tabs, has %2</translation>
     </message>
     <message>
-        <source>ファイルはフォルダの中の名前だけで書いてください</source>
+        <source>ファイル欄にはフォルダの中のファイル名だけを書いてください</source>
         <translation>the file must be a plain name in the folder</translation>
     </message>
     <message>

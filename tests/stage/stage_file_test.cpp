@@ -422,7 +422,7 @@ TEST_F(StageFileTest, OnlyRegularFilesOfAStagesSizeAreRead) {
         }
         return said;
     });
-    EXPECT_EQ(report, fifo + ": 通常のファイルではありません（FIFO です）\n" + zero +
+    EXPECT_EQ(report, fifo + ": 通常のファイルではありません（名前付きパイプです）\n" + zero +
                           ": 通常のファイルではありません（デバイスです）\n" +
                           "/dev/null: 通常のファイルではありません（デバイスです）\n" + dir.string() +
                           ": 通常のファイルではありません（フォルダです）\n" + huge +

@@ -223,7 +223,7 @@ TEST(SettingsFile, AnythingButARegularFileGivesTheDefaultsAndIsNotWritten) {
         QString path;
         const char* reason;
     } cases[] = {
-        {fifo, "通常のファイルではありません（FIFO です）"},
+        {fifo, "通常のファイルではありません（名前付きパイプです）"},
         {zero, "通常のファイルではありません（デバイスです）"},
         {huge, "1048576 バイトを超えています"},
         {folder, "通常のファイルではありません（フォルダです）"},
