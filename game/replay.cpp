@@ -43,24 +43,29 @@ std::optional<Replay> parseReplay(std::string_view bytes, std::string* reason) {
     else if (bytes.ends_with('\n') || bytes.ends_with('\r'))
         bytes.remove_suffix(1);
     const std::size_t blank = bytes.find(' ');
-    if (blank == std::string_view::npos) return fail("not a replay: no blank between the moves and the score");
+    if (blank == std::string_view::npos) return fail(gameText("Files", "リプレイではありません: 手順とスコアの間に空白がありません"));
     Replay replay;
     replay.moves = std::string(bytes.substr(0, blank));
-    if (replay.moves.empty()) return fail("not a replay: no moves");
+    if (replay.moves.empty()) return fail(gameText("Files", "リプレイではありません: 手順がありません"));
     for (std::size_t i = 0; i < replay.moves.size(); ++i)
         if (!directionOfLetter(replay.moves[i]))
-            return fail("not a replay: move " + std::to_string(i + 1) + " is \"" +
-                        escapedText(std::string_view(replay.moves).substr(i, 1)) + "\", not U, D, L or R");
+            return fail(withArguments(gameText("Files", "リプレイではありません: %1 手目の「%2」は"
+                                                        " U, D, L, R のどれでもありません"),
+                                      {std::to_string(i + 1), escapedText(std::string_view(replay.moves).substr(i, 1))}));
     const std::string_view score = bytes.substr(blank + 1);
     const auto value = writtenScore(score);
-    if (!value) return fail("not a replay: the score \"" + escapedText(score) + "\" is not a number as the game writes it");
+    if (!value)
+        return fail(withArguments(gameText("Files", "リプレイではありません: スコア「%1」はゲームが書く形の数ではありません"),
+                                  {escapedText(score)}));
     replay.score = *value;
     return replay;
 }
 
 std::optional<Replay> readReplayFile(const std::string& path, std::string* error, bool* missing) {
     std::string reason;
-    const auto bytes = readRegularFile(path, kMaxReplayBytes, &reason, missing);
+    ReadProblem problem = ReadProblem::None;
+    const auto bytes = readRegularFile(path, kMaxReplayBytes, &reason, &problem);
+    if (missing) *missing = problem == ReadProblem::Missing;
     if (!bytes) {
         if (error) *error = path + ": " + reason;
         return std::nullopt;
@@ -73,9 +78,9 @@ std::optional<Replay> readReplayFile(const std::string& path, std::string* error
 ReplaySaveResult saveReplay(const std::string& stagePath, const Replay& replay) {
     const std::string path = replayPathOf(stagePath);
     std::string reason;
-    bool missing = false;
-    const auto old = readRegularFile(path, kMaxReplayBytes, &reason, &missing);
-    if (!old && !missing)
+    ReadProblem problem = ReadProblem::None;
+    const auto old = readRegularFile(path, kMaxReplayBytes, &reason, &problem);
+    if (!old && problem != ReadProblem::Missing)
         return {ReplaySave::LeftAlone,
                 withArguments(gameText("Files", "%1 はリプレイファイルとして読めないため、ベストスコアの手順を"
                                                 "記録しませんでした。ファイルはそのままです。\n%2"),

@@ -12,6 +12,8 @@
 #include <random>
 #include <system_error>
 
+#include "game/texts.h"
+
 namespace slidora {
 
 namespace {
@@ -21,21 +23,27 @@ constexpr std::string_view kBackupMark = ".slidora-backup-";
 constexpr std::size_t kRandomLength = 6;
 constexpr std::string_view kRandomAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-std::string systemText(int error) { return std::system_category().message(error); }
-
 bool fail(std::string* reason, std::string text) {
     if (reason) *reason = std::move(text);
     return false;
 }
 
-bool failErrno(std::string* reason, int error) { return fail(reason, systemText(error)); }
+bool failErrno(std::string* reason, int error) { return fail(reason, systemReason(error)); }
 
 std::string notRegular(mode_t mode) {
-    if (S_ISDIR(mode)) return "not a regular file (a folder)";
-    if (S_ISFIFO(mode)) return "not a regular file (a FIFO)";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "not a regular file (a device)";
-    if (S_ISSOCK(mode)) return "not a regular file (a socket)";
-    return "not a regular file";
+    if (S_ISDIR(mode)) return gameText("Files", "通常のファイルではありません（フォルダです）");
+    if (S_ISFIFO(mode)) return gameText("Files", "通常のファイルではありません（名前付きパイプです）");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return gameText("Files", "通常のファイルではありません（デバイスです）");
+    if (S_ISSOCK(mode)) return gameText("Files", "通常のファイルではありません（ソケットです）");
+    return gameText("Files", "通常のファイルではありません");
+}
+
+std::string tooLarge(std::size_t maxBytes) {
+    return withArguments(gameText("Files", "%1 バイトを超えています"), {std::to_string(maxBytes)});
+}
+
+void tell(ReadProblem* problem, ReadProblem what) {
+    if (problem) *problem = what;
 }
 
 class Descriptor {
@@ -133,7 +141,7 @@ bool findTarget(const std::string& path, Target* t, std::string* reason) {
     t->name = slash == std::string::npos ? t->path : t->path.substr(slash + 1);
     t->prefix = slash == std::string::npos ? std::string() : t->path.substr(0, slash + 1);
     t->folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : t->path.substr(0, slash);
-    if (t->name.empty() || t->name == "." || t->name == "..") return fail(reason, "no file name");
+    if (t->name.empty() || t->name == "." || t->name == "..") return fail(reason, gameText("Files", "ファイル名がありません"));
     if (::stat(t->path.c_str(), &t->st) == 0) {
         t->exists = true;
         if (!S_ISREG(t->st.st_mode)) return fail(reason, notRegular(t->st.st_mode));
@@ -224,7 +232,8 @@ bool rewriteInPlace(const Target& t, std::string_view content, std::string* reas
                               ::ftruncate(file.get(), static_cast<off_t>(old.size())) == 0 && ::fsync(file.get()) == 0;
         if (restored) return failErrno(reason, e);
         backupFile.keep();
-        return fail(reason, systemText(e) + "; the old content is kept in " + backupPath);
+        return fail(reason, withArguments(gameText("Files", "%1。元の内容は %2 に残してあります"),
+                                          {systemReason(e), backupPath}));
     }
     // The new content is on disk; a failing close cannot take it back.
     file.close();
@@ -274,14 +283,36 @@ bool replace(const std::string& path, std::string_view content, std::string* rea
 
 }  // namespace
 
+std::string systemReason(int error) {
+    switch (error) {
+    case ENOENT: return gameText("Files", "ファイルまたはフォルダがありません");
+    case EACCES: return gameText("Files", "アクセスが許可されていません");
+    case EPERM: return gameText("Files", "この操作は許可されていません");
+    case EROFS: return gameText("Files", "読み取り専用のファイルシステムです");
+    case ENOSPC: return gameText("Files", "ディスクに空きがありません");
+    case EDQUOT: return gameText("Files", "ディスクの使用量の上限を超えました");
+    case EFBIG: return gameText("Files", "ファイルが大きすぎます");
+    case EISDIR: return gameText("Files", "フォルダです");
+    case ENOTDIR: return gameText("Files", "フォルダではありません");
+    case ENAMETOOLONG: return gameText("Files", "ファイル名が長すぎます");
+    case ELOOP: return gameText("Files", "シンボリックリンクの階層が深すぎます");
+    case EIO: return gameText("Files", "入出力エラーが起きました");
+    case EMFILE: return gameText("Files", "開いているファイルが多すぎます");
+    case ENFILE: return gameText("Files", "システム全体で開いているファイルが多すぎます");
+    case ETXTBSY: return gameText("Files", "実行中のプログラムのファイルです");
+    case EEXIST: return gameText("Files", "同じ名前のものがすでにあります");
+    default: return std::system_category().message(error);
+    }
+}
+
 std::optional<std::string> readRegularFile(const std::string& path, std::size_t maxBytes, std::string* reason,
-                                           bool* missing) {
-    if (missing) *missing = false;
+                                           ReadProblem* problem) {
+    tell(problem, ReadProblem::Other);
     struct stat st {};
     // Looked at before it is opened: opening a FIFO or a device can wait, or do something.
     if (::stat(path.c_str(), &st) != 0) {
         const int e = errno;
-        if (missing) *missing = e == ENOENT;
+        if (e == ENOENT) tell(problem, ReadProblem::Missing);
         failErrno(reason, e);
         return std::nullopt;
     }
@@ -298,9 +329,9 @@ std::optional<std::string> readRegularFile(const std::string& path, std::size_t 
         fail(reason, notRegular(st.st_mode));
         return std::nullopt;
     }
-    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
     if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
-        fail(reason, tooLarge);
+        tell(problem, ReadProblem::TooLarge);
+        fail(reason, tooLarge(maxBytes));
         return std::nullopt;
     }
     std::string bytes;
@@ -310,9 +341,11 @@ std::optional<std::string> readRegularFile(const std::string& path, std::size_t 
         return std::nullopt;
     }
     if (bytes.size() > maxBytes) {  // grew while it was read
-        fail(reason, tooLarge);
+        tell(problem, ReadProblem::TooLarge);
+        fail(reason, tooLarge(maxBytes));
         return std::nullopt;
     }
+    tell(problem, ReadProblem::None);
     return bytes;
 }
 
@@ -322,16 +355,19 @@ bool namesStandardInputStream(const std::string& path) {
     return ::stat(path.c_str(), &named) == 0 && named.st_dev == input.st_dev && named.st_ino == input.st_ino;
 }
 
-std::optional<std::string> readStandardInput(std::size_t maxBytes, std::string* reason) {
+std::optional<std::string> readStandardInput(std::size_t maxBytes, std::string* reason, ReadProblem* problem) {
+    tell(problem, ReadProblem::Other);
     std::string bytes;
     if (int e = readToEnd(STDIN_FILENO, maxBytes, &bytes)) {
         failErrno(reason, e);
         return std::nullopt;
     }
     if (bytes.size() > maxBytes) {
-        fail(reason, "larger than " + std::to_string(maxBytes) + " bytes");
+        tell(problem, ReadProblem::TooLarge);
+        fail(reason, tooLarge(maxBytes));
         return std::nullopt;
     }
+    tell(problem, ReadProblem::None);
     return bytes;
 }
 

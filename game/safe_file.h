@@ -10,17 +10,31 @@
 
 namespace slidora {
 
+// The reasons below are game texts, in the player's language. A caller that words a case its own
+// way asks what went wrong here, never the reason's text.
+enum class ReadProblem {
+    None,
+    Missing,   // the file is not there
+    TooLarge,  // more than the limit
+    Other,
+};
+
+// Why a system call failed, for the player: the errors met when reading or saving are game texts;
+// any other is the system's own text.
+std::string systemReason(int error);
+
 // The whole content of a regular file of at most maxBytes. A folder, FIFO, device or socket is
 // refused without being read or waited on, and so is a larger file. On failure reason holds why,
-// in the system's words where it has them; missing, when given, tells a file that is not there.
+// and problem (when given) what kind of failure it was.
 std::optional<std::string> readRegularFile(const std::string& path, std::size_t maxBytes, std::string* reason,
-                                           bool* missing = nullptr);
+                                           ReadProblem* problem = nullptr);
 
 // Whether path names this process's standard input while that is a pipe or another stream that
 // is no regular file (e.g. /dev/stdin with a stage piped in).
 bool namesStandardInputStream(const std::string& path);
 // Reads the standard input to its end, at most maxBytes, once: a second read finds it empty.
-std::optional<std::string> readStandardInput(std::size_t maxBytes, std::string* reason);
+std::optional<std::string> readStandardInput(std::size_t maxBytes, std::string* reason,
+                                             ReadProblem* problem = nullptr);
 
 // Replaces the content of a file (or creates it), for files small enough to hold in memory.
 // Every step is checked, and at every moment the file holds its old content or its new content whole:

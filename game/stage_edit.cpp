@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "game/game.h"
 #include "game/replay.h"
@@ -133,9 +132,9 @@ GameState StageEdit::startPosition() const {
 EditorSaveResult saveEditedStage(const std::string& path, StageEdit& edit) {
     EditorSaveResult result;
     std::string reason;
-    bool missing = false;
-    const auto bytes = readRegularFile(path, kMaxStageBytes, &reason, &missing);
-    if (!bytes && !missing) {
+    ReadProblem problem = ReadProblem::None;
+    const auto bytes = readRegularFile(path, kMaxStageBytes, &reason, &problem);
+    if (!bytes && problem != ReadProblem::Missing) {
         result.error = withArguments(gameText("Files", "%1 に保存できません\n%2"), {path, reason});
         return result;
     }
@@ -170,16 +169,19 @@ EditorSaveResult saveEditedStage(const std::string& path, StageEdit& edit) {
     const std::string replay = replayPathOf(path);
     struct stat st {};
     if (::lstat(replay.c_str(), &st) != 0) {
-        if (errno != ENOENT) result.note = withArguments(gameText("Files", "%1 を確かめられません: %2"), {replay, std::strerror(errno)});
+        const int e = errno;
+        if (e != ENOENT) result.note = withArguments(gameText("Files", "%1 を確かめられません: %2"), {replay, systemReason(e)});
         return result;
     }
     if (!S_ISREG(st.st_mode)) {
         result.note = withArguments(gameText("Files", "%1 は通常のファイルではないため、そのままにしました。"), {replay});
         return result;
     }
-    if (::unlink(replay.c_str()) != 0)
+    if (::unlink(replay.c_str()) != 0) {
+        const int e = errno;
         result.note = withArguments(gameText("Files", "%1 はこの盤面に合わなくなりましたが、削除できません: %2"),
-                                    {replay, std::strerror(errno)});
+                                    {replay, systemReason(e)});
+    }
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/texts.h"
 
 namespace slidora {
 
@@ -84,8 +85,9 @@ std::optional<StageData> parseStage(std::string_view bytes, std::string* error) 
     const std::size_t boardText = positions.size() >= 2 ? positions.size() - 2 : 0;
     if (boardText < kCells) {
         if (error)
-            *error = "not a stage: the board needs " + std::to_string(kCells) + " cells, the file has " +
-                     std::to_string(boardText);
+            *error = withArguments(gameText("Files", "ステージではありません: 盤には %1 マス必要ですが、"
+                                                     "ファイルには %2 マスしかありません"),
+                                   {std::to_string(kCells), std::to_string(boardText)});
         return std::nullopt;
     }
     StageData stage;
@@ -115,14 +117,15 @@ std::string whyNotWrittenBack(std::string_view bytes, const StageData& stage) {
     const std::size_t same = static_cast<std::size_t>(
         std::mismatch(board.begin(), board.end(), bytes.begin(), bytes.end()).first - board.begin());
     if (same < board.size())
-        return "the board is not the one line the game writes for it (it differs at byte " + std::to_string(same + 1) +
-               ")";
+        return withArguments(gameText("Files", "盤がゲームの書く 1 行の形ではありません（%1 バイト目が違います）"),
+                             {std::to_string(same + 1)});
     std::string_view rest = bytes.substr(board.size());
     const std::string_view score = rest.substr(0, std::min(rest.find_first_of("\r\n"), rest.size()));
     rest.remove_prefix(score.size());
     if (!isWrittenScore(score))
-        return "the score field \"" + escapedText(score) + "\" is not a number as the game writes it";
-    if (!rest.empty() && rest != "\r\n" && rest != "\n" && rest != "\r") return "there is more after the first line";
+        return withArguments(gameText("Files", "スコア欄「%1」はゲームが書く形の数ではありません"), {escapedText(score)});
+    if (!rest.empty() && rest != "\r\n" && rest != "\n" && rest != "\r")
+        return gameText("Files", "1 行目のあとにも続きがあります");
     return {};
 }
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "game/texts.h"
+
 namespace slidora {
 
 namespace {
@@ -52,24 +54,25 @@ std::optional<std::vector<StageIndexEntry>> parseStageIndex(std::string_view tex
         if (line.empty() || line.front() == '#') continue;
 
         const auto fail = [&](const std::string& why) {
-            if (error) *error = "line " + std::to_string(lineNumber) + ": " + why;
+            if (error) *error = withArguments(gameText("Files", "%1 行目: %2"), {std::to_string(lineNumber), why});
             return std::nullopt;
         };
         const std::vector<std::string_view> f = splitTabs(line);
         if (f.size() != kFields)
-            return fail("needs " + std::to_string(kFields) + " fields separated by tabs, has " + std::to_string(f.size()));
+            return fail(withArguments(gameText("Files", "タブで区切った欄が %1 個必要ですが、%2 個あります"),
+                                      {std::to_string(kFields), std::to_string(f.size())}));
         StageIndexEntry e;
         e.file = f[0];
         e.titleJa = f[1];
         e.titleEn = f[2];
         e.board = f[3];
         if (e.file.empty() || e.file.find('/') != std::string::npos || e.file.find('\\') != std::string::npos)
-            return fail("the file must be a plain name in the folder");
+            return fail(gameText("Files", "ファイル欄にはフォルダの中のファイル名だけを書いてください"));
         if (!number(f[4], &e.bestScore) || !number(f[5], &e.bestSuccessScore) || !number(f[6], &e.moves) ||
             !number(f[7], &e.tiles) || !number(f[8], &e.bottles) || !number(f[9], &e.pushes) ||
             !number(f[10], &e.throws) || !number(f[11], &e.fewestMoves) || !number(f[12], &e.positions) ||
             !number(f[13], &e.deadEnds) || !number(f[14], &e.crushSpots) || !number(f[15], &e.difficulty))
-            return fail("the measures must be whole numbers");
+            return fail(gameText("Files", "測定値は整数で書いてください"));
         entries.push_back(std::move(e));
     }
     return entries;

@@ -11,9 +11,10 @@ constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 bool standardInputAccepted = false;
 
-std::optional<std::string> readStageBytes(const std::string& path, std::string* reason) {
-    if (standardInputAccepted && namesStandardInputStream(path)) return readStandardInput(kMaxFileBytes, reason);
-    return readRegularFile(path, kMaxFileBytes, reason);
+std::optional<std::string> readStageBytes(const std::string& path, std::string* reason, ReadProblem* problem) {
+    if (standardInputAccepted && namesStandardInputStream(path))
+        return readStandardInput(kMaxFileBytes, reason, problem);
+    return readRegularFile(path, kMaxFileBytes, reason, problem);
 }
 
 std::string cannotWrite(const std::string& path, const std::string& reason) {
@@ -26,9 +27,13 @@ void acceptStandardInputStages(bool accept) { standardInputAccepted = accept; }
 
 std::optional<StageData> readStageFile(const std::string& path, std::string* error) {
     std::string reason;
-    const auto bytes = readStageBytes(path, &reason);
+    ReadProblem problem = ReadProblem::None;
+    const auto bytes = readStageBytes(path, &reason, &problem);
     if (!bytes) {
-        if (error) *error = path + ": " + (reason.starts_with("larger than") ? "not a stage: the file is " : "") + reason;
+        if (problem == ReadProblem::TooLarge)
+            reason = withArguments(gameText("Files", "ステージではありません: ファイルが %1 バイトを超えています"),
+                                   {std::to_string(kMaxFileBytes)});
+        if (error) *error = path + ": " + reason;
         return std::nullopt;
     }
     auto stage = parseStage(*bytes, &reason);

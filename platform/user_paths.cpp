@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include <fcntl.h>
@@ -31,7 +30,7 @@ bool isWritableFolder(const QString& path) {
     return isFolder(path) && ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
 }
 
-QString reasonFor(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString reasonFor(int error) { return QString::fromStdString(systemReason(error)); }
 
 // The checkout a build tree belongs to, named in a file at the top of the build tree.
 QString checkoutOf(const QString& programFolder) {
@@ -133,13 +132,13 @@ QStringList copyMissingStages(const QString& shippedStages) {
         std::string reason;
         const auto data = readRegularFile(QFile::encodeName(shipped.filePath(name)).toStdString(), kMaxStageBytes, &reason);
         if (!data) {
-            problems << QStringLiteral("%1: %2").arg(shipped.filePath(name), QString::fromLocal8Bit(reason));
+            problems << QStringLiteral("%1: %2").arg(shipped.filePath(name), QString::fromStdString(reason));
             continue;
         }
         // A file that appeared meanwhile is the player's own.
         bool alreadyThere = false;
         if (!placeNewFile(QFile::encodeName(target).toStdString(), *data, &reason, &alreadyThere) && !alreadyThere)
-            problems << cannotWrite(target, QString::fromLocal8Bit(reason));
+            problems << cannotWrite(target, QString::fromStdString(reason));
     }
     return problems;
 }

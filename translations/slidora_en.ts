@@ -108,6 +108,154 @@
         <source>Slidoraステージ定義ファイル2 (*.[Ss][Tt]2)</source>
         <translation>Slidora stage files (*.[Ss][Tt]2)</translation>
     </message>
+    <message>
+        <source>通常のファイルではありません</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>リプレイではありません: 手順とスコアの間に空白がありません</source>
+        <translation>not a replay: no blank between the moves and the score</translation>
+    </message>
+    <message>
+        <source>リプレイではありません: 手順がありません</source>
+        <translation>not a replay: no moves</translation>
+    </message>
+    <message>
+        <source>リプレイではありません: %1 手目の「%2」は U, D, L, R のどれでもありません</source>
+        <translation>not a replay: move %1 is &quot;%2&quot;, not U, D, L or R</translation>
+    </message>
+    <message>
+        <source>リプレイではありません: スコア「%1」はゲームが書く形の数ではありません</source>
+        <translation>not a replay: the score &quot;%1&quot; is not a number as the game writes it</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません（フォルダです）</source>
+        <translation>not a regular file (a folder)</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません（名前付きパイプです）</source>
+        <translation>not a regular file (a FIFO)</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません（デバイスです）</source>
+        <translation>not a regular file (a device)</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません（ソケットです）</source>
+        <translation>not a regular file (a socket)</translation>
+    </message>
+    <message>
+        <source>%1 バイトを超えています</source>
+        <translation>larger than %1 bytes</translation>
+    </message>
+    <message>
+        <source>ファイル名がありません</source>
+        <translation>no file name</translation>
+    </message>
+    <message>
+        <source>%1。元の内容は %2 に残してあります</source>
+        <translation>%1; the old content is kept in %2</translation>
+    </message>
+    <message>
+        <source>ファイルまたはフォルダがありません</source>
+        <translation>No such file or directory</translation>
+    </message>
+    <message>
+        <source>アクセスが許可されていません</source>
+        <translation>Permission denied</translation>
+    </message>
+    <message>
+        <source>この操作は許可されていません</source>
+        <translation>Operation not permitted</translation>
+    </message>
+    <message>
+        <source>読み取り専用のファイルシステムです</source>
+        <translation>Read-only file system</translation>
+    </message>
+    <message>
+        <source>ディスクに空きがありません</source>
+        <translation>No space left on device</translation>
+    </message>
+    <message>
+        <source>ディスクの使用量の上限を超えました</source>
+        <translation>Disk quota exceeded</translation>
+    </message>
+    <message>
+        <source>ファイルが大きすぎます</source>
+        <translation>File too large</translation>
+    </message>
+    <message>
+        <source>フォルダです</source>
+        <translation>Is a directory</translation>
+    </message>
+    <message>
+        <source>フォルダではありません</source>
+        <translation>Not a directory</translation>
+    </message>
+    <message>
+        <source>ファイル名が長すぎます</source>
+        <translation>File name too long</translation>
+    </message>
+    <message>
+        <source>シンボリックリンクの階層が深すぎます</source>
+        <translation>Too many levels of symbolic links</translation>
+    </message>
+    <message>
+        <source>入出力エラーが起きました</source>
+        <translation>Input/output error</translation>
+    </message>
+    <message>
+        <source>開いているファイルが多すぎます</source>
+        <translation>Too many open files</translation>
+    </message>
+    <message>
+        <source>システム全体で開いているファイルが多すぎます</source>
+        <translation>Too many open files in system</translation>
+    </message>
+    <message>
+        <source>実行中のプログラムのファイルです</source>
+        <translation>Text file busy</translation>
+    </message>
+    <message>
+        <source>同じ名前のものがすでにあります</source>
+        <translation>File exists</translation>
+    </message>
+    <message>
+        <source>ステージではありません: 盤には %1 マス必要ですが、ファイルには %2 マスしかありません</source>
+        <translation>not a stage: the board needs %1 cells, the file has %2</translation>
+    </message>
+    <message>
+        <source>盤がゲームの書く 1 行の形ではありません（%1 バイト目が違います）</source>
+        <translation>the board is not the one line the game writes for it (it differs at byte %1)</translation>
+    </message>
+    <message>
+        <source>スコア欄「%1」はゲームが書く形の数ではありません</source>
+        <translation>the score field &quot;%1&quot; is not a number as the game writes it</translation>
+    </message>
+    <message>
+        <source>1 行目のあとにも続きがあります</source>
+        <translation>there is more after the first line</translation>
+    </message>
+    <message>
+        <source>%1 行目: %2</source>
+        <translation>line %1: %2</translation>
+    </message>
+    <message>
+        <source>タブで区切った欄が %1 個必要ですが、%2 個あります</source>
+        <translation>needs %1 fields separated by tabs, has %2</translation>
+    </message>
+    <message>
+        <source>ファイル欄にはフォルダの中のファイル名だけを書いてください</source>
+        <translation>the file must be a plain name in the folder</translation>
+    </message>
+    <message>
+        <source>測定値は整数で書いてください</source>
+        <translation>the measures must be whole numbers</translation>
+    </message>
+    <message>
+        <source>ステージではありません: ファイルが %1 バイトを超えています</source>
+        <translation>not a stage: the file is larger than %1 bytes</translation>
+    </message>
 </context>
 <context>
     <name>Screen</name>

@@ -232,14 +232,14 @@ std::optional<QString> writeSettingsFile(const QString& path, const SettingChoic
                                          std::optional<DisplayChoices> display) {
     const std::string file = QFile::encodeName(path).toStdString();
     std::string reason;
-    bool missing = false;
+    ReadProblem problem = ReadProblem::None;
     std::string original;
-    if (auto data = readRegularFile(file, kMaxFileBytes, &reason, &missing))
+    if (auto data = readRegularFile(file, kMaxFileBytes, &reason, &problem))
         original = std::move(*data);
-    else if (!missing)
+    else if (problem != ReadProblem::Missing)
         return cannotWrite(path, reason);  // without the old lines, everything else in the file would be lost
     const std::string text = withChoices(original, choices, display);
-    if (!missing && text == original) return std::nullopt;
+    if (problem != ReadProblem::Missing && text == original) return std::nullopt;
     if (!replaceFileContent(file, text, &reason)) return cannotWrite(path, reason);
     return std::nullopt;
 }

@@ -14,9 +14,11 @@
 #include "game/game.h"
 #include "game/headless.h"
 #include "game/replay.h"
+#include "game/safe_file.h"
 #include "game/solver.h"
 #include "game/stage_file.h"
 #include "game/stage_index.h"
+#include "game/texts.h"
 
 namespace slidora {
 
@@ -26,26 +28,13 @@ const QString kIndexName = QStringLiteral("index.tsv");
 
 // The whole of a small regular file; nullopt with the reason for anything else.
 std::optional<QByteArray> readSmallFile(const QString& path, QString* error) {
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        *error = QStringLiteral("not a regular file");
+    std::string reason;
+    const auto bytes = readRegularFile(QFile::encodeName(path).toStdString(), static_cast<std::size_t>(kMaxIndexBytes), &reason);
+    if (!bytes) {
+        *error = QString::fromStdString(reason);
         return std::nullopt;
     }
-    if (info.size() > kMaxIndexBytes) {
-        *error = QStringLiteral("the file is far too large");
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return std::nullopt;
-    }
-    QByteArray bytes = file.read(kMaxIndexBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return std::nullopt;
-    }
-    return bytes;
+    return QByteArray::fromStdString(*bytes);
 }
 
 // Whether the best game was a clear, by playing the replay beside the stage: only a replay that ends
@@ -68,7 +57,7 @@ StageRow readRow(const QDir& dir, const QString& name) {
     row.file = name;
     row.titleJa = QFileInfo(name).completeBaseName();
     if (!QFileInfo(row.path).isFile()) {
-        row.error = QStringLiteral("not a regular file");
+        row.error = QString::fromStdString(gameText("Files", "通常のファイルではありません"));
         return row;
     }
     std::string error;

@@ -90,7 +90,7 @@ TEST(FullDisk, AFailedWriteKeepsTheOldFileWholeAndSaysWhy) {
             // Room for the old content, not for the new, which is longer.
             const std::string told = inChild({.fileSizeLimit = static_cast<long>(w.before.size())},
                                              [&] { return w.save(path); });
-            EXPECT_NE(told.find("File too large"), std::string::npos) << told;
+            EXPECT_NE(told.find("ファイルが大きすぎます"), std::string::npos) << told;
             EXPECT_NE(told.find(path), std::string::npos) << told;
             EXPECT_EQ(readFile(path), w.before);
             EXPECT_EQ(entries(dir.path()),
@@ -123,7 +123,7 @@ TEST(FullDisk, OnAFullFileSystemTheOldFileStaysWhole) {
                        "\nfiles: " + files;
             });
             if (report.starts_with("no tmpfs: ")) GTEST_SKIP() << report;
-            EXPECT_NE(report.find("No space left on device"), std::string::npos) << report;
+            EXPECT_NE(report.find("ディスクに空きがありません"), std::string::npos) << report;
             EXPECT_NE(report.find("content kept: yes"), std::string::npos) << report;
             std::string files = "files: ";
             for (const auto& name : sorted(linked ? std::vector<std::string>{w.fileName, "filler", "second name"}

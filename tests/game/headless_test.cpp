@@ -83,7 +83,7 @@ TEST(PlayMoves, RefusesBadLettersAndUnreadableStages) {
     TempDir dir;
     std::string error;
     EXPECT_FALSE(playMoves(dir.write("short.ST2", "9999\r\n"), "R", false, &error));
-    EXPECT_NE(error.find("not a stage"), std::string::npos);
+    EXPECT_NE(error.find("ステージではありません"), std::string::npos);
     EXPECT_FALSE(playMoves((dir.path() / "missing.ST2").string(), "R", false, &error));
     EXPECT_NE(error.find("missing.ST2"), std::string::npos);
 }

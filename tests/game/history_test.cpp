@@ -256,9 +256,9 @@ TEST(Replay, ATamperedReplayIsRefused) {
         {"RLRD 1197\r\n", false, "not the replay's"},     // another route, another score
         {"RDL 1197\r\n", false, "ends after move 2 of 3"},  // moves after the end
         {"R 1197\r\n", false, "do not end the game"},
-        {"RX 1197\r\n", false, "not U, D, L or R"},
-        {"RD 01197\r\n", false, "not a number"},
-        {"RD\r\n", false, "no blank"},
+        {"RX 1197\r\n", false, "2 手目の「X」は U, D, L, R のどれでもありません"},
+        {"RD 01197\r\n", false, "スコア「01197」はゲームが書く形の数ではありません"},
+        {"RD\r\n", false, "空白がありません"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.replay);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,12 @@
 #include <QXmlStreamReader>
 
 #include "game/advice.h"
+#include "game/replay.h"
+#include "game/stage_file.h"
+#include "game/stage_index.h"
 #include "game/texts.h"
 #include "platform/back_surface.h"
+#include "tests/files/in_child.h"
 #include "tests/platform/only_lang.h"
 #include "view/draw_stage.h"
 #include "view/frames.h"
@@ -305,6 +310,76 @@ TEST(Catalogue, EnglishReplacesTheTextsAndJapaneseKeepsThem) {
     EXPECT_EQ(QCoreApplication::translate("slidora::MainWindow", "ReTry(&R)"), QStringLiteral("ReTry(&R)"));
     // Qt's own buttons and dialogs speak Japanese too.
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+}
+
+// The reasons under a file or stage message are the player's language too: Japanese has no Latin
+// word left in it (names and numbers aside), English reads as it always has.
+TEST(Catalogue, FileReasonsSpeakTheInstalledLanguage) {
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const std::string dir = temporary.path().toStdString();
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        const std::string path = dir + "/" + name;
+        QFile file(QString::fromStdString(path));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                                                           static_cast<qint64>(bytes.size()));
+        return path;
+    };
+    const std::string board(484, '0');
+    const std::string huge = write("huge.ST2", board + "\r\n");
+    ASSERT_TRUE(QFile::resize(QString::fromStdString(huge), (1 << 20) + 1));
+    const std::string shortBoard = write("short.ST2", "9999\r\n");
+    const std::string kept = write("kept.ST2", board + "5\r\n");
+    const std::string missing = dir + "/missing.ST2";
+    const auto loadError = [](const std::string& path) {
+        std::string error;
+        EXPECT_FALSE(readStageFile(path, &error));
+        return error;
+    };
+
+    const struct {
+        const char* name;
+        std::function<std::string()> reason;
+        std::string english;
+    } cases[] = {
+        {"a folder given as a stage", [&] { return loadError(dir); }, dir + ": not a regular file (a folder)"},
+        {"a file over the size limit", [&] { return loadError(huge); },
+         huge + ": not a stage: the file is larger than 1048576 bytes"},
+        {"a board too short", [&] { return loadError(shortBoard); },
+         shortBoard + ": not a stage: the board needs 484 cells, the file has 4"},
+        {"no file", [&] { return loadError(missing); }, missing + ": No such file or directory"},
+        {"a full disk", [&] {
+             return testing::inChild({.fileSizeLimit = static_cast<long>(board.size() + 3)}, [&] {
+                 return saveBestScore(kept, *parseStage(board + "5\r\n"), 1000).message;
+             });
+         }, "Cannot write " + kept + "\nFile too large"},
+        {"a second line", [&] { return parseStage(board + "5\r\nnotes\r\n")->writeBackProblem; },
+         "there is more after the first line"},
+        {"an index line of too few fields", [] {
+             std::string error;
+             EXPECT_FALSE(parseStageIndex("a.ST2\tone\n", &error));
+             return error;
+         }, "line 1: needs 16 fields separated by tabs, has 2"},
+        {"a replay without a score", [] {
+             std::string error;
+             EXPECT_FALSE(parseReplay("RD", &error));
+             return error;
+         }, "not a replay: no blank between the moves and the score"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        installLanguage(Language::Japanese);
+        std::string japanese = c.reason();
+        EXPECT_FALSE(japanese.empty());
+        for (const std::string& path : {kept, huge, shortBoard, missing, dir})
+            if (const auto at = japanese.find(path); at != std::string::npos) japanese.erase(at, path.size());
+        EXPECT_TRUE(std::none_of(japanese.begin(), japanese.end(), [](char ch) {
+            return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+        })) << japanese;
+        installLanguage(Language::English);
+        EXPECT_EQ(c.reason(), c.english);
+    }
+    installLanguage(Language::Japanese);
 }
 
 }  // namespace

@@ -239,7 +239,7 @@ TEST_F(UserPaths, CopiesThatCannotBeMadeAreReportedAndLeaveNothingBehind) {
         for (const QString& line : copyMissingStages(q(shipped))) out += line.toStdString() + "\n";
         out += playerStagesFolder(q(shipped)).toStdString() + "\n";
     });
-    EXPECT_EQ(locked, (root / "locked/data/slidora/stages").string() + " に書き込めません: Permission denied\n" +
+    EXPECT_EQ(locked, (root / "locked/data/slidora/stages").string() + " に書き込めません: アクセスが許可されていません\n" +
                           shipped.string() + "\n")
         << "one line, and the dialog stays on the shipped stages";
 
@@ -254,7 +254,7 @@ TEST_F(UserPaths, CopiesThatCannotBeMadeAreReportedAndLeaveNothingBehind) {
     const fs::path own = home / "data/slidora/stages";
     std::string expected;
     for (const char* name : {"01-a.ST2", "02-b.st2", "03-c.ST2"})
-        expected += (own / name).string() + " に書き込めません: File too large\n";
+        expected += (own / name).string() + " に書き込めません: ファイルが大きすぎます\n";
     EXPECT_EQ(full, expected);
     EXPECT_TRUE(fs::is_empty(own));
 }

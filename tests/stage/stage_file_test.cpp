@@ -374,8 +374,8 @@ TEST_F(StageFileTest, AStageChangedDuringTheGameIsWrittenOnlyWhenStillTheSameAnd
         {"another stage copied over it", ChangedCase::Content, other + "\r\n", false, "ほかで書き換えられた"},
         {"notes added to it", ChangedCase::Content, board + "1200\r\nnotes\r\n", false, "ほかで書き換えられた"},
         {"it became a text", ChangedCase::Content, "hello\r\n", false, "ほかで書き換えられた"},
-        {"it was removed", ChangedCase::Removed, "", false, "No such file or directory"},
-        {"a FIFO took its place", ChangedCase::Fifo, "", false, "not a regular file"},
+        {"it was removed", ChangedCase::Removed, "", false, "ファイルまたはフォルダがありません"},
+        {"a FIFO took its place", ChangedCase::Fifo, "", false, "通常のファイルではありません"},
     };
     for (const ChangedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -422,8 +422,9 @@ TEST_F(StageFileTest, OnlyRegularFilesOfAStagesSizeAreRead) {
         }
         return said;
     });
-    EXPECT_EQ(report, fifo + ": not a regular file (a FIFO)\n" + zero + ": not a regular file (a device)\n" +
-                          "/dev/null: not a regular file (a device)\n" + dir.string() +
-                          ": not a regular file (a folder)\n" + huge +
-                          ": not a stage: the file is larger than 1048576 bytes\n");
+    EXPECT_EQ(report, fifo + ": 通常のファイルではありません（名前付きパイプです）\n" + zero +
+                          ": 通常のファイルではありません（デバイスです）\n" +
+                          "/dev/null: 通常のファイルではありません（デバイスです）\n" + dir.string() +
+                          ": 通常のファイルではありません（フォルダです）\n" + huge +
+                          ": ステージではありません: ファイルが 1048576 バイトを超えています\n");
 }

@@ -254,7 +254,7 @@ TEST(StageIndex, ReadsItsOwnLinesAndRefusesBrokenOnes) {
                                       "sub/01-a.ST2" + line.substr(line.find('\t'))}) {
         std::string error;
         EXPECT_FALSE(parseStageIndex("#\n" + broken + "\n", &error)) << broken;
-        EXPECT_EQ(error.substr(0, 7), "line 2:") << error;
+        EXPECT_TRUE(error.starts_with("2 行目: ")) << error;
     }
 }
 

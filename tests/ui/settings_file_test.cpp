@@ -223,10 +223,10 @@ TEST(SettingsFile, AnythingButARegularFileGivesTheDefaultsAndIsNotWritten) {
         QString path;
         const char* reason;
     } cases[] = {
-        {fifo, "not a regular file (a FIFO)"},
-        {zero, "not a regular file (a device)"},
-        {huge, "larger than 1048576 bytes"},
-        {folder, "not a regular file (a folder)"},
+        {fifo, "通常のファイルではありません（名前付きパイプです）"},
+        {zero, "通常のファイルではありません（デバイスです）"},
+        {huge, "1048576 バイトを超えています"},
+        {folder, "通常のファイルではありません（フォルダです）"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -294,7 +294,7 @@ TEST(SettingsFileWrite, ReadOnlyPlaceFailsWithThePathAndLeavesTheFileAlone) {
             const auto error = writeSettingsFile(path, {1, 1, 1, 0});
             outcome = error ? QStringLiteral("ERROR ") + *error : QStringLiteral("OK");
         }
-        EXPECT_EQ(outcome, QStringLiteral("ERROR %1 に書き込めません\nPermission denied").arg(path)) << c.name;
+        EXPECT_EQ(outcome, QStringLiteral("ERROR %1 に書き込めません\nアクセスが許可されていません").arg(path)) << c.name;
         EXPECT_EQ(readAll(path), before) << c.name;
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("slidora.ini")}) << c.name;
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -354,7 +354,7 @@ TEST_F(SettingsTest, FailedWriteIsReportedWithThePathAndChoicesStayInEffect) {
     };
     elsewhere.open();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], QStringLiteral("%1 に書き込めません\nNo such file or directory").arg(unwritable));
+    EXPECT_EQ(errors[0], QStringLiteral("%1 に書き込めません\nファイルまたはフォルダがありません").arg(unwritable));
     EXPECT_EQ(game.state().SeChoice, 1);
 }
 

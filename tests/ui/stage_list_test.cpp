@@ -121,7 +121,7 @@ TEST(StageListModel, ABrokenIndexListsEveryStageByName) {
     f.write("a.ST2", stageFileText(kEasy));
     StageListModel m(f.folder(), f.cache);
     EXPECT_EQ(f.files(m), (std::vector<std::string>{"a.ST2", "b.ST2"}));
-    EXPECT_NE(m.indexError().toStdString().find("line 1"), std::string::npos);
+    EXPECT_EQ(m.indexError().toStdString(), "1 行目: タブで区切った欄が 16 個必要ですが、3 個あります");
 }
 
 struct MarkCase {
