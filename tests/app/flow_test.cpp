@@ -66,6 +66,16 @@ int redIn(const QImage& image, QRect area) {
 }
 const QRect kStartText(150, 200, 260, 45);
 
+// How many pixels of a rectangle are not black.
+int litIn(const QImage& image, QRect area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) != 0;
+    return n;
+}
+// The strip below the board, where only "Good!BestScore更新！" is ever drawn.
+const QRect kStrip(0, 440, 440, 41);
+
 // The menu bar's menus and their items as one line, separators as "-".
 std::string menuCaptions(MainWindow& window) {
     QStringList captions;
@@ -605,7 +615,11 @@ TEST_F(FlowTest, TestPlayOfTheEditorsStageWritesNothing) {
     EXPECT_EQ(window->state().BestScore, 5);
     move(Qt::Key_Down);
     EXPECT_EQ(window->phase(), Phase::Ended);
-    EXPECT_EQ(window->state().GoalReached, 1);  // 998 (two tiles to the stove) beats 5, and still nothing is written
+    // 998 (two tiles to the stove) beats 5, and still no write is tried, none fails, and the screen
+    // claims no new best score.
+    EXPECT_EQ(window->state().GoalReached, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(litIn(window->shownFrame(), kStrip), 0);
     window->retry();
     refresh->untilStill();
     EXPECT_EQ(window->state().Board[4][1], tcLitStove);
@@ -619,6 +633,7 @@ TEST_F(FlowTest, TestPlayOfTheEditorsStageWritesNothing) {
     start(other);
     move(Qt::Key_Down);
     EXPECT_EQ(read(other), stage({{4, 1, '2'}}, "998"));
+    EXPECT_GT(litIn(window->shownFrame(), kStrip), 50);  // "Good!BestScore更新！"
 }
 
 // Exit asks the editor about its unsaved changes first; staying keeps the editor and its stage.
