@@ -95,10 +95,10 @@ void MainWindow::slideEnded() {
     askHint();
     advisor_->ask<StoveOutlook>(
         Advisor::OutlookQuestion, [position = game_.state()](std::stop_token stop) { return stoveOutlook(position, stop); },
-        [this](StoveOutlook outlook) {
+        [this, atStart = !history_.canUndo(game_)](StoveOutlook outlook) {
             // A hint asked for meanwhile says more.
             if (outlook != StoveOutlook::Unreachable || hintWanted_) return;
-            notes_ = stoveOutOfReachNotes();
+            notes_ = stoveOutOfReachNotes(atStart);
             showNotes();
         });
 }

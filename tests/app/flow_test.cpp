@@ -521,12 +521,22 @@ TEST_F(FlowTest, AHintShowsTheBestSlideAndTheResultSaysSo) {
     EXPECT_EQ(read(path).substr(484), "1195\r\n");  // the best score counts as any other
 }
 
-TEST_F(FlowTest, ADeadEndIsToldAfterTheSlide) {
-    // An unlit stove and no kerosene anywhere: once the hero has moved, the stove is out of reach.
+TEST_F(FlowTest, ADeadEndIsToldAfterTheSlideAndAtTheStartWithoutUndo) {
+    // An unlit stove and no kerosene anywhere: the stove is out of reach from the start on. There,
+    // with no slide to take back, the note says the stage cannot be cleared; after a slide it
+    // points to Undo and ReTry.
+    const std::vector<std::string> atStart{"クリアできないステージだ…"};
+    const std::vector<std::string> afterASlide{"もうストーブに届かない…", "Ctrl+Zで戻すかReTryを"};
+    const auto told = [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->notes().lines.empty(); }, 10000));
+        return window->notes().lines;
+    };
     start(write("dead.ST2", stage({{1, 10, '1'}, {1, 12, '9'}})));
+    EXPECT_EQ(told(), atStart);
     move(Qt::Key_Right);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->notes().lines.empty(); }, 10000));
-    EXPECT_EQ(window->notes().lines[0], "もうストーブに届かない…");
+    EXPECT_EQ(told(), afterASlide);
+    shortcut(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(told(), atStart);
     // Where the stove is in reach, nothing is said.
     start(write("help.ST2", helpStage()));
     move(Qt::Key_Right);
