@@ -53,6 +53,9 @@ private:
     const GlyphRun& glyphRun(std::string_view utf8);
     GlyphRun renderGlyphRun(std::string_view utf8) const;
     void blend(const GlyphRun& run, int x, int y);
+    // Whether any pixel of the run at (x, y) lies on the surface; and the run blended there.
+    bool shows(const GlyphRun& run, int x, int y) const;
+    bool paint(const GlyphRun& run, int x, int y);
     bool stillThere(const GlyphRun& run, int x, int y) const;
     void remember(const GlyphRun& run, int x, int y);
 

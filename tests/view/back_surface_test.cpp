@@ -191,7 +191,9 @@ TEST_F(BackSurfaceTest, ATextDrawnAgainAtTheSamePlaceLooksAsDrawnOnce) {
         const char* text;
         int x, y;
     };
-    for (const Case c : {Case{"湯たんぽ", 490, 130}, Case{"灯油", 490, 100}, Case{"-1513", 480, 383}}) {
+    // Numbers go digit by digit, and the edges of round digits side by side overlap ("5000").
+    for (const Case c : {Case{"湯たんぽ", 490, 130}, Case{"灯油", 490, 100}, Case{"-1513", 480, 383},
+                         Case{"5000", 480, 383}, Case{"9080", 480, 383}}) {
         auto drawn = [&](int times) {
             surface.fill(clBlack);
             surface.drawPattern(Picture::migi, 0, 440, 0);
