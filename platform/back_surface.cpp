@@ -149,10 +149,7 @@ const BackSurface::GlyphRun& BackSurface::glyphRun(std::string_view utf8) {
     key += std::to_string(fontColour_) + ',' + std::to_string(fontPoints_) + ',' + std::to_string(fontStyle_);
     auto found = glyphRuns_.find(key);
     if (found != glyphRuns_.end()) return found->second;
-    if (glyphRuns_.size() >= kGlyphRunLimit) {
-        glyphRuns_.clear();
-        traces_.clear();  // they point into the runs
-    }
+    if (glyphRuns_.size() >= kGlyphRunLimit) dropGlyphRuns();
     return glyphRuns_.emplace(std::move(key), renderGlyphRun(utf8)).first->second;
 }
 
@@ -168,10 +165,7 @@ void BackSurface::textOut(int x, int y, std::string_view utf8) {
     // The digits' cells overlap at their anti-aliased edges, so each digit's trace is taken once the
     // whole number stands: taken at once, the next digit would spoil it, and every frame would draw
     // the digit once more. Room is made first, so no digit's run goes while the number is drawn.
-    if (glyphRuns_.size() + utf8.size() > kGlyphRunLimit) {
-        glyphRuns_.clear();
-        traces_.clear();
-    }
+    if (glyphRuns_.size() + utf8.size() > kGlyphRunLimit) dropGlyphRuns();
     struct Digit {
         const GlyphRun* run;
         int x;
@@ -240,6 +234,23 @@ bool BackSurface::paint(const GlyphRun& run, int x, int y) {
 void BackSurface::blend(const GlyphRun& run, int x, int y) {
     if (run.pixels.isNull() || stillThere(run, x, y)) return;
     if (paint(run, x, y)) remember(run, x, y);
+}
+
+void BackSurface::dropGlyphRuns() {
+    glyphRuns_.clear();
+    traces_.clear();  // they point into the runs
+    ++runsDropped_;
+}
+
+void BackSurface::restore(const Snapshot& snapshot) {
+    if (snapshot.image.size() != image_.size() || snapshot.image.format() != image_.format()) return;
+    image_ = snapshot.image;
+    last_ = {};
+    // Traces into runs that have gone since would name other runs.
+    if (snapshot.runsDropped == runsDropped_)
+        traces_ = snapshot.traces;
+    else
+        traces_.clear();
 }
 
 void BackSurface::present() {

@@ -598,6 +598,55 @@ TEST_F(FlowTest, TheBestGameAndTheSolversArePlayedInTheWindowWithoutWriting) {
 }
 
 
+// Stopped before its end, a recorded game gives the player's game back as it was: position, route,
+// screen and menus; and the arrows move the hero again.
+TEST_F(FlowTest, AShownGameStoppedMidwayGivesThePlayersGameBack) {
+    start(write("help.ST2", helpStage()));
+    move(Qt::Key_Right);
+    move(Qt::Key_Down);  // the goal: right, then down is the stage's best game now
+    const auto menuStates = [&] {
+        std::vector<bool> on;
+        for (QAction* a : {window->gameStartAction, window->stageListAction, window->retryAction, window->pauseAction,
+                           window->continueAction, window->undoAction, window->redoAction, window->hintAction,
+                           window->replayAction, window->solutionAction})
+            on.push_back(a->isEnabled());
+        return on;
+    };
+    const struct {
+        const char* name;
+        Qt::Key slide;
+        bool paused;
+    } cases[] = {{"after a crush", Qt::Key_Down, false}, {"paused", Qt::Key_Right, true}, {"after a slide", Qt::Key_Right, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->retry();
+        refresh->untilStill();
+        move(c.slide);
+        if (c.paused) window->pause();
+        const GameState before = window->state();
+        const Phase phase = window->phase();
+        const std::string route = window->route();
+        const QImage screen = window->shownFrame().copy();
+        const std::vector<bool> menus = menuStates();
+
+        window->replayAction->trigger();
+        for (int i = 0; i < 80; ++i) refresh->refresh();
+        ASSERT_TRUE(window->showingGame());
+        ASSERT_TRUE(window->state().TotalTiles > 0 && window->state().GoalReached == 0);  // mid-route
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        EXPECT_FALSE(window->showingGame());
+        EXPECT_FALSE(refresh->active());
+        EXPECT_EQ(window->state(), before);
+        EXPECT_EQ(window->phase(), phase);
+        EXPECT_EQ(window->route(), route);
+        EXPECT_EQ(window->shownFrame(), screen);
+        EXPECT_EQ(menuStates(), menus);
+    }
+    move(Qt::Key_Down);
+    EXPECT_EQ(window->state().GoalReached, 1);
+    EXPECT_EQ(window->route(), "RD");
+}
+
 // The editor's stage plays in the game window as it is: no file is written, ReTry plays it again,
 // the editor stays where it was, and a stage from a file keeps its best score again afterwards.
 TEST_F(FlowTest, TestPlayOfTheEditorsStageWritesNothing) {

@@ -209,6 +209,26 @@ TEST_F(BackSurfaceTest, ATextDrawnAgainAtTheSamePlaceLooksAsDrawnOnce) {
     }
 }
 
+// A surface put back as it was (after another game was shown on it) still knows its texts: drawn
+// again, they do not pile up.
+TEST_F(BackSurfaceTest, ASurfacePutBackKeepsItsTextsAsDrawnOnce) {
+    auto bestScore = [this] {
+        setMenuFont(surface);
+        surface.textOut(480, 383, "5000");
+    };
+    surface.fill(clBlack);
+    bestScore();
+    const BackSurface::Snapshot kept = surface.snapshot();
+    const QImage once = surface.image().copy();
+    surface.fill(clBlack);
+    surface.setFont(clWhite, 10, fsBold);
+    surface.textOut(480, 383, "-1");
+    surface.restore(kept);
+    EXPECT_EQ(surface.image(), once);
+    bestScore();
+    EXPECT_EQ(surface.image(), once);
+}
+
 // Only the same text drawn onto its own pixels is spared: another text over it still mixes in, and
 // the text drawn after that goes over both.
 TEST_F(BackSurfaceTest, DifferentTextsAtOnePlaceStillMix) {
