@@ -59,7 +59,6 @@ void MainWindow::startStage(const QString& path) {
     }
     currentStage_ = path;
     unsavedStage_.reset();
-    game_.stageWrites = true;
     game_.SetProvenBest(knownProvenBest(path, *playerProvenBestCache()));  // the result screens' target
     beginGame();
 }
@@ -71,7 +70,6 @@ void MainWindow::playUnsaved(const StageData& stage) {
         return;
     }
     unsavedStage_ = stage;
-    game_.stageWrites = false;
     currentStage_.clear();
     show();  // the game window may have been closed while the editor stayed
     raise();
@@ -102,8 +100,9 @@ void MainWindow::beginGame() {
     notes_ = {};
     forgetAdvice();
     if (!showing_) advisor_->drop(Advisor::SolutionQuestion);  // the player's own game comes first
-    // A recorded game shown in the window writes nothing; a game of the player's own does.
-    game_.stageWrites = !showing_;
+    // A recorded game shown in the window writes nothing, nor does the editor's stage, which has no
+    // file; a game of the player's own on a stage file does.
+    game_.stageWrites = !showing_ && !unsavedStage_;
     drawStartBoard(*canvas_, game_.state());
     drawGameStartText(*canvas_);
     playCue(Cue::Start);

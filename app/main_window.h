@@ -12,6 +12,7 @@
 #include "game/advice.h"
 #include "game/game.h"
 #include "game/history.h"
+#include "platform/back_surface.h"
 #include "platform/clock.h"
 #include "platform/refresh_timer.h"
 #include "view/frames.h"
@@ -23,7 +24,6 @@ class QMenu;
 
 namespace slidora {
 
-class BackSurface;
 class Surface;
 class SoundPlayer;
 class EffectPlayer;
@@ -160,6 +160,7 @@ private:
     void startShowing(const std::string& moves);
     bool showNextMove(Clock::Duration now);
     void stopShowing();
+    void finishShowing();
     void toggleShowingSpeed();
     void showEvent(QShowEvent* event) override;
     void setFullScreen(bool on);
@@ -206,12 +207,23 @@ private:
     Advisor* advisor_ = nullptr;
     std::optional<Hint> readyHint_;  // the hint for the position on screen, once worked out
     bool hintWanted_ = false;        // the player asked for it: it shows as soon as it is there
+    // The player's game a recorded game took the place of, with its screen and notes: a recorded
+    // game stopped before its end gives them back.
+    struct HeldGame {
+        Game game;
+        PlayHistory history;
+        Phase phase = Phase::Title;
+        PlayNotes notes;
+        bool hintWanted = false;
+        BackSurface::Snapshot screen;
+    };
     // A recorded game played in the window: its moves, the next one, and the gap before it.
     struct Showing {
         std::string moves;
         std::size_t next = 0;
         bool fast = false;
         std::optional<Clock::Duration> gapEnds;
+        std::optional<HeldGame> held;
     };
     std::optional<Showing> showing_;
 };

@@ -95,10 +95,10 @@ void MainWindow::slideEnded() {
     askHint();
     advisor_->ask<StoveOutlook>(
         Advisor::OutlookQuestion, [position = game_.state()](std::stop_token stop) { return stoveOutlook(position, stop); },
-        [this](StoveOutlook outlook) {
+        [this, atStart = !history_.canUndo(game_)](StoveOutlook outlook) {
             // A hint asked for meanwhile says more.
             if (outlook != StoveOutlook::Unreachable || hintWanted_) return;
-            notes_ = stoveOutOfReachNotes();
+            notes_ = stoveOutOfReachNotes(atStart);
             showNotes();
         });
 }
@@ -200,6 +200,8 @@ void MainWindow::showSolution() {
 }
 
 void MainWindow::startShowing(const std::string& moves) {
+    stopShowing();  // what is held is the player's own game
+    HeldGame held{game_, history_, phase_, notes_, hintWanted_, surface_->snapshot()};
     std::string error;
     if (!game_.LoadStage(currentStage_.toStdString(), &error)) {
         showError(this, QString::fromStdString(error));
@@ -208,8 +210,9 @@ void MainWindow::startShowing(const std::string& moves) {
     forgetAdvice();
     showing_.emplace();
     showing_->moves = moves;
+    showing_->held = std::move(held);
     beginGame();
-    if (game_.state().StageLoaded == 0) showing_.reset();
+    if (game_.state().StageLoaded == 0) stopShowing();  // it could not be drawn
 }
 
 // Between and after the slides of a recorded game: the gap, then the next slide; at its end the
@@ -220,7 +223,11 @@ bool MainWindow::showNextMove(Clock::Duration now) {
     if (now < *show.gapEnds) return true;
     show.gapEnds.reset();
     if (show.next >= show.moves.size() || !game_.inPlay()) {
-        stopShowing();
+        // A route that stops short of an end is no game to leave standing.
+        if (game_.ended())
+            finishShowing();
+        else
+            stopShowing();
         return true;
     }
     Timeline timeline;
@@ -230,13 +237,37 @@ bool MainWindow::showNextMove(Clock::Duration now) {
     return true;
 }
 
+// Stopped before its end (Esc, or any command), a recorded game gives the player's game back as it
+// was: position, route, screen and notes; the advice on it is worked out anew.
 void MainWindow::stopShowing() {
     if (!showing_) return;
+    std::optional<HeldGame> held = std::move(showing_->held);
+    if (!held) {
+        finishShowing();
+        return;
+    }
+    showing_.reset();
+    player_.start(Timeline{});
+    frameTimer_->stop();
+    forgetAdvice();
+    game_ = std::move(held->game);
+    history_ = std::move(held->history);
+    phase_ = held->phase;
+    surface_->restore(held->screen);
+    canvas_->present();
+    notes_ = std::move(held->notes);
+    hintWanted_ = held->hintWanted;
+    updateMenus();
+    updateJoystickReading();
+    if (phase_ == Phase::Waiting) slideEnded();
+}
+
+// At its end a recorded game stands as any game does at its end.
+void MainWindow::finishShowing() {
     showing_.reset();
     player_.start(Timeline{});
     frameTimer_->stop();
     phase_ = Phase::Ended;
-    game_.stageWrites = true;
     updateMenus();
     updateJoystickReading();
 }

@@ -13,6 +13,7 @@ void Game::settle(std::int32_t score, bool better, Timeline* timeline) {
 }
 
 void Game::SettleSuccess(Timeline* timeline) {
+    s_.KeepsBest = stageWrites ? 1 : 0;
     // The score as the success screen shows it: the goal tile is not counted yet.
     const std::int32_t score = successScore(s_);
     // BestScore keeps the value the game started with; the next load reads the new one back.
@@ -25,6 +26,7 @@ void Game::GameOver(Timeline* timeline) {
         timeline->cue(Cue::GameOverEffect);
     }
     // The failure screen compares the failure score with BestScore before it changes below.
+    s_.KeepsBest = stageWrites ? 1 : 0;
     frame(timeline, Shot::FailureScreen);
     s_.EndPhase = 1;
 

@@ -33,6 +33,10 @@ struct GameState {
     std::int32_t StageLoaded = 0;
     std::int32_t Paused = 1;            // stays 1 until the first game starts
     std::int32_t HintUsed = 0;          // the player asked for a hint in this game: the result screen says so
+    // A better score of this game goes into the stage file. Set by the settlements; 0 for a recorded
+    // game shown in the window and for the editor's stage played as it is: their result screens
+    // claim no new best score.
+    std::int32_t KeepsBest = 1;
     // The best score any game on the stage can end with, when known: only the result screens show it.
     std::optional<std::int32_t> ProvenBest;
 

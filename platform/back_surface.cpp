@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include <QFont>
 #include <QFontMetrics>
@@ -148,10 +149,7 @@ const BackSurface::GlyphRun& BackSurface::glyphRun(std::string_view utf8) {
     key += std::to_string(fontColour_) + ',' + std::to_string(fontPoints_) + ',' + std::to_string(fontStyle_);
     auto found = glyphRuns_.find(key);
     if (found != glyphRuns_.end()) return found->second;
-    if (glyphRuns_.size() >= kGlyphRunLimit) {
-        glyphRuns_.clear();
-        traces_.clear();  // they point into the runs
-    }
+    if (glyphRuns_.size() >= kGlyphRunLimit) dropGlyphRuns();
     return glyphRuns_.emplace(std::move(key), renderGlyphRun(utf8)).first->second;
 }
 
@@ -164,12 +162,28 @@ void BackSurface::textOut(int x, int y, std::string_view utf8) {
         blend(glyphRun(utf8), x, y);
         return;
     }
+    // The digits' cells overlap at their anti-aliased edges, so each digit's trace is taken once the
+    // whole number stands: taken at once, the next digit would spoil it, and every frame would draw
+    // the digit once more. Room is made first, so no digit's run goes while the number is drawn.
+    if (glyphRuns_.size() + utf8.size() > kGlyphRunLimit) dropGlyphRuns();
+    struct Digit {
+        const GlyphRun* run;
+        int x;
+    };
+    std::vector<Digit> digits;
+    digits.reserve(utf8.size());
     double pen = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const GlyphRun& digit = glyphRun(utf8.substr(i, 1));
-        blend(digit, x + static_cast<int>(std::lround(pen)), y);
+        digits.push_back({&digit, x + static_cast<int>(std::lround(pen))});
         pen += digit.advance;
     }
+    bool drawn = false;
+    for (const Digit& d : digits)
+        if (!stillThere(*d.run, d.x, y)) drawn = paint(*d.run, d.x, y) || drawn;
+    if (!drawn) return;
+    for (const Digit& d : digits)
+        if (shows(*d.run, d.x, y)) remember(*d.run, d.x, y);
 }
 
 int BackSurface::textWidth(std::string_view utf8) {
@@ -196,20 +210,47 @@ void BackSurface::remember(const GlyphRun& run, int x, int y) {
     traces_[{&run, x, y}] = image_.copy(x0, y0, x1 - x0, y1 - y0);
 }
 
-void BackSurface::blend(const GlyphRun& run, int x, int y) {
-    if (run.pixels.isNull()) return;
-    if (stillThere(run, x, y)) return;
+bool BackSurface::shows(const GlyphRun& run, int x, int y) const {
+    if (run.pixels.isNull()) return false;
+    const int left = x + run.dx, top = y + run.dy;
+    return std::max(left, 0) < std::min(left + run.pixels.width(), kWidth) &&
+           std::max(top, 0) < std::min(top + run.pixels.height(), kHeight);
+}
+
+bool BackSurface::paint(const GlyphRun& run, int x, int y) {
+    if (!shows(run, x, y)) return false;
     const int left = x + run.dx, top = y + run.dy;
     const int x0 = std::max(left, 0), x1 = std::min(left + run.pixels.width(), kWidth);
     const int y0 = std::max(top, 0), y1 = std::min(top + run.pixels.height(), kHeight);
-    if (x0 >= x1 || y0 >= y1) return;
     auto* bits = reinterpret_cast<QRgb*>(image_.bits());
     for (int sy = y0; sy < y1; ++sy) {
         QRgb* dst = bits + sy * kWidth;
         const auto* src = reinterpret_cast<const QRgb*>(run.pixels.constScanLine(sy - top));
         for (int sx = x0; sx < x1; ++sx) dst[sx] = over(dst[sx], src[sx - left]);
     }
-    remember(run, x, y);
+    return true;
+}
+
+void BackSurface::blend(const GlyphRun& run, int x, int y) {
+    if (run.pixels.isNull() || stillThere(run, x, y)) return;
+    if (paint(run, x, y)) remember(run, x, y);
+}
+
+void BackSurface::dropGlyphRuns() {
+    glyphRuns_.clear();
+    traces_.clear();  // they point into the runs
+    ++runsDropped_;
+}
+
+void BackSurface::restore(const Snapshot& snapshot) {
+    if (snapshot.image.size() != image_.size() || snapshot.image.format() != image_.format()) return;
+    image_ = snapshot.image;
+    last_ = {};
+    // Traces into runs that have gone since would name other runs.
+    if (snapshot.runsDropped == runsDropped_)
+        traces_ = snapshot.traces;
+    else
+        traces_.clear();
 }
 
 void BackSurface::present() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -51,8 +52,12 @@ private:
         double advance = 0;  // where the next text would start
     };
     const GlyphRun& glyphRun(std::string_view utf8);
+    void dropGlyphRuns();
     GlyphRun renderGlyphRun(std::string_view utf8) const;
     void blend(const GlyphRun& run, int x, int y);
+    // Whether any pixel of the run at (x, y) lies on the surface; and the run blended there.
+    bool shows(const GlyphRun& run, int x, int y) const;
+    bool paint(const GlyphRun& run, int x, int y);
     bool stillThere(const GlyphRun& run, int x, int y) const;
     void remember(const GlyphRun& run, int x, int y);
 
@@ -89,6 +94,18 @@ private:
         }
     };
     std::unordered_map<Trace, QImage, TraceHash> traces_;
+    std::uint64_t runsDropped_ = 0;  // how often the glyph runs went: traces point into them
+
+public:
+    // The surface as it stands, to be put back as it was (another game was shown on it meanwhile).
+    // Texts drawn again onto what was put back still count as being there.
+    struct Snapshot {
+        QImage image;
+        std::unordered_map<Trace, QImage, TraceHash> traces;
+        std::uint64_t runsDropped = 0;
+    };
+    Snapshot snapshot() const { return {image_, traces_, runsDropped_}; }
+    void restore(const Snapshot& snapshot);
 };
 
 }  // namespace slidora

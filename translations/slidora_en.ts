@@ -403,6 +403,10 @@
         <source>失敗</source>
         <translation>FAILED</translation>
     </message>
+    <message>
+        <source>クリアできないステージだ…</source>
+        <translation>This stage can&apos;t be won…</translation>
+    </message>
 </context>
 <context>
     <name>slidora::AboutBox</name>

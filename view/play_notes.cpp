@@ -36,7 +36,9 @@ PlayNotes hintNotes(const Hint& hint) {
 
 PlayNotes thinkingNotes() { return {dirWaiting, {gameText("Screen", "ヒント：考え中…")}}; }
 
-PlayNotes stoveOutOfReachNotes() {
+PlayNotes stoveOutOfReachNotes(bool atStart) {
+    // From the start no slide is there to take back, and ReTry would only come back here.
+    if (atStart) return {dirWaiting, {gameText("Screen", "クリアできないステージだ…")}};
     return {dirWaiting, {gameText("Screen", "もうストーブに届かない…"), gameText("Screen", "Ctrl+Zで戻すかReTryを")}};
 }
 

@@ -8,6 +8,8 @@ namespace slidora {
 // The notes the speech box shows while the game waits for a direction, in the player's language.
 PlayNotes hintNotes(const Hint& hint);  // the answer, with the arrow on the hero for a slide
 PlayNotes thinkingNotes();              // a hint asked for before its answer is known
-PlayNotes stoveOutOfReachNotes();       // no slide from here reaches the stove any more
+// No slide from here reaches the stove any more; atStart: nothing has been slid (or all is taken back),
+// so the stage itself cannot be cleared.
+PlayNotes stoveOutOfReachNotes(bool atStart);
 
 }  // namespace slidora

@@ -33,7 +33,7 @@ void drawSettlement(Surface& surface, const GameState& s, const std::string& hea
     surface.textOut(150, 260 + shift, std::to_string(s.BottleCount));
     surface.textOut(200, 260 + shift, "×200=");
     surface.textOut(260, 260 + shift, std::to_string(200 * s.BottleCount));
-    if (isBetterScore(score, s.BestScore)) {
+    if (s.KeepsBest == 1 && isBetterScore(score, s.BestScore)) {
         // In the strip below the board, which no frame repaints: it stays until the next game start.
         setMenuFont(surface);
         surface.textOut(140, 460, gameText("Screen", "Good!BestScore更新！"));

@@ -66,6 +66,16 @@ int redIn(const QImage& image, QRect area) {
 }
 const QRect kStartText(150, 200, 260, 45);
 
+// How many pixels of a rectangle are not black.
+int litIn(const QImage& image, QRect area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) != 0;
+    return n;
+}
+// The strip below the board, where only "Good!BestScore更新！" is ever drawn.
+const QRect kStrip(0, 440, 440, 41);
+
 // The menu bar's menus and their items as one line, separators as "-".
 std::string menuCaptions(MainWindow& window) {
     QStringList captions;
@@ -511,12 +521,22 @@ TEST_F(FlowTest, AHintShowsTheBestSlideAndTheResultSaysSo) {
     EXPECT_EQ(read(path).substr(484), "1195\r\n");  // the best score counts as any other
 }
 
-TEST_F(FlowTest, ADeadEndIsToldAfterTheSlide) {
-    // An unlit stove and no kerosene anywhere: once the hero has moved, the stove is out of reach.
+TEST_F(FlowTest, ADeadEndIsToldAfterTheSlideAndAtTheStartWithoutUndo) {
+    // An unlit stove and no kerosene anywhere: the stove is out of reach from the start on. There,
+    // with no slide to take back, the note says the stage cannot be cleared; after a slide it
+    // points to Undo and ReTry.
+    const std::vector<std::string> atStart{"クリアできないステージだ…"};
+    const std::vector<std::string> afterASlide{"もうストーブに届かない…", "Ctrl+Zで戻すかReTryを"};
+    const auto told = [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->notes().lines.empty(); }, 10000));
+        return window->notes().lines;
+    };
     start(write("dead.ST2", stage({{1, 10, '1'}, {1, 12, '9'}})));
+    EXPECT_EQ(told(), atStart);
     move(Qt::Key_Right);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->notes().lines.empty(); }, 10000));
-    EXPECT_EQ(window->notes().lines[0], "もうストーブに届かない…");
+    EXPECT_EQ(told(), afterASlide);
+    shortcut(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(told(), atStart);
     // Where the stove is in reach, nothing is said.
     start(write("help.ST2", helpStage()));
     move(Qt::Key_Right);
@@ -578,6 +598,55 @@ TEST_F(FlowTest, TheBestGameAndTheSolversArePlayedInTheWindowWithoutWriting) {
 }
 
 
+// Stopped before its end, a recorded game gives the player's game back as it was: position, route,
+// screen and menus; and the arrows move the hero again.
+TEST_F(FlowTest, AShownGameStoppedMidwayGivesThePlayersGameBack) {
+    start(write("help.ST2", helpStage()));
+    move(Qt::Key_Right);
+    move(Qt::Key_Down);  // the goal: right, then down is the stage's best game now
+    const auto menuStates = [&] {
+        std::vector<bool> on;
+        for (QAction* a : {window->gameStartAction, window->stageListAction, window->retryAction, window->pauseAction,
+                           window->continueAction, window->undoAction, window->redoAction, window->hintAction,
+                           window->replayAction, window->solutionAction})
+            on.push_back(a->isEnabled());
+        return on;
+    };
+    const struct {
+        const char* name;
+        Qt::Key slide;
+        bool paused;
+    } cases[] = {{"after a crush", Qt::Key_Down, false}, {"paused", Qt::Key_Right, true}, {"after a slide", Qt::Key_Right, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->retry();
+        refresh->untilStill();
+        move(c.slide);
+        if (c.paused) window->pause();
+        const GameState before = window->state();
+        const Phase phase = window->phase();
+        const std::string route = window->route();
+        const QImage screen = window->shownFrame().copy();
+        const std::vector<bool> menus = menuStates();
+
+        window->replayAction->trigger();
+        for (int i = 0; i < 80; ++i) refresh->refresh();
+        ASSERT_TRUE(window->showingGame());
+        ASSERT_TRUE(window->state().TotalTiles > 0 && window->state().GoalReached == 0);  // mid-route
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        EXPECT_FALSE(window->showingGame());
+        EXPECT_FALSE(refresh->active());
+        EXPECT_EQ(window->state(), before);
+        EXPECT_EQ(window->phase(), phase);
+        EXPECT_EQ(window->route(), route);
+        EXPECT_EQ(window->shownFrame(), screen);
+        EXPECT_EQ(menuStates(), menus);
+    }
+    move(Qt::Key_Down);
+    EXPECT_EQ(window->state().GoalReached, 1);
+    EXPECT_EQ(window->route(), "RD");
+}
+
 // The editor's stage plays in the game window as it is: no file is written, ReTry plays it again,
 // the editor stays where it was, and a stage from a file keeps its best score again afterwards.
 TEST_F(FlowTest, TestPlayOfTheEditorsStageWritesNothing) {
@@ -605,7 +674,11 @@ TEST_F(FlowTest, TestPlayOfTheEditorsStageWritesNothing) {
     EXPECT_EQ(window->state().BestScore, 5);
     move(Qt::Key_Down);
     EXPECT_EQ(window->phase(), Phase::Ended);
-    EXPECT_EQ(window->state().GoalReached, 1);  // 998 (two tiles to the stove) beats 5, and still nothing is written
+    // 998 (two tiles to the stove) beats 5, and still no write is tried, none fails, and the screen
+    // claims no new best score.
+    EXPECT_EQ(window->state().GoalReached, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(litIn(window->shownFrame(), kStrip), 0);
     window->retry();
     refresh->untilStill();
     EXPECT_EQ(window->state().Board[4][1], tcLitStove);
@@ -619,6 +692,7 @@ TEST_F(FlowTest, TestPlayOfTheEditorsStageWritesNothing) {
     start(other);
     move(Qt::Key_Down);
     EXPECT_EQ(read(other), stage({{4, 1, '2'}}, "998"));
+    EXPECT_GT(litIn(window->shownFrame(), kStrip), 50);  // "Good!BestScore更新！"
 }
 
 // Exit asks the editor about its unsaved changes first; staying keeps the editor and its stage.

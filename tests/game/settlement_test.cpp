@@ -135,6 +135,7 @@ TEST(Settlement, WithStageWritesOffABetterScoreIsDecidedButNotWritten) {
     f.game.stageWrites = false;
     f.move(dirRight);
     EXPECT_TRUE(f.game.settlement().better);
+    EXPECT_EQ(f.s().KeepsBest, 0);  // its result screen claims no new best
     EXPECT_EQ(readFile(f.path), before);
 }
 
@@ -142,6 +143,7 @@ TEST(Settlement, ARealGameWritesTheScoreTheSuccessScreenShows) {
     // Kerosene, then a bottle, then the lit stove; the goal tile is not counted in the score.
     GameFixture f(kStage);
     f.move(dirRight);
+    EXPECT_EQ(f.s().KeepsBest, 1);
     EXPECT_EQ(readFile(f.path), boardText(kStage) + "1195\r\n");
     EXPECT_EQ(f.s().BestScore, -1);
     std::string error;

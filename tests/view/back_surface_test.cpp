@@ -191,7 +191,9 @@ TEST_F(BackSurfaceTest, ATextDrawnAgainAtTheSamePlaceLooksAsDrawnOnce) {
         const char* text;
         int x, y;
     };
-    for (const Case c : {Case{"湯たんぽ", 490, 130}, Case{"灯油", 490, 100}, Case{"-1513", 480, 383}}) {
+    // Numbers go digit by digit, and the edges of round digits side by side overlap ("5000").
+    for (const Case c : {Case{"湯たんぽ", 490, 130}, Case{"灯油", 490, 100}, Case{"-1513", 480, 383},
+                         Case{"5000", 480, 383}, Case{"9080", 480, 383}}) {
         auto drawn = [&](int times) {
             surface.fill(clBlack);
             surface.drawPattern(Picture::migi, 0, 440, 0);
@@ -205,6 +207,26 @@ TEST_F(BackSurfaceTest, ATextDrawnAgainAtTheSamePlaceLooksAsDrawnOnce) {
         EXPECT_GT(inkIn(once, QRect(c.x, c.y, 60, 15), clBlack), 0) << c.text;
         EXPECT_EQ(drawn(10), once) << c.text;
     }
+}
+
+// A surface put back as it was (after another game was shown on it) still knows its texts: drawn
+// again, they do not pile up.
+TEST_F(BackSurfaceTest, ASurfacePutBackKeepsItsTextsAsDrawnOnce) {
+    auto bestScore = [this] {
+        setMenuFont(surface);
+        surface.textOut(480, 383, "5000");
+    };
+    surface.fill(clBlack);
+    bestScore();
+    const BackSurface::Snapshot kept = surface.snapshot();
+    const QImage once = surface.image().copy();
+    surface.fill(clBlack);
+    surface.setFont(clWhite, 10, fsBold);
+    surface.textOut(480, 383, "-1");
+    surface.restore(kept);
+    EXPECT_EQ(surface.image(), once);
+    bestScore();
+    EXPECT_EQ(surface.image(), once);
 }
 
 // Only the same text drawn onto its own pixels is spared: another text over it still mixes in, and

@@ -120,14 +120,29 @@ TEST_F(FrameTest, FailureScreenOverTheStageThenTheCrushedHeroOverIt) {
     EXPECT_EQ(surface.ops, (std::vector<Op>{pattern(Picture::pipo, 0, 200, 200), pattern(Picture::pipo, 1, 200, 200)}));
 }
 
-TEST_F(FrameTest, FailureScreenWithoutABetterScoreHasNoBestScoreLine) {
-    // 40 tiles, no bottle: -40 is not better than the -1 of a stage never finished.
-    s.TotalTiles = 40;
-    s.BestScore = -1;
-    ASSERT_TRUE(composeFailureScreen(surface, s));
-    const std::vector<Op> texts = surface.texts();
-    EXPECT_EQ(texts.back(), text("-40", 150, 290, clRed, 20, fsBold));
-    for (const Op& op : texts) EXPECT_NE(op.text, "Good!BestScore更新！");
+TEST_F(FrameTest, FailureScreenClaimsNoNewBestUnlessItIsBetterAndKept) {
+    const struct {
+        const char* why;
+        std::int32_t bottles, best, keepsBest;
+        const char* score;
+    } cases[] = {
+        // 40 tiles, no bottle: -40 is not better than the -1 of a stage never finished.
+        {"not better", 0, -1, 1, "-40"},
+        // Better, but a shown game or the editor's stage writes nothing.
+        {"not kept", 1, 100, 0, "160"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        surface.ops.clear();
+        s.TotalTiles = 40;
+        s.BottleCount = c.bottles;
+        s.BestScore = c.best;
+        s.KeepsBest = c.keepsBest;
+        ASSERT_TRUE(composeFailureScreen(surface, s));
+        const std::vector<Op> texts = surface.texts();
+        EXPECT_EQ(texts.back(), text(c.score, 150, 290, clRed, 20, fsBold));
+        for (const Op& op : texts) EXPECT_NE(op.text, "Good!BestScore更新！");
+    }
 }
 
 // After a move, after the start delay, and when the program becomes active again: the hero where
