@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/quit_signals.h"
 #include "platform/user_paths.h"
+#include "ui/editor_window.h"
 #include "ui/settings_file.h"
 
 namespace {
@@ -34,6 +35,23 @@ void startupMessages(QtMsgType type, const QMessageLogContext&, const QString&) 
     std::_Exit(1);
 }
 
+// Ended from outside with the editor holding changes: they are kept in a file of their own, and the
+// editor offers them when the stage is next opened.
+void keepUnsavedEdits() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* editor = qobject_cast<slidora::EditorWindow*>(window);
+        if (editor == nullptr) continue;
+        QString reason;
+        const QString kept = editor->keepUnsavedChanges(&reason);
+        const QString stage = editor->filePath().isEmpty() ? QStringLiteral("a new stage") : editor->filePath();
+        if (!kept.isEmpty())
+            std::fprintf(stderr, "The Slidora: the unsaved changes to %s are kept in %s\n", qPrintable(stage), qPrintable(kept));
+        else if (!reason.isEmpty())
+            std::fprintf(stderr, "The Slidora: the unsaved changes to %s could not be kept: %s\n", qPrintable(stage),
+                         qPrintable(reason));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,7 +65,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(previous);
     QApplication::setApplicationName(QStringLiteral("slidora"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(slidora::kAppId));
-    slidora::quitLoopOnTerminationSignals();
+    slidora::endOnTerminationSignals(keepUnsavedEdits);
 
     // Every window is built in one language: it is settled before the first one.
     const QString settings = slidora::chooseSettingsFile(slidora::settingsFilePath());

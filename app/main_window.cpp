@@ -209,6 +209,7 @@ void MainWindow::openEditor(const QString& path) {
     if (!editor_) {
         editor_ = new EditorWindow();
         editor_->onTestPlay = [this](const StageData& stage) { playUnsaved(stage); };
+        editor_->recoveryFolder = stagesFolder();
     }
     editor_->fitZoom(settings_->zoom());
     editor_->show();
