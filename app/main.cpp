@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/command_line.h"
 #include "app/main_window.h"
 #include "platform/app_info.h"
 #include "platform/clock.h"
@@ -56,6 +57,10 @@ void keepUnsavedEdits() {
 
 int main(int argc, char** argv) {
     slidora::catchTerminationSignals();
+    if (slidora::asksForHelp(argc, argv)) {  // needs no display
+        std::fputs(slidora::commandLineUsage(), stdout);
+        return 0;
+    }
     if (!haveDisplay()) {
         std::fprintf(stderr, "The Slidora needs a graphical display, and none was found (DISPLAY is not set).\n");
         return 1;
@@ -66,6 +71,12 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("slidora"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(slidora::kAppId));
     slidora::endOnTerminationSignals(keepUnsavedEdits);
+    // Qt has taken its own options out; the rest is ours, and a wrong one ends here, before a window.
+    const slidora::CommandLine line = slidora::parseCommandLine(QApplication::arguments().mid(1));
+    if (line.action == slidora::CommandLine::Action::Wrong) {
+        std::fprintf(stderr, "slidora: %s\n%s", qPrintable(line.problem), slidora::commandLineUsage());
+        return 2;
+    }
 
     // Every window is built in one language: it is settled before the first one.
     const QString settings = slidora::chooseSettingsFile(slidora::settingsFilePath());
@@ -77,13 +88,12 @@ int main(int argc, char** argv) {
 
     slidora::SteadyClock clock;
     slidora::MainWindow window(clock, settings);
-    const QStringList args = QApplication::arguments();
-    const bool edit = args.size() > 1 && args.at(1) == QLatin1String("--edit");
-    if (args.size() > 1 && !edit)
-        window.setStartupStage(slidora::stageToPlay(args.at(1), shipped.stages, slidora::playerStagesFolder(shipped.stages)));
+    const bool edit = line.action == slidora::CommandLine::Action::Edit;
+    if (!edit && !line.stage.isEmpty())
+        window.setStartupStage(slidora::stageToPlay(line.stage, shipped.stages, slidora::playerStagesFolder(shipped.stages)));
     window.show();
     if (edit) {
-        const QString file = args.size() > 2 ? args.at(2) : QString();
+        const QString file = line.stage;
         QTimer::singleShot(0, &window, [&window, file] { window.openEditor(file); });
     }
     if (!problems.isEmpty())
