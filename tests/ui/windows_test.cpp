@@ -2,11 +2,13 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -90,6 +92,19 @@ TEST(AboutBox, ShowsNameVersionAndTwoOpenableAddresses) {
     QTimer::singleShot(0, &about, [&] { QTest::mouseClick(about.okButton, Qt::LeftButton); });
     EXPECT_EQ(about.exec(), QDialog::Accepted);
     EXPECT_FALSE(about.isVisible());
+}
+
+// The manual shows in a proportional font: a label padded with spaces up to a column of colons
+// only zigzags there, so a label is followed by its colon at once.
+TEST(ReadmeWindow, NoLabelIsPaddedToAColumnOfColons) {
+    for (const char* name : {":/ui/readme_ja.txt", ":/ui/readme_en.txt"}) {
+        QFile file(QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        const QRegularExpression padded(QStringLiteral("\\S[ \\x{3000}]+[:\\x{FF1A}] "));
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            EXPECT_FALSE(padded.match(lines[i]).hasMatch()) << name << " line " << i + 1 << ": " << lines[i].toStdString();
+    }
 }
 
 TEST(ReadmeWindow, HoldsTheManualAndKeepsTheReadingPosition) {
