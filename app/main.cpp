@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/command_line.h"
 #include "app/main_window.h"
 #include "platform/app_info.h"
 #include "platform/clock.h"
@@ -12,6 +13,7 @@
 #include "platform/message_box.h"
 #include "platform/quit_signals.h"
 #include "platform/user_paths.h"
+#include "ui/editor_window.h"
 #include "ui/settings_file.h"
 
 namespace {
@@ -34,10 +36,31 @@ void startupMessages(QtMsgType type, const QMessageLogContext&, const QString&) 
     std::_Exit(1);
 }
 
+// Ended from outside with the editor holding changes: they are kept in a file of their own, and the
+// editor offers them when the stage is next opened.
+void keepUnsavedEdits() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* editor = qobject_cast<slidora::EditorWindow*>(window);
+        if (editor == nullptr) continue;
+        QString reason;
+        const QString kept = editor->keepUnsavedChanges(&reason);
+        const QString stage = editor->filePath().isEmpty() ? QStringLiteral("a new stage") : editor->filePath();
+        if (!kept.isEmpty())
+            std::fprintf(stderr, "The Slidora: the unsaved changes to %s are kept in %s\n", qPrintable(stage), qPrintable(kept));
+        else if (!reason.isEmpty())
+            std::fprintf(stderr, "The Slidora: the unsaved changes to %s could not be kept: %s\n", qPrintable(stage),
+                         qPrintable(reason));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     slidora::catchTerminationSignals();
+    if (slidora::asksForHelp(argc, argv)) {  // needs no display
+        std::fputs(slidora::commandLineUsage(), stdout);
+        return 0;
+    }
     if (!haveDisplay()) {
         std::fprintf(stderr, "The Slidora needs a graphical display, and none was found (DISPLAY is not set).\n");
         return 1;
@@ -47,7 +70,13 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(previous);
     QApplication::setApplicationName(QStringLiteral("slidora"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(slidora::kAppId));
-    slidora::quitLoopOnTerminationSignals();
+    slidora::endOnTerminationSignals(keepUnsavedEdits);
+    // Qt has taken its own options out; the rest is ours, and a wrong one ends here, before a window.
+    const slidora::CommandLine line = slidora::parseCommandLine(QApplication::arguments().mid(1));
+    if (line.action == slidora::CommandLine::Action::Wrong) {
+        std::fprintf(stderr, "slidora: %s\n%s", qPrintable(line.problem), slidora::commandLineUsage());
+        return 2;
+    }
 
     // Every window is built in one language: it is settled before the first one.
     const QString settings = slidora::chooseSettingsFile(slidora::settingsFilePath());
@@ -59,13 +88,12 @@ int main(int argc, char** argv) {
 
     slidora::SteadyClock clock;
     slidora::MainWindow window(clock, settings);
-    const QStringList args = QApplication::arguments();
-    const bool edit = args.size() > 1 && args.at(1) == QLatin1String("--edit");
-    if (args.size() > 1 && !edit)
-        window.setStartupStage(slidora::stageToPlay(args.at(1), shipped.stages, slidora::playerStagesFolder(shipped.stages)));
+    const bool edit = line.action == slidora::CommandLine::Action::Edit;
+    if (!edit && !line.stage.isEmpty())
+        window.setStartupStage(slidora::stageToPlay(line.stage, shipped.stages, slidora::playerStagesFolder(shipped.stages)));
     window.show();
     if (edit) {
-        const QString file = args.size() > 2 ? args.at(2) : QString();
+        const QString file = line.stage;
         QTimer::singleShot(0, &window, [&window, file] { window.openEditor(file); });
     }
     if (!problems.isEmpty())

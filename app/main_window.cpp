@@ -209,6 +209,7 @@ void MainWindow::openEditor(const QString& path) {
     if (!editor_) {
         editor_ = new EditorWindow();
         editor_->onTestPlay = [this](const StageData& stage) { playUnsaved(stage); };
+        editor_->recoveryFolder = stagesFolder();
     }
     editor_->stagesFolder = stagesFolder();  // made on the first start when the shipped one is read-only
     editor_->fitZoom(settings_->zoom());

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/main_window.h"
@@ -58,15 +59,14 @@ void MainWindow::applyZoom() {
         screen_->setZoom(largestWholeZoom(toDevice(screen->geometry().size(), ratio), frame), false);
         return;
     }
-    // A zoom chosen in the settings holds even where the window then reaches past the screen.
+    // A zoom chosen in the settings is the most the window takes: on a screen too small for it, the
+    // largest that fits, so that the title bar and the menu never end up off the screen.
     const int chosen = settings_->zoom();
-    const int n = chosen > 0 ? chosen
-                             : largestWholeZoom(toDevice(screen->availableGeometry().size(), ratio), frame,
-                                                windowOverhead());
-    screen_->setZoom(n, true);
+    const int fits = largestWholeZoom(toDevice(screen->availableGeometry().size(), ratio), frame, windowOverhead());
+    screen_->setZoom(chosen > 0 ? std::min(chosen, fits) : fits, true);
     layout()->activate();
     if (!isVisible()) return;
-    // A window that grew keeps on its screen.
+    // A window that grew keeps on its screen, its top left corner above all.
     const QRect area = screen->availableGeometry();
     const QRect outer = frameGeometry();
     QPoint at = outer.topLeft();

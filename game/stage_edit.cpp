@@ -73,6 +73,23 @@ bool StageEdit::paint(int row, int column, std::int32_t code) {
     return true;
 }
 
+bool StageEdit::takeBoard(const StageData& board) {
+    endStroke();
+    Step step;
+    for (int row = 0; row < kBoardSize; ++row)
+        for (int column = 0; column < kBoardSize; ++column) {
+            const std::int32_t code = board.cells[row][column];
+            const std::string& text = board.cellText[row][column];
+            if (code == stage_.cells[row][column] && text == stage_.cellText[row][column]) continue;
+            step.push_back({row, column, stage_.cells[row][column], code, stage_.cellText[row][column], text});
+        }
+    if (step.empty()) return false;
+    apply(step, true);
+    undo_.push_back(std::move(step));
+    redo_.clear();
+    return true;
+}
+
 void StageEdit::beginStroke() {
     strokeOpen_ = true;
     strokeHasStep_ = false;

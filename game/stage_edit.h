@@ -32,6 +32,10 @@ public:
     void beginStroke();
     void endStroke();
 
+    // Takes the cells of another board (a kept copy of unsaved changes) as one step to undo; the
+    // stage as saved stays, so the board shows as changed. False when nothing differs.
+    bool takeBoard(const StageData& board);
+
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
     bool undo();

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -36,13 +38,17 @@ void catchTerminationSignals() {
     ::sigaction(SIGTERM, &action, nullptr);
 }
 
-void quitLoopOnTerminationSignals() {
+void endOnTerminationSignals(std::function<void()> beforeExit) {
     if (wakeUp[1] < 0 || !QCoreApplication::instance()) return;
     auto* notifier = new QSocketNotifier(wakeUp[1], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [beforeExit = std::move(beforeExit)] {
         char bytes[16];
         [[maybe_unused]] const auto read = ::read(wakeUp[1], bytes, sizeof bytes);
-        QCoreApplication::quit();
+        // Quitting the loop would close the windows, and a window with unsaved changes may refuse
+        // and ask; a logout or Ctrl+C is no time for questions. What must be kept is kept first.
+        if (beforeExit) beforeExit();
+        std::fflush(nullptr);
+        std::_Exit(0);
     });
 }
 

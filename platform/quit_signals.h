@@ -1,12 +1,15 @@
 #pragma once
 
+#include <functional>
+
 namespace slidora {
 
-// Ends the program cleanly on SIGINT and SIGTERM, like any desktop program: the signal only notes
-// itself, and the event loop, once it runs, quits as if the window had been closed. Call first thing
+// Ends the program at once on SIGINT and SIGTERM, like any desktop program: the signal only notes
+// itself, and the event loop (the main one or a dialog's) then runs beforeExit and ends the
+// process, whatever window is open or would ask first. Call catchTerminationSignals() first thing
 // in main (before any SDL device is set up, which must leave these signals alone), then
-// quitLoopOnTerminationSignals() once the application object exists.
+// endOnTerminationSignals() once the application object exists.
 void catchTerminationSignals();
-void quitLoopOnTerminationSignals();
+void endOnTerminationSignals(std::function<void()> beforeExit = {});
 
 }  // namespace slidora

@@ -603,6 +603,12 @@ Best score so far: %1</translation>
         <source>%1 への変更を保存しますか？</source>
         <translation>Save the changes to %1?</translation>
     </message>
+    <message>
+        <source>%1 には保存されていない変更のコピーが残っています（%2）。ゲームが途中で終了させられたときのものです。
+読み込みますか？</source>
+        <translation>A copy of unsaved changes to %1 is still there (%2), kept when the game was ended before they were saved.
+Load it?</translation>
+    </message>
 </context>
 <context>
     <name>slidora::MainWindow</name>

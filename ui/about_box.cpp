@@ -28,7 +28,17 @@ QString webAddress() {
 
 }  // namespace
 
-AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+AboutBox::AboutBox(QWidget* parent) : AboutBox(webAddress(), QString::fromUtf8(kMailLink), parent) {}
+
+QString AboutBox::caption(const QString& address) {
+    const QUrl url(address);
+    if (!url.isValid() || (url.scheme() == QLatin1String("mailto") && url.path().isEmpty())) return {};
+    // The label opens what it shows, and QUrl reads the decoded form back to the same address.
+    return url.toDisplayString();
+}
+
+AboutBox::AboutBox(const QString& web, const QString& mail, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle(tr("バージョン情報"));
     setFont(dialogFont());
 
@@ -58,10 +68,11 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindows
         (*link)->setExecutable(true);
         (*link)->setFontColor(QColor(0, 0, 255));
     }
-    webLink->setText(webAddress());
+    webLink->setText(caption(web));
     placeLabel(webLink, 160);
-    mailLink->setText(QString::fromUtf8(kMailLink));
+    mailLink->setText(caption(mail));
     placeLabel(mailLink, 176);
+    mailLink->setVisible(!mailLink->text().isEmpty());
 
     // The panel grows with its widest line, so a long address is never cut off.
     int contentWidth = 150;

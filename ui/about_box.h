@@ -14,7 +14,11 @@ class UrlLabel;
 class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit AboutBox(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);  // the addresses the build names
+    AboutBox(const QString& web, const QString& mail, QWidget* parent = nullptr);
+
+    // An address as a player reads it: no percent codes; empty for a mail address that names nobody.
+    static QString caption(const QString& address);
 
     QFrame* panel;
     QLabel* picture;
@@ -22,7 +26,7 @@ public:
     QLabel* version;
     QLabel* copyright;
     UrlLabel* webLink;  // the web page
-    UrlLabel* mailLink;  // the mail address
+    UrlLabel* mailLink;  // the mail address; hidden when the build names none
     QPushButton* okButton;
 
 protected:

@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include <cmath>
 
 #include "game/headless.h"
+#include "game/safe_file.h"
 #include "game/stage_check.h"
 #include "game/texts.h"
 #include "platform/back_surface.h"
@@ -46,6 +48,21 @@ const char* const kTileNames[10] = {
 constexpr int kSearchDelayMs = 120;
 constexpr int kReplayFrameMs = 8;   // the player paces the frames; this only looks often enough
 constexpr int kReplayHoldMs = 1500;  // the last frame stays this long before the board returns
+
+constexpr std::size_t kMaxStageBytes = 1 << 20;  // far beyond any stage, as the stage reader allows
+
+std::string encoded(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A kept copy of unsaved changes is a stage as the game writes it; anything else at that name is
+// someone else's file.
+std::optional<StageData> readKeptCopy(const QString& path, bool* missing = nullptr) {
+    std::string reason;
+    const auto bytes = readRegularFile(encoded(path), kMaxStageBytes, &reason, missing);
+    if (!bytes) return std::nullopt;
+    auto stage = parseStage(*bytes);
+    if (!stage || !stage->writeBackProblem.empty()) return std::nullopt;
+    return stage;
+}
 
 QString number(std::uint64_t n) { return QLocale(QLocale::English).toString(static_cast<qulonglong>(n)); }
 
@@ -321,8 +338,50 @@ bool EditorWindow::openFile(const QString& path) {
     }
     edit_.reset(std::move(*stage));
     path_ = QFileInfo(path).absoluteFilePath();
+    tookKeptCopy_ = false;
     stageChanged();
+    offerKeptCopy();
     return true;
+}
+
+void EditorWindow::offerKeptCopy() {
+    const QString copy = keptCopyOf(path_);
+    const auto kept = readKeptCopy(copy);
+    if (!kept || formatBoard(*kept) == formatBoard(edit_.stage())) return;
+    const auto answer = QMessageBox::question(
+        this, windowTitle(),
+        tr("%1 には保存されていない変更のコピーが残っています（%2）。ゲームが途中で終了させられたときのものです。\n"
+           "読み込みますか？")
+            .arg(QFileInfo(path_).fileName(), copy),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes) return;  // the copy stays, and is offered again next time
+    if (edit_.takeBoard(*kept)) {
+        tookKeptCopy_ = true;
+        stageChanged();
+    }
+}
+
+QString EditorWindow::keepUnsavedChanges(QString* reason) {
+    if (!edit_.modified()) return {};
+    const std::string content = formatBoard(edit_.stage()) + "\r\n";  // changed: never finished
+    std::string why;
+    if (!path_.isEmpty()) {
+        const QString copy = keptCopyOf(path_);
+        bool missing = false;
+        const bool ours = readKeptCopy(copy, &missing).has_value();
+        if ((ours || missing) && replaceFileContent(encoded(copy), content, &why)) return copy;
+    }
+    // A new file of its own, never over anything.
+    const QString folder = recoveryFolder.isEmpty() ? QFileInfo(path_).absolutePath() : recoveryFolder;
+    const QString base = path_.isEmpty() ? QStringLiteral("unsaved") : QFileInfo(path_).completeBaseName() + QStringLiteral("-unsaved");
+    for (int n = 1; n <= 100 && !folder.isEmpty(); ++n) {
+        const QString file = QDir(folder).filePath(n == 1 ? base + QStringLiteral(".ST2") : QStringLiteral("%1-%2.ST2").arg(base).arg(n));
+        bool taken = false;
+        if (placeNewFile(encoded(file), content, &why, &taken)) return file;
+        if (!taken) break;
+    }
+    if (reason) *reason = QString::fromLocal8Bit(why.c_str());
+    return {};
 }
 
 bool EditorWindow::save() { return path_.isEmpty() ? saveAs() : saveTo(path_); }
@@ -346,7 +405,12 @@ bool EditorWindow::saveTo(const QString& path) {
         showError(this, QString::fromStdString(saved.error));
         return false;
     }
-    path_ = QFileInfo(path).absoluteFilePath();
+    const QString written = QFileInfo(path).absoluteFilePath();
+    // The kept copy this board took in is saved now; only such a copy is removed.
+    if (tookKeptCopy_ && written == path_ && readKeptCopy(keptCopyOf(written)))
+        QFile::remove(keptCopyOf(written));
+    tookKeptCopy_ = false;
+    path_ = written;
     updateCaption();
     updateCheck();  // a file the game keeps no score in is one now
     if (!saved.note.empty()) showError(this, QString::fromStdString(saved.note));

@@ -55,6 +55,14 @@ public:
     const std::optional<SolveReport>& report() const { return report_; }
     bool replaying() const;
 
+    // Keeps unsaved changes when the program is ended from outside (a signal, a logout): the board
+    // goes to NAME.ST2.unsaved beside its stage, never over a file that is not such a copy; a new
+    // stage, or one whose folder takes no copy, goes to a new stage file in recoveryFolder. The
+    // file written; empty when there was nothing to keep, or with reason set when it failed.
+    QString keepUnsavedChanges(QString* reason = nullptr);
+    QString recoveryFolder;
+    static QString keptCopyOf(const QString& stage) { return stage + QStringLiteral(".unsaved"); }
+
     // The commands, for the menu and for tests.
     void newStage();
     void open();
@@ -83,6 +91,8 @@ private:
     // Unsaved changes: asks whether to save them; false when the player chose to stay.
     bool changesSettled();
     bool saveTo(const QString& path);
+    // Offers the kept copy of unsaved changes to the stage just opened, if there is one.
+    void offerKeptCopy();
     void stageChanged();  // after every edit: caption, check, a new search
     void updateCaption();
     void updateCheck();
@@ -96,6 +106,7 @@ private:
 
     StageEdit edit_;
     QString path_;
+    bool tookKeptCopy_ = false;  // the board holds the kept copy beside path_: saved, the copy goes
     EditorBoard* board_ = nullptr;
     QButtonGroup* palette_ = nullptr;
     BackgroundSolver solver_;

@@ -19,6 +19,8 @@
 #include "game/stage_file.h"
 #include "game/stage_index.h"
 #include "game/texts.h"
+#include "platform/user_paths.h"
+#include "ui/settings_file.h"
 
 namespace slidora {
 
@@ -164,9 +166,15 @@ bool ProvenBestCache::store(const std::string& key, ProvenBest result, QString* 
     return ok;
 }
 
-QString defaultProvenBestCachePath() {
+QString provenBestCachePathFor(const QString& executablePath) {
+    // Where the settings stay beside the program, so does the cache: deleting the folder removes all.
+    const QString settings = settingsFilePathFor(executablePath);
+    if (settingsFileFor(settings) == settings)
+        return QFileInfo(settings).dir().filePath(QStringLiteral("slidora-proven-best.tsv"));
     return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("proven-best.tsv"));
 }
+
+QString defaultProvenBestCachePath() { return provenBestCachePathFor(QCoreApplication::applicationFilePath()); }
 
 std::shared_ptr<ProvenBestCache> playerProvenBestCache() {
     static const auto cache = std::make_shared<ProvenBestCache>(defaultProvenBestCachePath());

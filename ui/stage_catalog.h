@@ -74,8 +74,10 @@ private:
     std::map<std::string, ProvenBest> entries_;
 };
 
-// Where the stage list keeps its cache for the player.
+// Where the stage list keeps its cache for the player: beside the settings file where that is
+// beside the program (a checkout, a portable copy), else in the player's cache folder.
 QString defaultProvenBestCachePath();
+QString provenBestCachePathFor(const QString& executablePath);
 // The player's cache, one for the whole program.
 std::shared_ptr<ProvenBestCache> playerProvenBestCache();
 

@@ -1,6 +1,7 @@
-// The play screen at a whole zoom, at the desktop scale this run forces (QT_SCALE_FACTOR, set per
-// run by CTest): every screen of a game is read back from the widget as painted and must be the
-// 1x frame in exact n x n blocks of device pixels; full screen; the choice in the settings.
+// The play screen at a whole zoom, on a 2048 x 1600 screen at the desktop scale this run forces
+// (QT_SCALE_FACTOR, set per run by CTest): every screen of a game is read back from the widget as
+// painted and must be the 1x frame in exact n x n blocks of device pixels; full screen; the choice
+// in the settings.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -230,6 +231,29 @@ TEST_F(ScreensOfTheirOwn, MovedToAnotherScreenTheWindowZoomsForIt) {
         EXPECT_TRUE(screen->availableGeometry().contains(frame))
             << "kept on the screen: " << frame.x() << ", " << frame.y() << ", " << frame.width() << " x " << frame.height();
     }
+}
+
+// Zoom 3 chosen, started on the 1280 x 1024 screen: the largest zoom that fits there, the whole
+// window on the screen; on the 4K screen the zoom chosen, and back again.
+TEST_F(ScreensOfTheirOwn, AChosenZoomTheScreenCannotHoldFallsBackToTheLargestThatFits) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 3) << "run with three_screens.json";
+    ASSERT_NO_FATAL_FAILURE(open("[Setting]\nzoom=3\n"));
+    const struct {
+        int screen;
+        int n;
+    } places[] = {{0, 1}, {1, 3}, {0, 1}};
+    for (const auto& p : places) {
+        const QScreen* screen = screens[p.screen];
+        SCOPED_TRACE(screen->name().toStdString());
+        if (window->screen() != screen) window->move(screen->geometry().topLeft() + QPoint(40, 40));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->screen() == screen && surface().zoom() == p.n; }))
+            << "zoom " << surface().zoom();
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(screen->availableGeometry().contains(frame))
+            << "on the screen: " << frame.x() << ", " << frame.y() << ", " << frame.width() << " x " << frame.height();
+    }
+    EXPECT_NE(settingsFile().find("zoom=3"), std::string::npos) << "the choice itself stays";
 }
 
 int main(int argc, char** argv) {

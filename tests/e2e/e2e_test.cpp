@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -15,6 +16,7 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <csignal>
 #include <functional>
 #include <map>
 #include <memory>
@@ -462,6 +464,53 @@ TEST_F(EndToEnd, EditOptionOpensTheEditorOnTheStage) {
     if (!shots.isEmpty()) shot.save(QDir(shots).filePath("editor-window.png"));
     game.kill();
     game.waitForFinished(5000);
+}
+
+// SIGTERM (a logout) with unsaved changes in the editor, and while the editor asks whether to save
+// them: the program ends at once without a question, the stage is as it was, and the changed board
+// waits beside it for the next open.
+TEST_F(EndToEnd, EditOptionThenSigtermKeepsTheUnsavedBoard) {
+    for (const bool asking : {false, true}) {
+        SCOPED_TRACE(asking ? "a question open" : "no question open");
+        const QString stage = writeStage(asking ? "asked.ST2" : "ended.ST2", crushStage());
+        const QString name = QFileInfo(stage).fileName();
+        QProcess game;
+        game.start(env("SLIDORA_GAME"), {"--edit", stage});
+        QString editor;
+        QElapsedTimer t;
+        for (t.start(); editor.isEmpty() && t.elapsed() < 30000; QThread::msleep(100))
+            editor = xdotool({"search", "--onlyvisible", "--name", "^" + name + " - "}).section('\n', 0, 0);
+        if (editor.isEmpty()) FAIL() << "no editor window; the program's windows: " << windowNames(game.processId(), false);
+        ASSERT_TRUE(activate(editor)) << "the editor never became the active window";
+        QThread::msleep(300);
+        xdotool({"key", "--delay", "80", "2", "Right", "Right", "Right", "Right", "space"});
+        QString changed;  // the caption marks the change
+        for (t.restart(); changed.isEmpty() && t.elapsed() < 10000; QThread::msleep(100))
+            changed = xdotool({"search", "--onlyvisible", "--name", "^" + name + "\\* - "});
+        ASSERT_FALSE(changed.isEmpty()) << windowNames(game.processId(), true);
+        if (asking) {
+            xdotool({"key", "ctrl+w"});
+            QString question;  // captioned as the editor was, without the mark
+            for (t.restart(); question.isEmpty() && t.elapsed() < 10000; QThread::msleep(100))
+                question = xdotool({"search", "--onlyvisible", "--name", "^" + name + " - "});
+            ASSERT_FALSE(question.isEmpty()) << "no question about the changes: " << windowNames(game.processId(), true);
+        }
+
+        t.restart();
+        ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
+        ASSERT_TRUE(game.waitForFinished(5000)) << "still running after SIGTERM: " << windowNames(game.processId(), true);
+        std::printf("SIGTERM with unsaved changes%s: the program ended after %lld ms\n", asking ? " and a question open" : "",
+                    static_cast<long long>(t.elapsed()));
+        EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(game.exitCode(), 0);
+        QFile file(stage), kept(stage + ".unsaved");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), crushStage());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << game.readAllStandardError().toStdString();
+        QByteArray expected = crushStage();
+        expected[27] = '2';
+        EXPECT_EQ(kept.readAll(), expected);
+    }
 }
 
 // The installed game as a player runs it (tests/install/installed-game): the shipped stages are

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "game/stage_check.h"
+#include "game/stage_file.h"
 #include "tests/game/board_fixture.h"
 #include "tests/tools/run_tool.h"
 #include "ui/background_solver.h"
@@ -196,6 +197,72 @@ TEST_F(EditorTest, UnclearableStageIsToldInTheCheckAndTheSearch) {
     EXPECT_TRUE(window->edit().modified());
     EXPECT_EQ(readFile(path), testing::stageFileText(rows, "-1"));
 }
+
+// Ended from outside, the editor keeps its unsaved board in a copy of its own (never over a file that
+// is not one), and offers the copy the next time the stage is opened; saved, the copy goes.
+TEST_F(EditorTest, UnsavedChangesAreKeptInACopyThatTheNextOpenOffers) {
+    const std::vector<std::string> rows = {"######", "#@..s#", "######"};
+    const std::string stage = (dir.path() / "kept.ST2").string();
+    const std::string original = testing::stageFileText(rows, "997");
+    std::ofstream(stage, std::ios::binary) << original;
+    const QString folder = QString::fromStdString((dir.path() / "mine").string());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto reopen = [&] {
+        delete window.data();  // as a killed program would: no question
+        open({200000, 256ull << 20});
+        window->recoveryFolder = folder;
+    };
+    const auto paintNextCell = [&] {
+        window->board()->setTile(tcSnowman);
+        key(window->board(), Qt::Key_Right);
+        key(window->board(), Qt::Key_Space);
+    };
+
+    // A new stage has no file to sit beside: new files in the folder, never over anything.
+    reopen();
+    EXPECT_EQ(window->keepUnsavedChanges(), QString()) << "unchanged: nothing to keep";
+    paintNextCell();
+    EXPECT_EQ(window->keepUnsavedChanges(), folder + "/unsaved.ST2");
+    EXPECT_EQ(window->keepUnsavedChanges(), folder + "/unsaved-2.ST2");
+    EXPECT_EQ(readFile((folder + "/unsaved.ST2").toStdString()), formatBoard(window->edit().stage()) + "\r\n");
+
+    // An opened stage: beside it, then over its own earlier copy; someone else's file there stays.
+    reopen();
+    ASSERT_TRUE(window->openFile(QString::fromStdString(stage)));
+    paintNextCell();
+    const std::string board = formatBoard(window->edit().stage()) + "\r\n";  // changed: never finished
+    const QString copy = QString::fromStdString(stage) + ".unsaved";
+    EXPECT_EQ(window->keepUnsavedChanges(), copy);
+    EXPECT_EQ(window->keepUnsavedChanges(), copy);
+    EXPECT_EQ(readFile(copy.toStdString()), board);
+    EXPECT_EQ(readFile(stage), original);
+    std::ofstream(copy.toStdString(), std::ios::binary) << "my notes\n";
+    EXPECT_EQ(window->keepUnsavedChanges(), folder + "/kept-unsaved.ST2");
+    EXPECT_EQ(readFile(copy.toStdString()), "my notes\n");
+    std::ofstream(copy.toStdString(), std::ios::binary) << board;
+
+    // Opened again: declined, the stage as saved and the copy kept for next time; taken, the board
+    // is the copy, unsaved, one step to undo; saved, the copy goes.
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        reopen();
+        QTimer::singleShot(50, [answer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(box->text().contains(QStringLiteral("kept.ST2.unsaved"))) << box->text().toStdString();
+            box->button(answer)->click();
+        });
+        ASSERT_TRUE(window->openFile(QString::fromStdString(stage)));
+        const bool taken = answer == QMessageBox::Yes;
+        EXPECT_EQ(formatBoard(window->edit().stage()) + "\r\n", taken ? board : original.substr(0, kBoardSize * kBoardSize) + "\r\n");
+        EXPECT_EQ(window->edit().modified(), taken);
+        EXPECT_EQ(window->isWindowModified(), taken);
+    }
+    EXPECT_TRUE(window->edit().canUndo());
+    ASSERT_TRUE(window->save());
+    EXPECT_EQ(readFile(stage), board);
+    EXPECT_FALSE(std::filesystem::exists(copy.toStdString()));
+}
+
 
 // The search runs on a thread of its own: the window answers events while it runs, an edit
 // cancels it, and closing the window stops it.

@@ -12,9 +12,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "tests/files/in_child.h"
+#include "ui/stage_catalog.h"
 
 namespace slidora {
 namespace {
@@ -44,6 +46,16 @@ TEST(SettingsFilePath, ReplacesTheExtensionOfTheExecutableOnly) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(settingsFilePathFor(QString::fromUtf8(c.executable)), QString::fromUtf8(c.settings)) << c.executable;
+}
+
+// The stage list's cache stays where the settings stay: in a checkout or a portable copy beside
+// the program, so that deleting the folder removes the game; installed, in the player's cache folder.
+TEST(SettingsFilePath, TheStageListsCacheStaysWhereTheSettingsStay) {
+    QTemporaryDir portable;
+    ASSERT_TRUE(portable.isValid());
+    EXPECT_EQ(provenBestCachePathFor(portable.filePath("slidora")), portable.filePath("slidora-proven-best.tsv"));
+    const QString installed = provenBestCachePathFor(QStringLiteral("/nonexistent-slidora-prefix/bin/slidora"));
+    EXPECT_EQ(installed, QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath("proven-best.tsv"));
 }
 
 TEST(SettingsNumber, DecimalOrHexKeepingTheLowByte) {

@@ -2,11 +2,13 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -77,9 +79,8 @@ TEST(AboutBox, ShowsNameVersionAndTwoOpenableAddresses) {
     for (UrlLabel* link : {about.webLink, about.mailLink}) {
         EXPECT_TRUE(link->Executable());
         EXPECT_EQ(link->fontColor(), QColor(0, 0, 255));
-        EXPECT_TRUE(QUrl(link->text()).isValid()) << link->text().toStdString();
     }
-    EXPECT_TRUE(about.mailLink->text().startsWith(QStringLiteral("mailto:")));
+    EXPECT_TRUE(QUrl(about.webLink->text()).isValid()) << about.webLink->text().toStdString();
     // The picture comes from the assets; without them the place stays empty.
     const QPixmap picture = about.picture->pixmap();
     if (!picture.isNull()) {
@@ -90,6 +91,49 @@ TEST(AboutBox, ShowsNameVersionAndTwoOpenableAddresses) {
     QTimer::singleShot(0, &about, [&] { QTest::mouseClick(about.okButton, Qt::LeftButton); });
     EXPECT_EQ(about.exec(), QDialog::Accepted);
     EXPECT_FALSE(about.isVisible());
+}
+
+// The addresses read as a player reads them, and open what the build named; a mail address that
+// names nobody leaves its line out.
+TEST(AboutBox, AddressesShowWithoutPercentCodesAndOpenAsNamed) {
+    struct Case {
+        const char* address;
+        const char* shown;  // "" for a hidden line
+    };
+    const Case cases[] = {
+        {"mailto:team@example.org?subject=The%20Slidora", "mailto:team@example.org?subject=The Slidora"},
+        {"mailto:team@example.org", "mailto:team@example.org"},
+        {"mailto:?subject=The%20Slidora", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        AboutBox about(QStringLiteral("file:///tmp/The%20Slidora/README.md"), QString::fromUtf8(c.address));
+        about.show();
+        EXPECT_EQ(about.webLink->text(), QStringLiteral("file:///tmp/The Slidora/README.md"));
+        EXPECT_EQ(about.mailLink->text(), QString::fromUtf8(c.shown)) << c.address;
+        EXPECT_EQ(about.mailLink->isVisible(), *c.shown != '\0') << c.address;
+        QStringList opened;
+        for (UrlLabel* link : {about.webLink, about.mailLink}) {
+            link->open = [&opened](const QUrl& url) { opened << QString::fromUtf8(url.toEncoded()); };
+            if (link->isVisible()) QTest::mouseClick(link, Qt::LeftButton);
+        }
+        QStringList expected{QStringLiteral("file:///tmp/The%20Slidora/README.md")};
+        if (*c.shown) expected << QString::fromUtf8(c.address);
+        EXPECT_EQ(opened, expected) << c.address;
+    }
+}
+
+// The manual shows in a proportional font: a label padded with spaces up to a column of colons
+// only zigzags there, so a label is followed by its colon at once.
+TEST(ReadmeWindow, NoLabelIsPaddedToAColumnOfColons) {
+    for (const char* name : {":/ui/readme_ja.txt", ":/ui/readme_en.txt"}) {
+        QFile file(QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        const QRegularExpression padded(QStringLiteral("\\S[ \\x{3000}]+[:\\x{FF1A}] "));
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            EXPECT_FALSE(padded.match(lines[i]).hasMatch()) << name << " line " << i + 1 << ": " << lines[i].toStdString();
+    }
 }
 
 TEST(ReadmeWindow, HoldsTheManualAndKeepsTheReadingPosition) {
