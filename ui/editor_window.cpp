@@ -57,7 +57,9 @@ std::string encoded(const QString& path) { return QFile::encodeName(path).toStdS
 // someone else's file.
 std::optional<StageData> readKeptCopy(const QString& path, bool* missing = nullptr) {
     std::string reason;
-    const auto bytes = readRegularFile(encoded(path), kMaxStageBytes, &reason, missing);
+    ReadProblem problem = ReadProblem::None;
+    const auto bytes = readRegularFile(encoded(path), kMaxStageBytes, &reason, &problem);
+    if (missing) *missing = problem == ReadProblem::Missing;
     if (!bytes) return std::nullopt;
     auto stage = parseStage(*bytes);
     if (!stage || !stage->writeBackProblem.empty()) return std::nullopt;
