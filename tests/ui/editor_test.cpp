@@ -100,6 +100,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }
     void TearDown() override { delete window.data(); }
+    // Where the mouse points at a cell of the board, at its zoom.
+    QPoint cellCentre(int row, int column) const {
+        const int cell = kCellPixels * window->board()->zoom();
+        return QPoint(column * cell + cell / 2, row * cell + cell / 2);
+    }
     QPointer<EditorWindow> window;
     TempDir dir;
 };
@@ -339,14 +344,12 @@ TEST_F(EditorTest, SolutionPlaysOnTheBoard) {
 TEST_F(EditorTest, MouseDragPaintsOneStepAndRightClickPaintsFloor) {
     open({20000, 256ull << 20});
     EditorBoard* board = window->board();
-    const int cell = kCellPixels * board->zoom();
-    const auto centre = [&](int row, int column) { return QPoint(column * cell + cell / 2, row * cell + cell / 2); };
     key(board, Qt::Key_4);
-    QTest::mousePress(board, Qt::LeftButton, Qt::NoModifier, centre(3, 3));
-    for (int column = 4; column <= 6; ++column) QTest::mouseMove(board, centre(3, column));
-    QTest::mouseRelease(board, Qt::LeftButton, Qt::NoModifier, centre(3, 6));
+    QTest::mousePress(board, Qt::LeftButton, Qt::NoModifier, cellCentre(3, 3));
+    for (int column = 4; column <= 6; ++column) QTest::mouseMove(board, cellCentre(3, column));
+    QTest::mouseRelease(board, Qt::LeftButton, Qt::NoModifier, cellCentre(3, 6));
     for (int column = 3; column <= 6; ++column) EXPECT_EQ(window->edit().cell(3, column), tcSnowman) << column;
-    QTest::mouseClick(board, Qt::RightButton, Qt::NoModifier, centre(3, 5));
+    QTest::mouseClick(board, Qt::RightButton, Qt::NoModifier, cellCentre(3, 5));
     EXPECT_EQ(window->edit().cell(3, 5), tcFloor);
     window->undo();
     EXPECT_EQ(window->edit().cell(3, 5), tcSnowman);
@@ -360,13 +363,11 @@ TEST_F(EditorTest, MouseDragPaintsOneStepAndRightClickPaintsFloor) {
 TEST_F(EditorTest, AFastDragLeavesNoGaps) {
     open({20000, 256ull << 20});
     EditorBoard* board = window->board();
-    const int cell = kCellPixels * board->zoom();
-    const auto centre = [&](int row, int column) { return QPoint(column * cell + cell / 2, row * cell + cell / 2); };
     key(board, Qt::Key_4);
-    QTest::mousePress(board, Qt::LeftButton, Qt::NoModifier, centre(2, 2));
+    QTest::mousePress(board, Qt::LeftButton, Qt::NoModifier, cellCentre(2, 2));
     for (const auto& [row, column] : std::vector<std::pair<int, int>>{{2, 9}, {8, 15}, {14, 15}, {17, 14}})
-        QTest::mouseMove(board, centre(row, column));
-    QTest::mouseRelease(board, Qt::LeftButton, Qt::NoModifier, centre(17, 14));
+        QTest::mouseMove(board, cellCentre(row, column));
+    QTest::mouseRelease(board, Qt::LeftButton, Qt::NoModifier, cellCentre(17, 14));
 
     std::set<std::pair<int, int>> expected;
     for (int column = 2; column <= 9; ++column) expected.insert({2, column});
