@@ -14,8 +14,6 @@ namespace slidora {
 
 namespace {
 
-constexpr std::size_t kMaxStageBytes = 1 << 20;
-
 bool inBoard(int row, int column) { return row >= 0 && row < kBoardSize && column >= 0 && column < kBoardSize; }
 
 std::string digitText(std::int32_t code) { return std::string(1, static_cast<char>('0' + code)); }
@@ -150,7 +148,7 @@ EditorSaveResult saveEditedStage(const std::string& path, StageEdit& edit) {
     EditorSaveResult result;
     std::string reason;
     ReadProblem problem = ReadProblem::None;
-    const auto bytes = readRegularFile(path, kMaxStageBytes, &reason, &problem);
+    const auto bytes = readRegularFile(path, kMaxStageFileBytes, &reason, &problem);
     if (!bytes && problem != ReadProblem::Missing) {
         result.error = withArguments(gameText("Files", "%1 に保存できません\n%2"), {path, reason});
         return result;

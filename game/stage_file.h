@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,9 @@
 #include "game/tiles.h"
 
 namespace slidora {
+
+// The most a stage file may hold: far beyond any stage, so a larger file is no stage and is not read.
+constexpr std::size_t kMaxStageFileBytes = std::size_t{1} << 20;
 
 // A stage as its file holds it: 484 cells row by row, then the best score.
 struct StageData {

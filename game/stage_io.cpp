@@ -6,15 +6,12 @@ namespace slidora {
 
 namespace {
 
-// Far beyond any stage; keeps a stray multi-megabyte file from being read whole.
-constexpr std::size_t kMaxFileBytes = 1 << 20;
-
 bool standardInputAccepted = false;
 
 std::optional<std::string> readStageBytes(const std::string& path, std::string* reason, ReadProblem* problem) {
     if (standardInputAccepted && namesStandardInputStream(path))
-        return readStandardInput(kMaxFileBytes, reason, problem);
-    return readRegularFile(path, kMaxFileBytes, reason, problem);
+        return readStandardInput(kMaxStageFileBytes, reason, problem);
+    return readRegularFile(path, kMaxStageFileBytes, reason, problem);
 }
 
 std::string cannotWrite(const std::string& path, const std::string& reason) {
@@ -32,7 +29,7 @@ std::optional<StageData> readStageFile(const std::string& path, std::string* err
     if (!bytes) {
         if (problem == ReadProblem::TooLarge)
             reason = withArguments(gameText("Files", "ステージではありません: ファイルが %1 バイトを超えています"),
-                                   {std::to_string(kMaxFileBytes)});
+                                   {std::to_string(kMaxStageFileBytes)});
         if (error) *error = path + ": " + reason;
         return std::nullopt;
     }
@@ -49,7 +46,7 @@ StageSaveResult saveBestScore(const std::string& path, const StageData& loaded, 
                               {path})};
     // Read again: another program, or another copy of the game, may have written it since it was loaded.
     std::string reason;
-    const auto now = readRegularFile(path, kMaxFileBytes, &reason);
+    const auto now = readRegularFile(path, kMaxStageFileBytes, &reason);
     if (!now) return {StageSave::Failed, cannotWrite(path, reason)};
     if (!whyNotWrittenBack(*now, loaded).empty())
         return {StageSave::LeftAlone,

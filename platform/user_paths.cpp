@@ -14,12 +14,12 @@
 #include <unistd.h>
 
 #include "game/safe_file.h"
+#include "game/stage_file.h"
 #include "platform/app_info.h"
 
 namespace slidora {
 namespace {
 
-constexpr std::size_t kMaxStageBytes = 1 << 20;  // far beyond any stage, as the stage reader allows
 constexpr std::size_t kMaxMarkerBytes = 4096;
 
 QString absolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
@@ -130,7 +130,7 @@ QStringList copyMissingStages(const QString& shippedStages) {
         struct stat st {};
         if (::lstat(QFile::encodeName(target).constData(), &st) == 0 || errno != ENOENT) continue;
         std::string reason;
-        const auto data = readRegularFile(QFile::encodeName(shipped.filePath(name)).toStdString(), kMaxStageBytes, &reason);
+        const auto data = readRegularFile(QFile::encodeName(shipped.filePath(name)).toStdString(), kMaxStageFileBytes, &reason);
         if (!data) {
             problems << QStringLiteral("%1: %2").arg(shipped.filePath(name), QString::fromStdString(reason));
             continue;

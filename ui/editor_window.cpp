@@ -23,6 +23,7 @@
 #include "game/headless.h"
 #include "game/safe_file.h"
 #include "game/stage_check.h"
+#include "game/stage_file.h"
 #include "game/texts.h"
 #include "platform/back_surface.h"
 #include "platform/message_box.h"
@@ -49,8 +50,6 @@ constexpr int kSearchDelayMs = 120;
 constexpr int kReplayFrameMs = 8;   // the player paces the frames; this only looks often enough
 constexpr int kReplayHoldMs = 1500;  // the last frame stays this long before the board returns
 
-constexpr std::size_t kMaxStageBytes = 1 << 20;  // far beyond any stage, as the stage reader allows
-
 std::string encoded(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // A kept copy of unsaved changes is a stage as the game writes it; anything else at that name is
@@ -58,7 +57,7 @@ std::string encoded(const QString& path) { return QFile::encodeName(path).toStdS
 std::optional<StageData> readKeptCopy(const QString& path, bool* missing = nullptr) {
     std::string reason;
     ReadProblem problem = ReadProblem::None;
-    const auto bytes = readRegularFile(encoded(path), kMaxStageBytes, &reason, &problem);
+    const auto bytes = readRegularFile(encoded(path), kMaxStageFileBytes, &reason, &problem);
     if (missing) *missing = problem == ReadProblem::Missing;
     if (!bytes) return std::nullopt;
     auto stage = parseStage(*bytes);
