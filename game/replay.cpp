@@ -94,7 +94,7 @@ ReplaySaveResult saveReplay(const std::string& stagePath, const Replay& replay) 
                                   {path})};
         if (kept->score >= replay.score) return {ReplaySave::KeptBetter, {}};
     }
-    if (!replaceFileContent(path, formatReplay(replay), &reason))
+    if (!replaceOwnFileContent(path, formatReplay(replay), &reason))
         return {ReplaySave::Failed, withArguments(gameText("Files", "%1 に書き込めません\n%2"), {path, reason})};
     return {ReplaySave::Written, {}};
 }

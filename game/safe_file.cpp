@@ -127,10 +127,11 @@ struct Target {
     struct stat st {};
 };
 
-bool findTarget(const std::string& path, Target* t, std::string* reason) {
+bool findTarget(const std::string& path, Target* t, std::string* reason, bool followLink = true) {
     t->path = path;
     struct stat link {};
     if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (!followLink) return fail(reason, gameText("Files", "通常のファイルではありません（シンボリックリンクです）"));
         // The link stays a link: the file it names is the one replaced.
         char* real = ::realpath(path.c_str(), nullptr);
         if (!real) return failErrno(reason, errno);
@@ -142,7 +143,7 @@ bool findTarget(const std::string& path, Target* t, std::string* reason) {
     t->prefix = slash == std::string::npos ? std::string() : t->path.substr(0, slash + 1);
     t->folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : t->path.substr(0, slash);
     if (t->name.empty() || t->name == "." || t->name == "..") return fail(reason, gameText("Files", "ファイル名がありません"));
-    if (::stat(t->path.c_str(), &t->st) == 0) {
+    if ((followLink ? ::stat(t->path.c_str(), &t->st) : ::lstat(t->path.c_str(), &t->st)) == 0) {
         t->exists = true;
         if (!S_ISREG(t->st.st_mode)) return fail(reason, notRegular(t->st.st_mode));
     } else if (errno != ENOENT) {
@@ -240,9 +241,9 @@ bool rewriteInPlace(const Target& t, std::string_view content, std::string* reas
     return true;
 }
 
-bool replace(const std::string& path, std::string_view content, std::string* reason) {
+bool replace(const std::string& path, std::string_view content, std::string* reason, bool followLink) {
     Target t;
-    if (!findTarget(path, &t, reason)) return false;
+    if (!findTarget(path, &t, reason, followLink)) return false;
     // A file the saver may not write stays as it is, even where the folder would allow a rename.
     if (t.exists && ::faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) != 0) return failErrno(reason, errno);
     if (t.exists && t.st.st_nlink > 1) {
@@ -372,7 +373,13 @@ std::optional<std::string> readStandardInput(std::size_t maxBytes, std::string* 
 }
 
 bool replaceFileContent(const std::string& path, std::string_view content, std::string* reason) {
-    return replace(path, content, reason);
+    return replace(path, content, reason, true);
+}
+
+bool replaceOwnFileContent(const std::string& path, std::string_view content, std::string* reason) {
+    // The rename replaces a name, never what a link there points to, so a link that appears after
+    // the look is replaced itself; the rewrite in place opens without following one.
+    return replace(path, content, reason, false);
 }
 
 bool placeNewFile(const std::string& path, std::string_view content, std::string* reason, bool* alreadyThere) {

@@ -49,6 +49,11 @@ std::optional<std::string> readStandardInput(std::size_t maxBytes, std::string* 
 // After a successful save, temporaries that an interrupted save of the same file left are removed.
 bool replaceFileContent(const std::string& path, std::string_view content, std::string* reason);
 
+// The same for the files the game alone keeps beside a stage (kept copies of unsaved changes,
+// replays): a symbolic link at path is refused, never written through, so that such a link cannot
+// make the game overwrite the file it points to.
+bool replaceOwnFileContent(const std::string& path, std::string_view content, std::string* reason);
+
 // Creates a file that is not there yet, never replacing anything: the content is written and synced
 // under a temporary beside it (as for a save), then given its name only if the name is still free.
 // On failure reason holds why; alreadyThere, when given, tells that something took the name first.

@@ -192,6 +192,12 @@ EditorSaveResult saveEditedStage(const std::string& path, StageEdit& edit) {
         result.note = withArguments(gameText("Files", "%1 は通常のファイルではないため、そのままにしました。"), {replay});
         return result;
     }
+    // Someone's notes under that name are theirs, whatever the name says.
+    if (!readReplayFile(replay, nullptr)) {
+        result.note = withArguments(gameText("Files", "%1 はゲームが書くリプレイファイルの形ではないため、そのままにしました。"),
+                                    {replay});
+        return result;
+    }
     if (::unlink(replay.c_str()) != 0) {
         const int e = errno;
         result.note = withArguments(gameText("Files", "%1 はこの盤面に合わなくなりましたが、削除できません: %2"),

@@ -80,12 +80,10 @@ std::optional<std::vector<StageIndexEntry>> parseStageIndex(std::string_view tex
 
 std::string formatStageIndexLine(const StageIndexEntry& e) {
     std::string line = e.file + '\t' + e.titleJa + '\t' + e.titleEn + '\t' + e.board;
-    for (const std::int64_t v : {std::int64_t{e.bestScore}, std::int64_t{e.bestSuccessScore}, std::int64_t{e.moves},
-                                 std::int64_t{e.tiles}, std::int64_t{e.bottles}, std::int64_t{e.pushes},
-                                 std::int64_t{e.throws}, std::int64_t{e.fewestMoves}, static_cast<std::int64_t>(e.positions),
-                                 static_cast<std::int64_t>(e.deadEnds), static_cast<std::int64_t>(e.crushSpots),
-                                 std::int64_t{e.difficulty}})
-        line += '\t' + std::to_string(v);
+    // Each as its own type: the counts are unsigned, and the largest of them have the top bit set.
+    const auto add = [&line](auto v) { line += '\t' + std::to_string(v); };
+    add(e.bestScore), add(e.bestSuccessScore), add(e.moves), add(e.tiles), add(e.bottles), add(e.pushes);
+    add(e.throws), add(e.fewestMoves), add(e.positions), add(e.deadEnds), add(e.crushSpots), add(e.difficulty);
     return line;
 }
 

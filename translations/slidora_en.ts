@@ -256,6 +256,14 @@
         <source>ステージではありません: ファイルが %1 バイトを超えています</source>
         <translation>not a stage: the file is larger than %1 bytes</translation>
     </message>
+    <message>
+        <source>通常のファイルではありません（シンボリックリンクです）</source>
+        <translation>not a regular file (a symbolic link)</translation>
+    </message>
+    <message>
+        <source>%1 はゲームが書くリプレイファイルの形ではないため、そのままにしました。</source>
+        <translation>%1 is not a replay file as the game writes it, so it was left alone.</translation>
+    </message>
 </context>
 <context>
     <name>Screen</name>

@@ -326,11 +326,12 @@ void EditorWindow::open() {
     if (!changesSettled()) return;
     const QString start = path_.isEmpty() ? stagesFolder : QFileInfo(path_).absolutePath();
     const QString file = QFileDialog::getOpenFileName(this, QString(), start, stageFileFilter());
-    if (!file.isEmpty()) openFile(file);
+    if (!file.isEmpty()) openSettled(file);  // asked once already
 }
 
-bool EditorWindow::openFile(const QString& path) {
-    if (!changesSettled()) return false;
+bool EditorWindow::openFile(const QString& path) { return changesSettled() && openSettled(path); }
+
+bool EditorWindow::openSettled(const QString& path) {
     std::string error;
     auto stage = readStageFile(path.toStdString(), &error);
     if (!stage) {
@@ -370,7 +371,7 @@ QString EditorWindow::keepUnsavedChanges(QString* reason) {
         const QString copy = keptCopyOf(path_);
         bool missing = false;
         const bool ours = readKeptCopy(copy, &missing).has_value();
-        if ((ours || missing) && replaceFileContent(encoded(copy), content, &why)) return copy;
+        if ((ours || missing) && replaceOwnFileContent(encoded(copy), content, &why)) return copy;
     }
     // A new file of its own, never over anything.
     const QString folder = recoveryFolder.isEmpty() ? QFileInfo(path_).absolutePath() : recoveryFolder;

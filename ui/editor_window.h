@@ -90,6 +90,8 @@ private:
     QWidget* buildSide();
     // Unsaved changes: asks whether to save them; false when the player chose to stay.
     bool changesSettled();
+    // Opens a stage file once the unsaved changes are settled.
+    bool openSettled(const QString& path);
     bool saveTo(const QString& path);
     // Offers the kept copy of unsaved changes to the stage just opened, if there is one.
     void offerKeptCopy();

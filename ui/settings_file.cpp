@@ -174,7 +174,10 @@ QString settingsFilePathFor(const QString& executablePath) {
 
 QString settingsFilePath() { return settingsFilePathFor(QCoreApplication::applicationFilePath()); }
 
-std::optional<std::uint8_t> parseSettingNumber(std::string_view text) {
+namespace {
+
+// The number a setting's text holds, whole, as parseSettingNumber reads it before it keeps a byte.
+std::optional<std::int64_t> settingValue(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return std::nullopt;
     text = trimmedEnd(text.substr(first));
@@ -193,7 +196,15 @@ std::optional<std::uint8_t> parseSettingNumber(std::string_view text) {
             return std::nullopt;
     }
     if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
-    return static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) & 0xFF);
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::uint8_t> parseSettingNumber(std::string_view text) {
+    const auto value = settingValue(text);
+    if (!value) return std::nullopt;
+    return static_cast<std::uint8_t>(static_cast<std::uint64_t>(*value) & 0xFF);
 }
 
 SettingsFileContents readSettingsFile(const QString& path) {
@@ -213,12 +224,15 @@ SettingsFileContents readSettingsFile(const QString& path) {
         if (entry.kind != Entry::Key || !inSetting) continue;
         if (const int k = ourKey(entry.name); k >= 0 && !seen[k]) {
             seen[k] = true;
-            const auto number = parseSettingNumber(entry.value);
+            // The choices keep a byte, as they always did; the zoom and the language are read
+            // whole, so that a value out of range (260 is no 4) reads as automatic.
+            const auto whole = settingValue(entry.value);
+            const bool inRange = whole && *whole >= 0 && *whole <= (k == kZoomKey ? kMostChosenZoom : languageEnglish);
             if (k == kZoomKey)
-                contents.zoom = number && *number <= kMostChosenZoom ? *number : 0;  // anything else: automatic
+                contents.zoom = inRange ? static_cast<int>(*whole) : 0;
             else if (k == kLanguageKey)
-                contents.language = number && *number <= languageEnglish ? int{*number} : int{languageAutomatic};
-            else if (number)
+                contents.language = inRange ? static_cast<int>(*whole) : int{languageAutomatic};
+            else if (const auto number = parseSettingNumber(entry.value))
                 *targets[k] = *number;
         } else if (sameName(entry.name, "version") && !seen[kKeyCount]) {
             seen[kKeyCount] = true;

@@ -1,4 +1,5 @@
-// The real program ends cleanly on Ctrl+C (SIGINT) and SIGTERM, in the middle of a game too.
+// The real program ends cleanly on Ctrl+C (SIGINT), SIGTERM and SIGHUP (its terminal closed), in the
+// middle of a game too.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -39,8 +41,8 @@ TEST_P(Signals, EndTheProgramCleanly) {
     EXPECT_EQ(game.exitCode(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Termination, Signals, ::testing::Values(SIGINT, SIGTERM),
-                         [](const auto& info) { return info.param == SIGINT ? "SIGINT" : "SIGTERM"; });
+INSTANTIATE_TEST_SUITE_P(Termination, Signals, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return "SIG" + std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
 

@@ -466,15 +466,84 @@ TEST_F(EndToEnd, EditOptionOpensTheEditorOnTheStage) {
     game.waitForFinished(5000);
 }
 
-// SIGTERM (a logout) with unsaved changes in the editor, and while the editor asks whether to save
-// them: the program ends at once without a question, the stage is as it was, and the changed board
-// waits beside it for the next open.
-TEST_F(EndToEnd, EditOptionThenSigtermKeepsTheUnsavedBoard) {
-    for (const bool asking : {false, true}) {
-        SCOPED_TRACE(asking ? "a question open" : "no question open");
-        const QString stage = writeStage(asking ? "asked.ST2" : "ended.ST2", crushStage());
+// How the program is ended from outside with the editor holding unsaved changes.
+enum class Ending { Sigterm, SigtermWhileAsking, Sighup, DisplayLost };
+
+// An X server with a window manager of its own, for a test that takes it down under the game; while
+// it is up, xdotool (which reads DISPLAY) drives it.
+class OwnDisplay {
+public:
+    OwnDisplay() : previous_(qgetenv("DISPLAY")) {
+        server_.setProgram(QStringLiteral("Xvfb"));
+        server_.setArguments({"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        server_.start();
+        if (!server_.waitForStarted(10000)) return;
+        QByteArray number;
+        QElapsedTimer t;
+        for (t.start(); !number.contains('\n') && t.elapsed() < 10000;)
+            if (server_.waitForReadyRead(200)) number += server_.readAllStandardOutput();
+        if (!number.contains('\n')) return;
+        name_ = ":" + QString::fromLatin1(number.trimmed());
+        qputenv("DISPLAY", name_.toLatin1());
+        wm_.start(QStringLiteral("openbox"), {});
+        for (t.restart(); t.elapsed() < 20000; QThread::msleep(100)) {
+            QProcess check;
+            check.start(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
+            check.waitForFinished(5000);
+            if (check.readAllStandardOutput().contains("window id")) {
+                up_ = true;
+                return;
+            }
+        }
+    }
+    ~OwnDisplay() {
+        wm_.kill();
+        wm_.waitForFinished(5000);
+        server_.kill();
+        server_.waitForFinished(5000);
+        qputenv("DISPLAY", previous_);
+    }
+    bool up() const { return up_; }
+    const QString& name() const { return name_; }
+    // As a logout does: the server goes, and every connection to it with it.
+    void takeDown() {
+        server_.kill();
+        server_.waitForFinished(5000);
+    }
+
+private:
+    QByteArray previous_;
+    QProcess server_, wm_;
+    QString name_;
+    bool up_ = false;
+};
+
+// SIGTERM (a logout), SIGHUP (the terminal that started the game closed) or the loss of the display,
+// with unsaved changes in the editor, and while the editor asks whether to save them: the program
+// ends at once without a question, the stage is as it was, and the changed board waits beside it for
+// the next open.
+TEST_F(EndToEnd, EditOptionThenAnEndFromOutsideKeepsTheUnsavedBoard) {
+    const struct {
+        Ending ending;
+        const char* name;
+        int exitCode;  // the toolkit itself ends the program when its display is gone, as a failure
+    } cases[] = {{Ending::Sigterm, "sigterm", 0},
+                 {Ending::SigtermWhileAsking, "asked", 0},
+                 {Ending::Sighup, "hangup", 0},
+                 {Ending::DisplayLost, "logout", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<OwnDisplay> display;
+        if (c.ending == Ending::DisplayLost) {
+            display = std::make_unique<OwnDisplay>();
+            ASSERT_TRUE(display->up()) << "no X server of its own";
+        }
+        const QString stage = writeStage(QString::fromLatin1(c.name) + ".ST2", crushStage());
         const QString name = QFileInfo(stage).fileName();
         QProcess game;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (display) environment.insert("DISPLAY", display->name());
+        game.setProcessEnvironment(environment);
         game.start(env("SLIDORA_GAME"), {"--edit", stage});
         QString editor;
         QElapsedTimer t;
@@ -488,7 +557,7 @@ TEST_F(EndToEnd, EditOptionThenSigtermKeepsTheUnsavedBoard) {
         for (t.restart(); changed.isEmpty() && t.elapsed() < 10000; QThread::msleep(100))
             changed = xdotool({"search", "--onlyvisible", "--name", "^" + name + "\\* - "});
         ASSERT_FALSE(changed.isEmpty()) << windowNames(game.processId(), true);
-        if (asking) {
+        if (c.ending == Ending::SigtermWhileAsking) {
             xdotool({"key", "ctrl+w"});
             QString question;  // captioned as the editor was, without the mark
             for (t.restart(); question.isEmpty() && t.elapsed() < 10000; QThread::msleep(100))
@@ -497,12 +566,15 @@ TEST_F(EndToEnd, EditOptionThenSigtermKeepsTheUnsavedBoard) {
         }
 
         t.restart();
-        ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
-        ASSERT_TRUE(game.waitForFinished(5000)) << "still running after SIGTERM: " << windowNames(game.processId(), true);
-        std::printf("SIGTERM with unsaved changes%s: the program ended after %lld ms\n", asking ? " and a question open" : "",
+        if (c.ending == Ending::DisplayLost)
+            display->takeDown();
+        else
+            ::kill(static_cast<pid_t>(game.processId()), c.ending == Ending::Sighup ? SIGHUP : SIGTERM);
+        ASSERT_TRUE(game.waitForFinished(5000)) << "still running after the end from outside";
+        std::printf("%s with unsaved changes: the program ended after %lld ms\n", c.name,
                     static_cast<long long>(t.elapsed()));
         EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(game.exitCode(), 0);
+        EXPECT_EQ(game.exitCode(), c.exitCode);
         QFile file(stage), kept(stage + ".unsaved");
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), crushStage());

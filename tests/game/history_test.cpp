@@ -214,6 +214,21 @@ TEST(Replay, AReplayOfALowerScoreIsReplacedAndAFileNotOursIsLeftAloneAndToldOnce
     EXPECT_TRUE(std::filesystem::is_directory(replayPathOf(h.path)));
 }
 
+// A replay name that links elsewhere (another stage's replay) is never written through: the other
+// file keeps its route, the link stays, and the player is told.
+TEST(Replay, ALinkInItsPlaceIsNotWrittenThrough) {
+    const std::vector<std::string> rows = {"", "#@..#", "###.#", "###S#"};
+    HistoryGame g(rows, "-1");
+    const std::string other = g.dir.write("other.ST2.replay", "D 5\r\n");
+    std::filesystem::create_symlink(other, replayPathOf(g.path));
+    g.play("RD");
+    ASSERT_EQ(g.s().GoalReached, 1);
+    EXPECT_EQ(readFile(other), "D 5\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(replayPathOf(g.path)));
+    ASSERT_EQ(g.errors.size(), 1u);
+    EXPECT_NE(g.errors[0].find("stage.ST2.replay"), std::string::npos) << g.errors[0];
+}
+
 TEST(Replay, AFailedWriteLeavesTheOldReplayWholeAndSaysWhy) {
     const std::vector<std::string> rows = {"", "#@..#", "###.#", "###S#"};
     HistoryGame g(rows, "-100000");

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "game/stage_check.h"
 #include "game/stage_edit.h"
@@ -176,7 +177,7 @@ TEST(EditorSave, ResetsOrKeepsTheBestScoreAndReplay) {
         TempDir dir;
         const std::string path = (dir.path() / "mine.ST2").string();
         if (c.fileThere) dir.write("mine.ST2", stageFileText(board, "37"));
-        dir.write("mine.ST2.replay", "UDLR\n");
+        dir.write("mine.ST2.replay", "UDLR 37\r\n");
         StageEdit edit;
         edit.reset(parsed(board, "37"));
         if (c.paint) edit.paint(1, 2, tcBottle);
@@ -234,15 +235,42 @@ TEST(EditorSave, LeavesFilesThatAreNotOursAlone) {
     EXPECT_FALSE(saveEditedStage((dir.path() / "folder.ST2").string(), edit).written);
 }
 
-TEST(EditorSave, ReplayThatIsNoRegularFileStaysAndIsReported) {
-    TempDir dir;
-    const std::string path = (dir.path() / "mine.ST2").string();
-    std::filesystem::create_directory(path + ".replay");
-    StageEdit edit;
-    const EditorSaveResult saved = saveEditedStage(path, edit);
-    EXPECT_TRUE(saved.written);
-    EXPECT_NE(saved.note, "");
-    EXPECT_TRUE(std::filesystem::is_directory(path + ".replay"));
+// What is at a path, told without following a link.
+std::string whatIsAt(const std::string& path) {
+    if (std::filesystem::is_symlink(path)) return "link to " + std::filesystem::read_symlink(path).filename().string();
+    if (std::filesystem::is_directory(path)) return "folder";
+    return readFile(path);
+}
+
+// Only a replay the game wrote goes with a changed board: anything else under that name stays, and
+// the player is told.
+TEST(EditorSave, WhatIsNoReplayStaysAndIsReported) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& replay, const std::string& elsewhere)> make;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"folder", [](const std::string& replay, const std::string&) { std::filesystem::create_directory(replay); },
+         "folder"},
+        {"notes file", [](const std::string& replay, const std::string&) { std::ofstream(replay) << "my notes\n"; },
+         "my notes\n"},
+        {"link to another stage's replay",
+         [](const std::string& replay, const std::string& elsewhere) { std::filesystem::create_symlink(elsewhere, replay); },
+         "link to other.ST2.replay"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = (dir.path() / "mine.ST2").string();
+        const std::string elsewhere = dir.write("other.ST2.replay", "UDLR 5\r\n");
+        c.make(path + ".replay", elsewhere);
+        StageEdit edit;
+        const EditorSaveResult saved = saveEditedStage(path, edit);
+        EXPECT_TRUE(saved.written) << c.name;
+        EXPECT_NE(saved.note.find(path + ".replay"), std::string::npos) << c.name << ": " << saved.note;
+        EXPECT_EQ(whatIsAt(path + ".replay"), c.expected) << c.name;
+        EXPECT_EQ(readFile(elsewhere), "UDLR 5\r\n") << c.name;
+    }
 }
 
 TEST(EditorSave, KeepsTheOwnerGroupAndModeOfTheFile) {

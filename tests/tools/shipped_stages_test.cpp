@@ -248,6 +248,17 @@ TEST(StageIndex, ReadsItsOwnLinesAndRefusesBrokenOnes) {
     ASSERT_TRUE(read);
     ASSERT_EQ(read->size(), 1u);
     EXPECT_EQ(formatStageIndexLine(read->front()), formatStageIndexLine(e));
+    // The counts are unsigned: the largest come back as they went, never negative.
+    e.positions = UINT64_MAX;
+    e.deadEnds = 1ull << 63;
+    e.crushSpots = (1ull << 63) + 7;
+    const auto large = parseStageIndex(formatStageIndexLine(e));
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->front().positions, UINT64_MAX);
+    EXPECT_EQ(large->front().deadEnds, 1ull << 63);
+    EXPECT_EQ(large->front().crushSpots, (1ull << 63) + 7);
+    EXPECT_NE(formatStageIndexLine(e).find("\t18446744073709551615\t9223372036854775808\t9223372036854775815\t"),
+              std::string::npos);
 
     std::string line = formatStageIndexLine(e);
     for (const std::string& broken : {line.substr(0, line.rfind('\t')), line + "\t1", line.substr(0, line.size() - 2) + "x8",

@@ -56,6 +56,79 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"GenerateUnknownOption", {"generate", "--seed", "1", "--out", "x", "--colour", "red"}}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
+// Every option of every command, at values out of its range: exit 2, one line that names the option
+// and says what it takes, and nothing written (a crash, a hang or a run would fail here).
+TEST(OptionRanges, AValueOutOfRangeIsRefusedWithItsReason) {
+    TempDir dir;
+    const std::string stage = dir.write("s.ST2", stageFileText(kStage));
+    const std::string out = (dir.path() / "out").string();
+    const std::vector<std::string> generate = {"generate", "--seed", "1", "--out", out};
+    const std::string tooLarge = "18446744073709551616";  // 2^64
+    const struct {
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {{"solve", stage, "--max-states", "0"}, "--max-states needs a positive whole number"},
+        {{"solve", stage, "--max-states", tooLarge}, "--max-states is too large"},
+        {{"solve", stage, "--max-states"}, "--max-states needs a positive whole number"},
+        {{"stats", stage, "--max-states", "-5"}, "--max-states needs a positive whole number"},
+        {{"stats", stage, "--max-states", tooLarge}, "--max-states is too large"},
+        {{"stats", stage, "--max-positions", "0"}, "--max-positions needs a positive whole number"},
+        {{"stats", stage, "--max-positions", tooLarge + "0"}, "--max-positions is too large"},
+        {{"render", stage, (dir.path() / "x.png").string(), "--lang", "de"}, "--lang takes ja or en"},
+        {{"render", stage, (dir.path() / "x.png").string(), "--lang"}, "--lang takes ja or en"},
+        {{"generate", "--seed", tooLarge, "--out", out}, "--seed is too large"},
+        {{"generate", "--seed", "x", "--out", out}, "--seed needs a whole number"},
+    };
+    std::vector<std::pair<std::vector<std::string>, std::string>> all;
+    for (const auto& c : cases) all.emplace_back(c.args, c.said);
+    for (const char* tile : {"--bottles", "--snowmen", "--springs"})
+        for (const char* value : {"41", "42", "100000", "0-41", "3-99999999999"}) {
+            std::vector<std::string> args = generate;
+            args.insert(args.end(), {tile, value});
+            all.emplace_back(args, std::string(tile) + " needs A-B or one whole number, each from 0 to 40");
+        }
+    for (const char* band : {"--moves", "--fewest", "--dead-ends", "--positions", "--pushes", "--throws", "--crushes",
+                             "--difficulty"})
+        for (const char* value : {"5-2", "x", "-3", "18446744073709551616"}) {
+            std::vector<std::string> args = generate;
+            args.insert(args.end(), {band, value});
+            all.emplace_back(args, std::string(band) + " needs A-B or one whole number");
+        }
+    for (const char* option : {"--count", "--tries", "--climb"})
+        for (const char* value : {"0", "1000001", "18446744073709551616"}) {
+            std::vector<std::string> args = generate;
+            args.insert(args.end(), {option, value});
+            all.emplace_back(args, std::string(option) + " needs a whole number from 1 to 1000000");
+        }
+    for (const char* value : {"61", "-1", "x"}) {
+        std::vector<std::string> args = generate;
+        args.insert(args.end(), {"--pillars", value});
+        all.emplace_back(args, "--pillars needs a percentage from 0 to 60");
+    }
+    for (const char* value : {"2x5", "5x2", "21x5", "5x21", "5", "0x0", "18446744073709551616x3"}) {
+        std::vector<std::string> args = generate;
+        args.insert(args.end(), {"--size", value});
+        all.emplace_back(args, "--size needs WxH, each from 3 to 20");
+    }
+    {
+        std::vector<std::string> args = generate;
+        args.insert(args.end(), {"--best-end", "draw"});
+        all.emplace_back(args, "--best-end needs success, failure or any");
+    }
+    for (const auto& [args, said] : all) {
+        std::string line;
+        for (const auto& a : args) line += " " + a;
+        SCOPED_TRACE(line);
+        const ToolRun run = runTool(args);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        ASSERT_FALSE(run.errLines().empty());
+        EXPECT_NE(run.errLines().front().find(said), std::string::npos) << run.err;  // the reason first; solve adds its usage
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
 TEST(SlidoraStage, HelpListsTheCommands) {
     const ToolRun run = runTool({"--help"});
     EXPECT_EQ(run.status, 0);
@@ -291,6 +364,23 @@ TEST(FileNames, NamesThatAreNotUtf8PassThroughAsBytes) {
     EXPECT_TRUE(readFile(png).starts_with("\x89PNG\r\n")) << png;
 }
 
+// A line break in a name would make the report's lines lie: such a name is quoted, escaped.
+TEST(FileNames, ANameWithALineBreakIsQuoted) {
+    TempDir dir;
+    const std::string stage = dir.write("two\nlines.ST2", stageFileText(kClosed, "350"));
+    dir.write("two\nlines.ST2.replay", "R 1\r\n");
+    const std::string shown = "\"" + (dir.path() / "two\\nlines.ST2").string() + "\"";
+    const ToolRun check = runTool({"check", stage});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_TRUE(check.out.starts_with(shown + "\n  best score: 350\n")) << check.out;
+    EXPECT_EQ(check.out.find(stage), std::string::npos) << check.out;
+    dir.write("two\nlines.ST2", "not a stage");
+    const ToolRun refused = runTool({"check", stage});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.errLines().size(), 1u) << refused.err;
+    EXPECT_TRUE(refused.err.starts_with("refused: " + shown)) << refused.err;
+}
+
 // The start screen in each language: the same picture but for the panel's heading, the one text on it.
 TEST(RenderCommand, EachLanguageDiffersOnlyInItsTexts) {
     TempDir dir;
@@ -316,6 +406,44 @@ TEST(RenderCommand, EachLanguageDiffersOnlyInItsTexts) {
     const ToolRun unknown = runTool({"render", stage, (dir.path() / "x.png").string(), "--lang", "fr"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.err, "slidora-stage render: --lang takes ja or en\n");
+}
+
+// The picture goes only to a new file or over a PNG: a slip of the arguments never turns a stage (the
+// one drawn or another), a replay or a notes file into a picture.
+TEST(RenderCommand, WritesOnlyANewFileOrOverAPicture) {
+    TempDir dir;
+    const std::string stageText = stageFileText(kClosed, "350");
+    const std::string stage = dir.write("a.ST2", stageText);
+    const std::string other = dir.write("b.ST2", stageText);
+    const std::string replay = dir.write("a.ST2.replay", "R 350\r\n");
+    const std::string notes = dir.write("notes.png", "not a picture\n");
+    for (const std::string& out : {stage, other, replay, notes}) {
+        SCOPED_TRACE(out);
+        const std::string before = readFile(out);
+        const ToolRun run = runTool({"render", stage, out});
+        EXPECT_EQ(run.status, 1);
+        ASSERT_EQ(run.errLines().size(), 1u) << run.err;
+        EXPECT_TRUE(run.err.starts_with("slidora-stage render: will not write " + out + ": ")) << run.err;
+        EXPECT_EQ(readFile(out), before);
+    }
+    const std::string png = (dir.path() / "a.png").string();
+    for (int time = 0; time < 2; ++time) {  // new, then over the picture it wrote
+        const ToolRun run = runTool({"render", stage, png});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(readFile(png).starts_with("\x89PNG\r\n")) << png;
+    }
+}
+
+// The tool speaks English, whatever language the picture is drawn in (the C locale draws Japanese).
+TEST(RenderCommand, AFailureIsToldInEnglish) {
+    TempDir dir;
+    const std::string stage = dir.write("a.ST2", stageFileText(kClosed, "350"));
+    for (const char* lang : {"ja", "en"}) {
+        SCOPED_TRACE(lang);
+        const ToolRun run = runTool({"render", stage, (dir.path() / "missing" / "a.png").string(), "--lang", lang});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
+    }
 }
 
 // Down from the start the hero falls into a row it cannot leave: two dead ends. Left, the stove.

@@ -244,6 +244,15 @@ TEST_F(EditorTest, UnsavedChangesAreKeptInACopyThatTheNextOpenOffers) {
     std::ofstream(copy.toStdString(), std::ios::binary) << "my notes\n";
     EXPECT_EQ(window->keepUnsavedChanges(), folder + "/kept-unsaved.ST2");
     EXPECT_EQ(readFile(copy.toStdString()), "my notes\n");
+    // A link there (to another stage, say) is not written through: that stage keeps its board and score.
+    const std::string other = (dir.path() / "other.ST2").string();
+    std::ofstream(other, std::ios::binary) << original;
+    std::filesystem::remove(copy.toStdString());
+    std::filesystem::create_symlink(other, copy.toStdString());
+    EXPECT_EQ(window->keepUnsavedChanges(), folder + "/kept-unsaved-2.ST2");
+    EXPECT_EQ(readFile(other), original);
+    EXPECT_TRUE(std::filesystem::is_symlink(copy.toStdString()));
+    std::filesystem::remove(copy.toStdString());
     std::ofstream(copy.toStdString(), std::ios::binary) << board;
 
     // Opened again: declined, the stage as saved and the copy kept for next time; taken, the board
@@ -409,6 +418,36 @@ TEST_F(EditorTest, FileDialogsStartWhereTheStagesAre) {
     cancelNextFileDialog(&seen);
     EXPECT_FALSE(window->saveAs());
     EXPECT_EQ(seen, canonical("elsewhere"));
+}
+
+// Open with unsaved changes asks once: changes discarded, the chosen file opens without a second question.
+TEST_F(EditorTest, OpenAsksAboutUnsavedChangesOnce) {
+    open({20000, 256ull << 20});
+    const std::string stage = dir.write("b.ST2", testing::stageFileText({"", "#@...S#"}));
+    window->board()->setTile(tcSnowman);
+    key(window->board(), Qt::Key_Right);
+    key(window->board(), Qt::Key_Space);
+    ASSERT_TRUE(window->edit().modified());
+    int questions = 0;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            ++questions;
+            box->button(QMessageBox::Discard)->click();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromStdString(stage));
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+    });
+    answerer.start(20);
+    window->open();
+    answerer.stop();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(window->filePath(), QString::fromStdString(stage));
+    EXPECT_FALSE(window->edit().modified());
 }
 
 // A search that reaches its bound says so, with the best it found on the way.

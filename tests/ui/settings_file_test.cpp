@@ -195,6 +195,12 @@ TEST(SettingsFileDisplayChoices, ReadWriteAndRoundTrip) {
          "[Setting]\nLanguage=0\nzoom=3\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
         {"an unknown language reads as automatic", "[Setting]\nlanguage=3\n", {}, {0, languageJapanese},
          "[Setting]\nlanguage=1\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
+        // Whole numbers: no byte of a larger one stands for a choice (260 = 256 + 4, 257 = 256 + 1).
+        {"a zoom beyond a byte reads as automatic", "[Setting]\nzoom=260\n", {}, {2, 0},
+         "[Setting]\nzoom=2\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
+        {"a language beyond a byte reads as automatic", "[Setting]\nlanguage=257\n", {}, {0, languageEnglish},
+         "[Setting]\nlanguage=2\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
+        {"a hex zoom beyond a byte reads as automatic", "[Setting]\nzoom=0x103\n", {}, {}, "[Setting]\nzoom=0\ndata1=1\ndata2=0\ndata3=255\ndata4=0\n"},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -1,4 +1,5 @@
 #include <array>
+#include <initializer_list>
 #include <iostream>
 #include <sstream>
 #include <utility>
@@ -19,6 +20,29 @@ constexpr std::uint64_t kCheckStates = 250000;  // a quick look; "solve" searche
 constexpr std::array<const char*, 10> kTileNames = {"start", "stove", "lit stove", "floor",   "snowman",
                                                     "kerosene", "spring", "bottle", "landing", "pillar"};
 
+// A file name as the report shows it: as it is, or, when it holds a line break or another control
+// character that would break the report's lines, quoted with those escaped.
+std::string shownName(const std::string& path) {
+    if (escapedText(path) == path) return path;
+    std::string quoted = "\"";
+    for (const char c : escapedText(path)) {
+        if (c == '"') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// A message with the names in it as the report shows them.
+std::string withShownNames(std::string message, std::initializer_list<std::string_view> paths) {
+    for (const std::string_view path : paths) {
+        const std::string shown = shownName(std::string(path));
+        if (shown == path) continue;
+        for (std::size_t at = message.find(path); at != std::string::npos; at = message.find(path, at + shown.size()))
+            message.replace(at, path.size(), shown);
+    }
+    return message;
+}
+
 // A replay beside the stage, or given by itself: its moves must make exactly its score, and that
 // score must be the stage's best score. Prints what was found; false for a replay that proves nothing.
 bool checkReplayOf(const std::string& stagePath, const std::string& replayPath, bool mustExist, std::ostream& out) {
@@ -26,7 +50,8 @@ bool checkReplayOf(const std::string& stagePath, const std::string& replayPath, 
     bool missing = false;
     if (!readReplayFile(replayPath, &error, &missing) && missing && !mustExist) return true;
     const ReplayCheck check = checkReplay(stagePath, replayPath);
-    out << "  replay: " << (check.ok ? "ok: " : "mismatch: ") << check.message << '\n';
+    out << "  replay: " << (check.ok ? "ok: " : "mismatch: ") << withShownNames(check.message, {replayPath, stagePath})
+        << '\n';
     return check.ok;
 }
 
@@ -36,7 +61,7 @@ bool checkOne(const std::string& path, const std::string& replayPath, bool repla
     Game game;
     std::string error;
     if (!game.LoadStage(path, &error)) {
-        std::cerr << "refused: " << error << '\n';
+        std::cerr << "refused: " << withShownNames(error, {path}) << '\n';
         return false;
     }
     const GameState& s = game.state();
@@ -46,7 +71,7 @@ bool checkOne(const std::string& path, const std::string& replayPath, bool repla
     const auto& counts = cells.counts;
 
     std::ostringstream out;
-    out << path << '\n';
+    out << shownName(path) << '\n';
     const std::string& score = stage.scoreText;
     out << "  best score: " << s.BestScore;
     if (score.empty())

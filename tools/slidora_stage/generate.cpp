@@ -60,6 +60,8 @@ std::optional<Range> parseRange(const std::string& text) {
     return Range{low, high};
 }
 
+constexpr std::uint64_t kMostOfOneTile = 40;
+
 struct Recipe {
     Range bottles{1, 4}, snowmen{0, 0}, springs{0, 0};
     bool kerosene = false;        // an unlit stove and a kerosene can, else a burning stove
@@ -148,7 +150,7 @@ BoardArray candidate(const Recipe& r, Random& random) {
         if (const auto cell = freeCell(r, board, code, random)) board[cell->first][cell->second] = code;
     };
     const auto count = [&](Range range) {
-        return random.between(static_cast<int>(range.low), static_cast<int>(std::min<std::uint64_t>(range.high, 40)));
+        return random.between(static_cast<int>(range.low), static_cast<int>(range.high));
     };
     place(tcStart);
     place(r.kerosene ? tcStove : tcLitStove);
@@ -281,14 +283,19 @@ int runGenerate(const std::vector<std::string>& args) {
                        : a == "--difficulty" ? &band.difficulty
                        : a == "--crushes"    ? &band.crushes
                                              : nullptr;
+        const bool tiles = range == &recipe.bottles || range == &recipe.snowmen || range == &recipe.springs;
         if (range) {
             const auto parsed = parseRange(v);
             if (!parsed) return fail(a + " needs A-B or one whole number");
+            // More than this many of one tile would not leave the open area room for the rest.
+            if (tiles && parsed->high > kMostOfOneTile)
+                return fail(a + " needs A-B or one whole number, each from 0 to " + std::to_string(kMostOfOneTile));
             *range = *parsed;
         } else if (a == "--best-end") {
             if (v != "success" && v != "failure" && v != "any") return fail("--best-end needs success, failure or any");
             band.bestEnd = v == "success" ? PlayResult::Success : v == "failure" ? PlayResult::Failure : PlayResult::Playing;
         } else if (a == "--seed") {
+            if (isTooLargeCount(v)) return fail("--seed is too large (at most 18446744073709551615)");
             if (v != "0" && !parseCount(v, &seed)) return fail("--seed needs a whole number");
             seeded = true;
         } else if (a == "--count" || a == "--tries" || a == "--climb") {

@@ -16,6 +16,19 @@ inline bool parseCount(const std::string& text, std::uint64_t* value) {
     return true;
 }
 
+// Digits alone, but more than 64 bits hold: a number too large rather than no number.
+inline bool isTooLargeCount(const std::string& text) {
+    std::uint64_t v = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc::result_out_of_range && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// What is wrong with text as the value of option (a positive whole number), for a message.
+inline std::string countProblem(const std::string& option, const std::string& text) {
+    if (isTooLargeCount(text)) return option + " is too large (at most 18446744073709551615)";
+    return option + " needs a positive whole number";
+}
+
 // Text for a JSON string: quotes, backslashes and control characters escaped.
 inline std::string jsonEscape(const std::string& text) {
     std::string out;

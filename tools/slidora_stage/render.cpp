@@ -1,6 +1,12 @@
 #include "tools/slidora_stage/render.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -39,6 +45,26 @@ int gameLanguageChoice() {
     return readSettingsFile(settingsFileFor(beside)).language;
 }
 
+// Why the picture may not go to out, or "" when it may: only a new file or a PNG is replaced, so a
+// slip of the arguments cannot turn a stage (the one drawn, or another), a replay or anything else
+// into a picture.
+std::string refusalOfOutput(const std::string& stage, const std::string& out) {
+    struct stat there {}, drawn {};
+    if (::stat(out.c_str(), &there) != 0) return {};  // a new file (or a reason the write will give)
+    if (::stat(stage.c_str(), &drawn) == 0 && there.st_dev == drawn.st_dev && there.st_ino == drawn.st_ino)
+        return "it is the stage being drawn";
+    if (!S_ISREG(there.st_mode)) return "it is not a regular file";
+    const int fd = ::open(out.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    static constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    unsigned char start[sizeof kPngSignature] = {};
+    const ssize_t n = ::read(fd, start, sizeof start);
+    ::close(fd);
+    if (n != static_cast<ssize_t>(sizeof start) || std::memcmp(start, kPngSignature, sizeof start) != 0)
+        return "it holds something that is not a PNG picture (a stage or a replay, say); give a new name";
+    return {};
+}
+
 }  // namespace
 
 int runRender(const std::vector<std::string>& given) {
@@ -66,6 +92,10 @@ int runRender(const std::vector<std::string>& given) {
         std::cerr << "slidora-stage render: " << error << '\n';
         return 1;
     }
+    if (const std::string refusal = refusalOfOutput(args[0], args[1]); !refusal.empty()) {
+        std::cerr << "slidora-stage render: will not write " << args[1] << ": " << refusal << '\n';
+        return 1;
+    }
     // Only now: a refused stage stays one line, without the platform's start-up chatter.
     const auto app = guiApplication();
     installLanguage(language.value_or(chosenLanguage(gameLanguageChoice())));
@@ -84,6 +114,8 @@ int runRender(const std::vector<std::string>& given) {
     drawBestScore(surface, game.state().BestScore);
     game.StartPlay();
     drawStartBoard(surface, game.state());
+    // The picture is in its language; the tool itself speaks English, reasons for a failure included.
+    installLanguage(Language::English);
 
     // The name goes to the system as given, bytes and all; the picture is written whole or not at all.
     QByteArray png;

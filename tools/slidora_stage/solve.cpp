@@ -49,7 +49,8 @@ int runSolve(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--max-states") {
             if (i + 1 == args.size() || !parseCount(args[i + 1], &maxStates)) {
-                std::cerr << "slidora-stage solve: --max-states needs a positive whole number\n" << usage;
+                std::cerr << "slidora-stage solve: " << countProblem("--max-states", i + 1 < args.size() ? args[i + 1] : "")
+                          << '\n' << usage;
                 return 2;
             }
             ++i;

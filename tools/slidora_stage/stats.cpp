@@ -16,7 +16,8 @@ int runStats(const std::vector<std::string>& args) {
         std::uint64_t* target = args[i] == "--max-positions" ? &maxPositions : args[i] == "--max-states" ? &maxStates : nullptr;
         if (target) {
             if (i + 1 == args.size() || !parseCount(args[i + 1], target)) {
-                std::cerr << "slidora-stage stats: " << args[i] << " needs a positive whole number" << usageHint;
+                std::cerr << "slidora-stage stats: " << countProblem(args[i], i + 1 < args.size() ? args[i + 1] : "")
+                          << usageHint;
                 return 2;
             }
             ++i;
