@@ -1,6 +1,7 @@
-// Reading the stage folder for the stage list, which happens on the GUI thread: with every stage's
-// best game kept as a replay that is played to tell a clear from a crush, against the same folder
-// without replays. The aim: a folder of the shipped stages read in well under a frame (16 ms).
+// Reading the stage folder for the stage list, which happens on the GUI thread, with every stage's
+// best game kept as a replay and without; and playing those replays to tell a clear from a crush,
+// which the list leaves to its background work. The aim: a folder of the shipped stages read in
+// well under a frame (16 ms), replays or not.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -48,17 +49,29 @@ private:
 
 void scanFolder(benchmark::State& state) {
     const StageFolder folder(state.range(0) != 0);
-    int told = 0;
+    int toPlay = 0;
     for (auto _ : state) {
         const auto rows = scanStageFolder(folder.path());
-        told = 0;
-        for (const StageRow& row : rows) told += row.bestCleared.has_value();
+        toPlay = 0;
+        for (const StageRow& row : rows) toPlay += row.replayToPlay;
         benchmark::DoNotOptimize(rows.data());
     }
     state.counters["stages"] = static_cast<double>(bench::shippedStages().size());
-    state.counters["told_by_replay"] = told;
+    state.counters["replays_left_to_play"] = toPlay;
 }
 BENCHMARK(scanFolder)->ArgName("replays")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void playReplays(benchmark::State& state) {
+    const StageFolder folder(true);
+    const auto rows = scanStageFolder(folder.path());
+    int told = 0;
+    for (auto _ : state) {
+        told = 0;
+        for (const StageRow& row : rows) told += bestGameCleared(row.path.toStdString(), row.playerBest).has_value();
+    }
+    state.counters["told_by_replay"] = told;
+}
+BENCHMARK(playReplays)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace slidora

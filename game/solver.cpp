@@ -1,5 +1,6 @@
 #include "game/solver.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@ namespace slidora {
 namespace {
 
 constexpr std::uint64_t kDefaultBytes = std::uint64_t{1} << 30;
+constexpr std::uint64_t kTrimAfterBytes = std::uint64_t{16} << 20;
 
 // A number from a line "Name: N kB" of /proc/meminfo, in bytes.
 std::optional<std::uint64_t> memInfo(const std::string& name) {
@@ -56,7 +58,12 @@ std::uint64_t solverBytesPerState(const GameState& position) { return solver::by
 std::uint64_t defaultSolverBytes() { return std::min(kDefaultBytes, availableSolverBytes()); }
 
 SolveReport solvePosition(const GameState& position, const SolveOptions& options) {
-    return solver::searchBest(position, options);
+    SolveReport report = solver::searchBest(position, options);
+    // The allocator keeps what a large search freed (in the arena of the thread that searched) for
+    // later use, and an idle game would hold hundreds of megabytes: it goes back to the system.
+    // Small searches (a hint on an easy stage) leave too little to be worth the walk.
+    if (report.states * solverBytesPerState(position) >= kTrimAfterBytes) ::malloc_trim(0);
+    return report;
 }
 
 SolveReport solveStage(const GameState& start, std::uint64_t maxStates) {

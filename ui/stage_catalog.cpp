@@ -39,20 +39,6 @@ std::optional<QByteArray> readSmallFile(const QString& path, QString* error) {
     return QByteArray::fromStdString(*bytes);
 }
 
-// Whether the best game was a clear, by playing the replay beside the stage: only a replay that ends
-// the game with exactly the best score answers. A replay is a few hundred slides at most, played
-// without drawing: far cheaper than reading the stage's picture.
-std::optional<bool> bestGameCleared(const std::string& stagePath, std::int32_t bestScore) {
-    if (bestScore == -1) return std::nullopt;
-    std::string ignored;
-    const auto replay = readReplayFile(replayPathOf(stagePath), &ignored);
-    if (!replay || replay->score != bestScore) return std::nullopt;
-    const auto played = playMoves(stagePath, replay->moves, false, &ignored);
-    if (!played || played->score != bestScore || played->movesUsed != static_cast<int>(replay->moves.size()))
-        return std::nullopt;
-    return played->result == PlayResult::Success;
-}
-
 StageRow readRow(const QDir& dir, const QString& name) {
     StageRow row;
     row.path = dir.absoluteFilePath(name);
@@ -73,7 +59,8 @@ StageRow readRow(const QDir& dir, const QString& name) {
     row.key = boardKey(stage->cells);
     row.playerBest = stage->bestScore;
     for (const auto& cells : stage->cells) row.bottles += static_cast<int>(std::count(cells.begin(), cells.end(), tcBottle));
-    row.bestCleared = bestGameCleared(row.path.toStdString(), row.playerBest);
+    // Played later, off the window's thread: a replay may be long.
+    row.replayToPlay = row.playerBest != -1 && QFileInfo::exists(row.path + QStringLiteral(".replay"));
     return row;
 }
 
@@ -197,13 +184,37 @@ std::optional<std::int32_t> knownProvenBest(const QString& stagePath, const Prov
     return std::nullopt;
 }
 
-std::optional<ProvenBest> searchProvenBest(const QString& path, std::string* key) {
+std::optional<bool> bestGameCleared(const std::string& stagePath, std::int32_t bestScore, std::stop_token stop) {
+    if (bestScore == -1) return std::nullopt;
+    std::string ignored;
+    const auto replay = readReplayFile(replayPathOf(stagePath), &ignored);
+    if (!replay || replay->score != bestScore) return std::nullopt;
+    Game game;
+    game.stageWrites = false;
+    if (!game.LoadStage(stagePath, &ignored)) return std::nullopt;
+    game.StartPlay();
+    std::size_t used = 0;
+    for (const char letter : replay->moves) {
+        if (!game.inPlay() || ((used & 1023) == 0 && stop.stop_requested())) break;
+        game.MoveHero(*directionOfLetter(letter));
+        ++used;
+    }
+    const Game::Settlement& end = game.settlement();
+    if (game.inPlay() || !end.done || end.score != bestScore || used != replay->moves.size()) return std::nullopt;
+    return game.state().GoalReached == 1;
+}
+
+std::optional<ProvenBest> searchProvenBest(const QString& path, std::string* key, std::stop_token stop) {
     Game game;
     game.stageWrites = false;
     std::string error;
     if (!QFileInfo(path).isFile() || !game.LoadStage(path.toStdString(), &error)) return std::nullopt;
     *key = boardKey(game.state().StageBoard);
-    const SolveReport report = solveStage(game.state(), kBackgroundSearchStates);
+    SolveOptions options;
+    options.maxStates = kBackgroundSearchStates;
+    options.stop = stop;
+    const SolveReport report = solvePosition(game.state(), options);
+    if (report.stop == SolveStop::Cancelled) return std::nullopt;  // nobody waits: nothing learnt
     ProvenBest result;
     result.proven = report.provenOptimal && report.best.has_value();
     result.noEnding = report.provenOptimal && !report.best;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <stop_token>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -30,6 +32,7 @@ struct StageRow {
     // How the best game ended, when the replay beside the stage proves the best score: true a
     // clear, false a crush; unknown without such a replay.
     std::optional<bool> bestCleared;
+    bool replayToPlay = false;  // a replay lies beside it, not played yet (see bestGameCleared)
     std::optional<std::int32_t> proven;  // the proven best score of any game, when known
     bool unproven = false;               // searched within the bound without a proof
     bool noEnding = false;               // proven that no game on it can end
@@ -88,8 +91,12 @@ std::optional<std::int32_t> knownProvenBest(const QString& stagePath, const Prov
 // The bound of a background search for a player's own stage: beyond it the best stays "?".
 constexpr std::uint64_t kBackgroundSearchStates = 1'000'000;
 
-// Searches a stage file for its proven best score (bounded); nullopt when it cannot be loaded.
-// key receives the board key of what was searched.
-std::optional<ProvenBest> searchProvenBest(const QString& path, std::string* key);
+// Whether the best game was a clear, by playing the replay beside the stage: only a replay that ends
+// the game with exactly the best score answers. Stops, unanswered, on a stop request.
+std::optional<bool> bestGameCleared(const std::string& stagePath, std::int32_t bestScore, std::stop_token stop = {});
+
+// Searches a stage file for its proven best score (bounded); nullopt when it cannot be loaded or
+// the search was stopped. key receives the board key of what was searched.
+std::optional<ProvenBest> searchProvenBest(const QString& path, std::string* key, std::stop_token stop = {});
 
 }  // namespace slidora

@@ -5,7 +5,10 @@
 #include <QFont>
 #include <QIcon>
 #include <QPointer>
-#include <QThreadPool>
+
+#include <any>
+#include <cstdint>
+#include <utility>
 
 #include "game/game.h"
 #include "platform/back_surface.h"
@@ -46,7 +49,7 @@ StageListModel::StageListModel(QString folder, std::shared_ptr<ProvenBestCache> 
     refresh();
 }
 
-// A search still running finishes on its own and lands in the cache; its answer to this model is dropped.
+// The tickets go with the model: work only it waited for is dropped, or stopped if under way.
 StageListModel::~StageListModel() = default;
 
 void StageListModel::refresh() {
@@ -57,45 +60,76 @@ void StageListModel::refresh() {
         if (const auto known = cache_->find(row.key)) settle(row, *known);
     }
     endResetModel();
-    queueSearches();
+    queueWork();
 }
 
-void StageListModel::queueSearches() {
-    for (const StageRow& row : rows_)
-        if (row.readable && !row.proven && !row.unproven && !row.noEnding &&
-            std::find(pending_.begin(), pending_.end(), row.path) == pending_.end())
-            pending_.push_back(row.path);
-    startNextSearch();
-}
-
-void StageListModel::startNextSearch() {
-    if (running_) return;
-    if (pending_.empty()) {
-        emit searchesFinished();
-        return;
-    }
-    running_ = true;
-    const QString path = pending_.front();
-    pending_.pop_front();
-    // The search runs on the pool's thread; its answer comes back to the GUI thread through the
-    // application object, which outlives any model.
-    QThreadPool::globalInstance()->start([path, cache = cache_, self = QPointer<StageListModel>(this)] {
-        std::string key;
-        const auto result = searchProvenBest(path, &key);
-        if (result) cache->store(key, *result);
-        // At the program's end the application waits for this search and takes no answers.
+void StageListModel::queueWork() {
+    StageWork& work = StageWork::shared();
+    const QPointer<StageListModel> self(this);
+    // The answers come back to the GUI thread through the application object, which outlives any model.
+    const auto post = [](auto call) {
         if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app,
-                [self, path, key, result] {
-                    if (self) self->searchDone(path, key, result);
-                },
-                Qt::QueuedConnection);
-    });
+            QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+    };
+    for (const StageRow& row : rows_) {
+        if (!row.readable) continue;
+        const std::string path = row.path.toStdString();
+        if (row.replayToPlay) {
+            // This list's own: the answer is for the best score it read.
+            const std::string name = "replay\t" + path + '\t' + std::to_string(row.playerBest) + '\t' + row.key + '\t' +
+                                     std::to_string(reinterpret_cast<std::uintptr_t>(this));
+            if (!tickets_.count(name))
+                tickets_[name] = work.request(
+                    name, true,
+                    [path, best = row.playerBest](std::stop_token stop) { return std::any(bestGameCleared(path, best, stop)); },
+                    [self, post, name, qpath = row.path, key = row.key](const std::any& answer) {
+                        post([self, name, qpath, key, cleared = std::any_cast<std::optional<bool>>(answer)] {
+                            if (self) self->replayPlayed(name, qpath, key, cleared);
+                        });
+                    });
+        }
+        if (row.proven || row.unproven || row.noEnding) continue;
+        // One search per board and cache, whichever list asks.
+        const std::string name = "search\t" + cache_->path().toStdString() + '\t' + row.key;
+        if (tickets_.count(name)) continue;
+        tickets_[name] = work.request(
+            name, false,
+            [path = row.path, cache = cache_](std::stop_token stop) {
+                std::string key;
+                const auto result = searchProvenBest(path, &key, stop);
+                if (result) cache->store(key, *result);
+                return std::any(std::pair(key, result));
+            },
+            [self, post, name, qpath = row.path](const std::any& answer) {
+                const auto [key, result] = std::any_cast<std::pair<std::string, std::optional<ProvenBest>>>(answer);
+                post([self, name, qpath, key, result] {
+                    if (self) self->searchDone(name, qpath, key, result);
+                });
+            });
+    }
+    if (tickets_.empty()) emit searchesFinished();
 }
 
-void StageListModel::searchDone(const QString& path, const std::string& key, std::optional<ProvenBest> result) {
-    running_ = false;
+void StageListModel::workDone(const std::string& name) {
+    if (!tickets_.erase(name)) return;
+    if (tickets_.empty()) emit searchesFinished();
+}
+
+void StageListModel::replayPlayed(const std::string& name, const QString& path, const std::string& key,
+                                  std::optional<bool> cleared) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        StageRow& row = rows_[i];
+        if (row.path != path || row.key != key || !row.replayToPlay) continue;
+        row.replayToPlay = false;
+        row.bestCleared = cleared;
+        const int r = static_cast<int>(i);
+        emit dataChanged(index(r, MarkColumn), index(r, MarkColumn));
+    }
+    workDone(name);
+}
+
+void StageListModel::searchDone(const std::string& name, const QString& path, const std::string& key,
+                                std::optional<ProvenBest> result) {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         StageRow& row = rows_[i];
         // The file may have changed since the search began: only the board it searched gets the answer.
@@ -104,7 +138,7 @@ void StageListModel::searchDone(const QString& path, const std::string& key, std
         const int r = static_cast<int>(i);
         emit dataChanged(index(r, MarkColumn), index(r, ColumnCount - 1));
     }
-    startNextSearch();
+    workDone(name);
 }
 
 QString StageListModel::markOf(const StageRow& row) {

@@ -11,14 +11,16 @@
 #include <vector>
 
 #include "ui/stage_catalog.h"
+#include "ui/stage_work.h"
 
 namespace slidora {
 
 class BackSurface;
 
 // The stages of a stage folder for the stage list: what each one is, how the player did and what is
-// possible. Proven best scores of the player's own stages are searched one at a time in the
-// background and kept in the cache; until then they show "?".
+// possible. Proven best scores of the player's own stages are searched in the background (see
+// StageWork) and kept in the cache; until then they show "?". The best games' replays are played
+// there too, so that opening the list never waits on them. A closed list leaves no work behind.
 class StageListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -34,8 +36,8 @@ public:
     const StageRow& stage(int row) const { return rows_.at(static_cast<std::size_t>(row)); }
     // Why the index file could not be used; empty when it was (or there is none).
     const QString& indexError() const { return indexError_; }
-    // Background searches are queued or running.
-    bool searching() const { return running_ || !pending_.empty(); }
+    // Background work (searches, replays) for this list is queued or running.
+    bool searching() const { return !tickets_.empty(); }
 
     // "★" when the player's best is the proven best, "クリア" when the best game was a clear (as
     // its replay shows, or a score only a clear makes), "読めません" for a file that is not a stage,
@@ -56,17 +58,18 @@ signals:
     void searchesFinished();
 
 private:
-    void queueSearches();
-    void startNextSearch();
-    void searchDone(const QString& path, const std::string& key, std::optional<ProvenBest> result);
+    void queueWork();
+    // Answers from the work thread, on this model's thread; name is the job's.
+    void replayPlayed(const std::string& name, const QString& path, const std::string& key, std::optional<bool> cleared);
+    void searchDone(const std::string& name, const QString& path, const std::string& key, std::optional<ProvenBest> result);
+    void workDone(const std::string& name);
     QPixmap picture(const StageRow& row) const;
 
     QString folder_;
     std::shared_ptr<ProvenBestCache> cache_;
     std::vector<StageRow> rows_;
     QString indexError_;
-    std::deque<QString> pending_;  // stage files waiting for a search
-    bool running_ = false;
+    std::map<std::string, StageWork::Ticket> tickets_;  // by job name: the work this list waits for
     std::unique_ptr<BackSurface> surface_;
     mutable std::map<std::string, QPixmap> pictures_;  // by board key
 };

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 
 #include "game/stage_index.h"
@@ -177,10 +178,77 @@ TEST(StageListModel, TheBestGamesReplayTellsAClearTheScoreCannot) {
         Folder f;
         f.write("mine.ST2", stageFileText(stage, "997"));
         if (c.replay) f.write("mine.ST2.replay", c.replay);
+        f.cache->store(boardKey(boardOf(stage)), {997, false});  // searched, unproven: the replay alone tells
         const StageListModel m(f.folder(), f.cache);
+        ASSERT_TRUE(waitUntil([&] { return !m.searching(); }));  // the replay is played in the background
         EXPECT_EQ(f.cell(m, 0, StageListModel::MarkColumn).toStdString(), c.mark) << c.name;
-        ASSERT_TRUE(waitUntil([&] { return !m.searching(); }));  // before its folder goes
     }
+}
+
+// Opening plays no replay: however long the best game's replay, the list is there at once and the
+// mark follows from the background.
+TEST(StageListModel, OpeningWaitsForNoReplay) {
+    const std::vector<std::string> stage = {"", "#@...S#", "", "#bbbbbbb#"};
+    Folder f;
+    f.write("mine.ST2", stageFileText(stage, "997"));
+    f.write("mine.ST2.replay", "R 997\r\n");
+    f.cache->store(boardKey(boardOf(stage)), {997, false});
+    const StageListModel m(f.folder(), f.cache);
+    EXPECT_TRUE(m.searching());
+    EXPECT_EQ(m.stage(0).bestCleared, std::nullopt) << "played before the list was there";
+    ASSERT_TRUE(waitUntil([&] { return !m.searching(); }));
+    EXPECT_EQ(m.stage(0).bestCleared, true);
+    EXPECT_EQ(f.cell(m, 0, StageListModel::MarkColumn).toStdString(), "クリア");
+}
+
+// An open field strewn with bottles and snowmen: its bounded search takes far longer than a test.
+std::vector<std::string> busyRows(unsigned seed) {
+    std::vector<std::string> rows(kBoardSize, std::string(kBoardSize, '.'));
+    std::srand(seed);
+    for (int r = 0; r < kBoardSize; ++r)
+        for (int c = 0; c < kBoardSize; ++c)
+            if (r == 0 || c == 0 || r == kBoardSize - 1 || c == kBoardSize - 1 || std::rand() % 100 < 10) rows[r][c] = '#';
+    const auto place = [&](char tile, int count) {
+        for (int placed = 0; placed < count;) {
+            char& cell = rows[1 + std::rand() % (kBoardSize - 2)][1 + std::rand() % (kBoardSize - 2)];
+            if (cell != '.') continue;
+            cell = tile;
+            ++placed;
+        }
+    };
+    place('b', 60);
+    place('m', 12);
+    place('S', 1);
+    place('@', 1);
+    return rows;
+}
+
+// A list closed stops what only it waited for; lists open together share one search of a stage,
+// and reopening never piles searches up.
+TEST(StageListModel, SearchesOncePerStageAndStopWhenNobodyWaits) {
+    Folder f;
+    f.write("busy.ST2", stageFileText(busyRows(7)));
+    StageWork& work = StageWork::shared();
+    work.waitIdle();
+    const std::uint64_t before = work.started();
+    {
+        StageListModel first(f.folder(), f.cache), second(f.folder(), f.cache);
+        ASSERT_TRUE(first.searching());
+        ASSERT_TRUE(second.searching());
+        EXPECT_EQ(work.pending(), 1u);
+        ASSERT_TRUE(waitUntil([&] { return work.started() == before + 1; }));
+    }
+    // Both gone: the search under way is stopped, not finished, and nothing is learnt from it.
+    work.waitIdle();
+    EXPECT_FALSE(f.cache->find(boardKey(boardOf(busyRows(7)))));
+    for (int cycle = 0; cycle < 8; ++cycle) {
+        StageListModel list(f.folder(), f.cache);
+        // At most the search of the list before, still noticing its stop, and this list's.
+        EXPECT_LE(work.pending(), 2u) << "cycle " << cycle;
+    }
+    work.waitIdle();
+    EXPECT_EQ(work.pending(), 0u);
+    EXPECT_FALSE(f.cache->find(boardKey(boardOf(busyRows(7)))));
 }
 
 TEST(StageListModel, SearchesThePlayersStagesInTheBackgroundAndKeepsTheAnswer) {
