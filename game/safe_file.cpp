@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <random>
 #include <system_error>
@@ -189,14 +191,21 @@ bool writeNewBeside(const Target& t, std::string_view mark, mode_t mode, std::st
     return true;
 }
 
+// A temporary another instance is saving through right now is not stale: a save holds a lock on
+// its temporary until the rename, and one made in the last minute may not hold it yet.
+constexpr int kYoungTemporarySeconds = 60;
+
 void removeStaleTemporaries(const Target& t) {
     DIR* folder = ::opendir(t.folder.c_str());
     if (!folder) return;
+    const std::time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(folder)) {
         if (!isSaveTemporaryOf(entry->d_name, t.name)) continue;
+        Descriptor fd(::openat(::dirfd(folder), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat st {};
-        if (::fstatat(::dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-            ::unlinkat(::dirfd(folder), entry->d_name, 0);
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (now - st.st_mtime < kYoungTemporarySeconds || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        ::unlinkat(::dirfd(folder), entry->d_name, 0);
     }
     ::closedir(folder);
 }
@@ -257,6 +266,7 @@ bool replace(const std::string& path, std::string_view content, std::string* rea
     Descriptor temp(createBeside(t, kSaveMark, t.exists ? 0600 : 0666, &tempPath));
     if (temp.get() < 0) return failErrno(reason, errno);
     Scratch tempFile(tempPath);
+    ::flock(temp.get(), LOCK_EX);  // held until the rename: another saver's clean-up leaves it alone
     if (t.exists) {
         struct stat st {};
         if (::fstat(temp.get(), &st) != 0) return failErrno(reason, errno);
@@ -274,9 +284,11 @@ bool replace(const std::string& path, std::string_view content, std::string* rea
         if (::fchmod(temp.get(), t.st.st_mode & 07777) != 0) return failErrno(reason, errno);
     }
     if (int e = writeAllAt(temp.get(), content, 0)) return failErrno(reason, e);
-    if (int e = syncAndClose(temp)) return failErrno(reason, e);
+    if (::fsync(temp.get()) != 0) return failErrno(reason, errno);
     if (::rename(tempPath.c_str(), t.path.c_str()) != 0) return failErrno(reason, errno);
     tempFile.keep();
+    // The content is synced and in place; a failing close cannot take it back.
+    temp.close();
     syncFolder(t.folder);
     removeStaleTemporaries(t);
     return true;
@@ -406,6 +418,28 @@ bool placeNewFile(const std::string& path, std::string_view content, std::string
     }
     syncFolder(t.folder);
     return true;
+}
+
+FolderLock::FolderLock(const std::string& filePath) {
+    const std::size_t slash = filePath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : filePath.substr(0, slash);
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // the lock goes with the descriptor
+}
+
+bool makePrivateFolder(const std::string& path) {
+    for (std::size_t end = 1; end <= path.size(); ++end) {
+        if (end < path.size() && path[end] != '/') continue;
+        if (::mkdir(path.substr(0, end).c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool isSaveTemporaryOf(std::string_view entry, std::string_view fileName) {

@@ -60,6 +60,25 @@ bool replaceOwnFileContent(const std::string& path, std::string_view content, st
 bool placeNewFile(const std::string& path, std::string_view content, std::string* reason,
                   bool* alreadyThere = nullptr);
 
+// An exclusive lock on the folder of a file while the object lives, for a save that reads the file,
+// merges and writes it back: two instances of the game doing so at once take turns, and neither
+// loses what the other wrote. A folder that cannot be locked (not there yet, or a file system
+// without locks) does not stop the save.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& filePath);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// Creates a folder and any missing parent, each private to the player (mode 700 less the umask),
+// as the folders of a player's settings, data and cache are to be. True when it is a folder now.
+bool makePrivateFolder(const std::string& path);
+
 // Whether a folder entry is a temporary that a save of the file named fileName leaves when killed.
 bool isSaveTemporaryOf(std::string_view entry, std::string_view fileName);
 

@@ -245,6 +245,8 @@ SettingsFileContents readSettingsFile(const QString& path) {
 std::optional<QString> writeSettingsFile(const QString& path, const SettingChoices& choices,
                                          std::optional<DisplayChoices> display) {
     const std::string file = QFile::encodeName(path).toStdString();
+    // Another instance saving at the same moment waits its turn: each keeps the other's lines.
+    const FolderLock turn(file);
     std::string reason;
     ReadProblem problem = ReadProblem::None;
     std::string original;

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -111,10 +110,14 @@ std::vector<StageRow> scanStageFolder(const QString& folder, QString* indexError
     return rows;
 }
 
-ProvenBestCache::ProvenBestCache(QString path) : path_(std::move(path)) {
+namespace {
+
+// The entries of a cache file; lines that do not read are skipped.
+std::map<std::string, ProvenBest> readCacheFile(const QString& path) {
+    std::map<std::string, ProvenBest> entries;
     QString ignored;
-    const auto bytes = readSmallFile(path_, &ignored);
-    if (!bytes) return;
+    const auto bytes = readSmallFile(path, &ignored);
+    if (!bytes) return entries;
     for (const QByteArray& line : bytes->split('\n')) {
         const QList<QByteArray> f = line.trimmed().split('\t');
         if (f.size() != 3 || f[0].size() != 16) continue;
@@ -124,9 +127,14 @@ ProvenBestCache::ProvenBestCache(QString path) : path_(std::move(path)) {
         if (ec != std::errc() || ptr != score.constData() + score.size() || (f[2] != "1" && f[2] != "0" && f[2] != "n")) continue;
         entry.proven = f[2] == "1";
         entry.noEnding = f[2] == "n";
-        entries_[f[0].toStdString()] = entry;
+        entries[f[0].toStdString()] = entry;
     }
+    return entries;
 }
+
+}  // namespace
+
+ProvenBestCache::ProvenBestCache(QString path) : path_(std::move(path)), entries_(readCacheFile(path_)) {}
 
 std::optional<ProvenBest> ProvenBestCache::find(const std::string& key) const {
     std::lock_guard lock(mutex_);
@@ -138,19 +146,20 @@ std::optional<ProvenBest> ProvenBestCache::find(const std::string& key) const {
 bool ProvenBestCache::store(const std::string& key, ProvenBest result, QString* error) {
     std::lock_guard lock(mutex_);
     entries_[key] = result;
-    QByteArray text = "# The stage list's proven best scores: board key, score, 1 when proven (n: no game can end)\n";
+    const std::string file = QFile::encodeName(path_).toStdString();
+    const std::string folder = QFile::encodeName(QFileInfo(path_).absolutePath()).toStdString();
+    makePrivateFolder(folder);
+    // Another instance of the game may have stored answers since this one read the file: they are
+    // read again and kept, under a lock that makes the two take turns.
+    const FolderLock turn(file);
+    for (auto& [k, v] : readCacheFile(path_)) entries_.try_emplace(k, v);
+    std::string text = "# The stage list's proven best scores: board key, score, 1 when proven (n: no game can end)\n";
     for (const auto& [k, v] : entries_)
-        text += QByteArray::fromStdString(k) + '\t' + QByteArray::number(v.score) + '\t' +
-                (v.noEnding ? "n" : v.proven ? "1" : "0") + '\n';
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-    // Written aside and renamed over the old file: a failed write leaves the old cache whole.
-    QSaveFile file(path_);
-    bool ok = file.open(QIODevice::WriteOnly);
-    ok = ok && file.write(text) == text.size();
-    ok = ok && file.commit();
-    if (!ok && error) *error = path_ + QStringLiteral(": ") + file.errorString();
-    if (!ok) file.cancelWriting();
-    return ok;
+        text += k + '\t' + std::to_string(v.score) + '\t' + (v.noEnding ? "n" : v.proven ? "1" : "0") + '\n';
+    std::string reason;
+    if (replaceFileContent(file, text, &reason)) return true;
+    if (error) *error = path_ + QStringLiteral(": ") + QString::fromLocal8Bit(reason.c_str());
+    return false;
 }
 
 QString provenBestCachePathFor(const QString& executablePath) {

@@ -2,8 +2,12 @@
 // owners, hard and symbolic links and killed saves. Every case runs for both writers.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <algorithm>
 #include <filesystem>
@@ -216,12 +220,22 @@ TEST(StaleTemporaries, ASuccessfulSaveRemovesThoseOfTheSameFileAndNothingElse) {
             name + ".Ab12Cd",                 // another program's
             name + ".slidora-backup-Qq11Qq",  // a copy of old content: never removed unasked
         };
-        dir.write(stale, "half a save");
+        // Left by a save killed a while ago; and two of saves under way in other instances: one just
+        // begun, one that has taken long but still holds its lock.
+        const auto aWhileAgo = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+        fs::last_write_time(dir.write(stale, "half a save"), aWhileAgo);
+        const std::string justBegun = name + ".slidora-save-Jb12Jb", underWay = name + ".slidora-save-Uw12Uw";
+        dir.write(justBegun, "being written");
+        fs::last_write_time(dir.write(underWay, "being written"), aWhileAgo);
+        const int held = ::open(dir.file(underWay).c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
         for (const auto& other : others) dir.write(other, "keep me");
         fs::create_directory(dir.path() / (name + ".slidora-save-Zz99Zz"));  // not a file
         std::vector<std::string> kept = others;
         kept.push_back(name);
         kept.push_back(name + ".slidora-save-Zz99Zz");
+        kept.push_back(justBegun);
+        kept.push_back(underWay);
 
         // A failed save removes nothing.
         EXPECT_NE(inChild({.fileSizeLimit = 10}, [&] { return w.save(path); }), "");
@@ -233,6 +247,7 @@ TEST(StaleTemporaries, ASuccessfulSaveRemovesThoseOfTheSameFileAndNothingElse) {
         EXPECT_EQ(readFile(path), w.after);
         EXPECT_EQ(entries(dir.path()), sorted(kept));
         for (const auto& other : others) EXPECT_EQ(readFile(dir.file(other)), "keep me") << other;
+        ::close(held);
     }
 }
 

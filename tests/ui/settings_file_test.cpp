@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <vector>
 
 #include <string>
 #include <utility>
@@ -113,6 +118,113 @@ TEST(SettingsFileRead, DefaultsFillEverythingMissingOrUnreadable) {
 }
 
 // The game owns data1..data4 of section "Setting"; every other line keeps its bytes.
+// Runs each function in a process of its own, all at once, as instances of the game; what each
+// returned ("" when all was well, else what went wrong).
+std::vector<std::string> inProcessesAtOnce(const std::vector<std::function<std::string()>>& work) {
+    std::vector<std::pair<pid_t, int>> children;
+    for (const auto& fn : work) {
+        int fds[2];
+        if (::pipe(fds) != 0) return {"pipe failed"};
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            ::alarm(60);
+            const std::string answer = fn();
+            [[maybe_unused]] const auto written = ::write(fds[1], answer.data(), answer.size());
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        children.emplace_back(pid, fds[0]);
+    }
+    std::vector<std::string> answers;
+    for (const auto& [pid, fd] : children) {
+        std::string answer;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
+        ::close(fd);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        answers.push_back(WIFEXITED(status) ? answer : "the instance was killed by signal " + std::to_string(WTERMSIG(status)));
+    }
+    return answers;
+}
+
+// Two instances saving the settings at the same moment: each save keeps the other's lines (the
+// zoom one of them chose, someone's section), and the file reads whole after every save.
+TEST(SettingsFileWrite, TwoInstancesSavingAtOnceLoseNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("slidora.ini"));
+    writeAll(path, "[Mine]\nnote=keep\n");
+    const SettingChoices first{1, 0, 255, 0}, second{0, 1, 0, 255};
+    constexpr int kSaves = 150;
+    const auto check = [&](int round) -> std::string {
+        const QByteArray text = readAll(path);
+        const SettingsFileContents read = readSettingsFile(path);
+        if (!text.startsWith("[Mine]\nnote=keep\n")) return "round " + std::to_string(round) + ": " + text.toStdString();
+        if (!(read.choices == first) && !(read.choices == second)) return "mixed choices: " + text.toStdString();
+        return {};
+    };
+    const auto answers = inProcessesAtOnce({
+        [&] {
+            for (int i = 0; i < kSaves; ++i) {
+                if (const auto error = writeSettingsFile(path, first, DisplayChoices{1 + i % 4, languageEnglish}))
+                    return error->toStdString();
+                if (std::string wrong = check(i); !wrong.empty()) return wrong;
+            }
+            return std::string();
+        },
+        [&] {
+            for (int i = 0; i < kSaves; ++i) {
+                if (const auto error = writeSettingsFile(path, second)) return error->toStdString();
+                if (std::string wrong = check(i); !wrong.empty()) return wrong;
+            }
+            return std::string();
+        },
+    });
+    EXPECT_EQ(answers, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(check(kSaves), "");
+    // The first instance's last zoom stands, whoever saved last.
+    EXPECT_EQ(readSettingsFile(path).zoom, 1 + (kSaves - 1) % 4);
+    EXPECT_EQ(readSettingsFile(path).language, languageEnglish);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("slidora.ini")});
+}
+
+// The stage list's cache from two instances at once: every answer either stored is in the file.
+TEST(ProvenBestCacheFile, TwoInstancesStoringAtOnceLoseNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("cache/proven-best.tsv"));
+    constexpr int kStores = 100;
+    const auto key = [](char instance, int n) {
+        std::string text = std::to_string(n);
+        return std::string(1, instance) + std::string(15 - text.size(), '0') + text;
+    };
+    const auto storeAll = [&](char instance) {
+        return [&, instance] {
+            ProvenBestCache cache(path);  // each instance reads the file once, at its start
+            for (int n = 0; n < kStores; ++n) {
+                QString error;
+                if (!cache.store(key(instance, n), {n, true}, &error)) return error.toStdString();
+            }
+            return std::string();
+        };
+    };
+    EXPECT_EQ(inProcessesAtOnce({storeAll('a'), storeAll('b')}), (std::vector<std::string>{"", ""}));
+    const ProvenBestCache after(path);
+    for (const char instance : {'a', 'b'})
+        for (int n = 0; n < kStores; ++n) {
+            const auto found = after.find(key(instance, n));
+            ASSERT_TRUE(found) << key(instance, n);
+            EXPECT_EQ(found->score, n);
+        }
+    EXPECT_EQ(readAll(path).count('\n'), 1 + 2 * kStores);  // the heading and one line each: nothing else
+    // Private to the player, as the other folders of the game.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("cache"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+}
+
 TEST(SettingsFileWrite, ChangesOnlyItsOwnLines) {
     const struct {
         const char* name;
