@@ -101,9 +101,9 @@ void StageListModel::queueWork() {
                 return std::any(std::pair(key, result));
             },
             [self, post, name, qpath = row.path](const std::any& answer) {
-                const auto [key, result] = std::any_cast<std::pair<std::string, std::optional<ProvenBest>>>(answer);
-                post([self, name, qpath, key, result] {
-                    if (self) self->searchDone(name, qpath, key, result);
+                using Found = std::pair<std::string, std::optional<ProvenBest>>;
+                post([self, name, qpath, found = std::any_cast<Found>(answer)] {
+                    if (self) self->searchDone(name, qpath, found.first, found.second);
                 });
             });
     }
