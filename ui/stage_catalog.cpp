@@ -94,7 +94,10 @@ std::vector<StageRow> scanStageFolder(const QString& folder, QString* indexError
         row.titleJa = QString::fromStdString(entry.titleJa);
         row.titleEn = QString::fromStdString(entry.titleEn);
         // The index measured one board; an edited stage is a new one.
-        if (row.readable && row.key == entry.board) row.proven = entry.bestScore;
+        if (row.readable && row.key == entry.board) {
+            row.proven = entry.bestScore;
+            row.positions = entry.positions;
+        }
         rows.push_back(std::move(row));
     }
 
@@ -193,11 +196,15 @@ std::optional<std::int32_t> knownProvenBest(const QString& stagePath, const Prov
     return std::nullopt;
 }
 
-std::optional<bool> bestGameCleared(const std::string& stagePath, std::int32_t bestScore, std::stop_token stop) {
+std::optional<bool> bestGameCleared(const std::string& stagePath, std::int32_t bestScore, std::uint64_t positions,
+                                    std::stop_token stop) {
     if (bestScore == -1) return std::nullopt;
     std::string ignored;
     const auto replay = readReplayFile(replayPathOf(stagePath), &ignored);
     if (!replay || replay->score != bestScore) return std::nullopt;
+    // Every slide costs tiles, so a game that comes back to a position scores less than the same game
+    // without the detour: a best game never has more slides than the stage has positions.
+    if (positions != 0 && replay->moves.size() > positions) return std::nullopt;
     Game game;
     game.stageWrites = false;
     if (!game.LoadStage(stagePath, &ignored)) return std::nullopt;

@@ -33,6 +33,7 @@ struct StageRow {
     // clear, false a crush; unknown without such a replay.
     std::optional<bool> bestCleared;
     bool replayToPlay = false;  // a replay lies beside it, not played yet (see bestGameCleared)
+    std::uint64_t positions = 0;  // the positions the index counted for its board; 0 unknown
     std::optional<std::int32_t> proven;  // the proven best score of any game, when known
     bool unproven = false;               // searched within the bound without a proof
     bool noEnding = false;               // proven that no game on it can end
@@ -92,8 +93,10 @@ std::optional<std::int32_t> knownProvenBest(const QString& stagePath, const Prov
 constexpr std::uint64_t kBackgroundSearchStates = 1'000'000;
 
 // Whether the best game was a clear, by playing the replay beside the stage: only a replay that ends
-// the game with exactly the best score answers. Stops, unanswered, on a stop request.
-std::optional<bool> bestGameCleared(const std::string& stagePath, std::int32_t bestScore, std::stop_token stop = {});
+// the game with exactly the best score answers, and none of more slides than the stage's positions
+// (when known; 0 unknown). Stops, unanswered, on a stop request.
+std::optional<bool> bestGameCleared(const std::string& stagePath, std::int32_t bestScore, std::uint64_t positions = 0,
+                                    std::stop_token stop = {});
 
 // Searches a stage file for its proven best score (bounded); nullopt when it cannot be loaded or
 // the search was stopped. key receives the board key of what was searched.

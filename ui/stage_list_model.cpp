@@ -81,7 +81,9 @@ void StageListModel::queueWork() {
             if (!tickets_.count(name))
                 tickets_[name] = work.request(
                     name, true,
-                    [path, best = row.playerBest](std::stop_token stop) { return std::any(bestGameCleared(path, best, stop)); },
+                    [path, best = row.playerBest, positions = row.positions](std::stop_token stop) {
+                        return std::any(bestGameCleared(path, best, positions, stop));
+                    },
                     [self, post, name, qpath = row.path, key = row.key](const std::any& answer) {
                         post([self, name, qpath, key, cleared = std::any_cast<std::optional<bool>>(answer)] {
                             if (self) self->replayPlayed(name, qpath, key, cleared);

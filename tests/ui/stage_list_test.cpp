@@ -201,6 +201,28 @@ TEST(StageListModel, OpeningWaitsForNoReplay) {
     EXPECT_EQ(f.cell(m, 0, StageListModel::MarkColumn).toStdString(), "クリア");
 }
 
+// A best game never comes back to a position (the detour would only cost tiles), so a replay of
+// more slides than the index counts positions for its board proves nothing and is not played.
+TEST(StageListModel, AReplayLongerThanTheStagesPositionsTellsNothing) {
+    const std::vector<std::string> stage = {"", "#@..#", "###.#", "###S#", "", "#bbbbbbb#"};  // RD: a clear, 997
+    for (const auto& [positions, mark] : {std::pair<std::uint64_t, const char*>{1, ""}, {2, "クリア"}}) {
+        SCOPED_TRACE(positions);
+        Folder f;
+        StageIndexEntry e;
+        e.file = "01-a.ST2";
+        e.titleJa = e.titleEn = "a";
+        e.board = boardKey(boardOf(stage));
+        e.bestScore = e.bestSuccessScore = 1000;  // no star: the mark is the replay's alone
+        e.positions = positions;
+        f.write("index.tsv", formatStageIndexLine(e) + "\n");
+        f.write("01-a.ST2", stageFileText(stage, "997"));
+        f.write("01-a.ST2.replay", "RD 997\r\n");
+        const StageListModel m(f.folder(), f.cache);
+        ASSERT_TRUE(waitUntil([&] { return !m.searching(); }));
+        EXPECT_EQ(f.cell(m, 0, StageListModel::MarkColumn).toStdString(), mark);
+    }
+}
+
 // An open field strewn with bottles and snowmen: its bounded search takes far longer than a test.
 std::vector<std::string> busyRows(unsigned seed) {
     std::vector<std::string> rows(kBoardSize, std::string(kBoardSize, '.'));
