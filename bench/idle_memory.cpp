@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "game/advice.h"
 #include "game/solver.h"
 #include "tests/solver/random_field.h"
 
@@ -46,6 +47,24 @@ void idleAfterSearch(benchmark::State& state) {
     state.counters["idle_after_MiB"] = idle;
 }
 BENCHMARK(idleAfterSearch)->ArgName("bound_MiB")->Arg(256)->Arg(768)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The game's own pair after a slide on a hard stage: the hint and the dead-end look, each on a thread.
+void idleAfterHintAndDeadEndLook(benchmark::State& state) {
+    const GameState start = testing::randomField(5, {{tcBottle, 60}, {tcSnowman, 30}, {tcKerosene, 1}, {tcStove, 1},
+                                                     {tcSpring, 1}, {tcLanding, 1}, {tcStart, 1}});
+    const double before = residentMebibytes();
+    double idle = 0;
+    for (auto _ : state) {
+        std::jthread hint([&] { benchmark::DoNotOptimize(bestNextSlide(start).kind); });
+        std::jthread look([&] { benchmark::DoNotOptimize(stoveOutlook(start)); });
+        hint.join();
+        look.join();
+        idle = residentMebibytes();
+    }
+    state.counters["before_MiB"] = before;
+    state.counters["idle_after_MiB"] = idle;
+}
+BENCHMARK(idleAfterHintAndDeadEndLook)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace slidora

@@ -58,7 +58,9 @@ Hint bestNextSlide(const GameState& position, std::stop_token stop, std::uint64_
 }
 
 StoveOutlook stoveOutlook(const GameState& position, std::stop_token stop) {
-    switch (canReachStove(position, boundedOptions(kReachStates, std::move(stop))).stove) {
+    const ReachReport reach = canReachStove(position, boundedOptions(kReachStates, std::move(stop)));
+    giveBackSearchMemory(position, reach.states);
+    switch (reach.stove) {
     case Reach::Yes: return StoveOutlook::Reachable;
     case Reach::No: return StoveOutlook::Unreachable;
     case Reach::Unknown: break;

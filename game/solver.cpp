@@ -59,11 +59,15 @@ std::uint64_t defaultSolverBytes() { return std::min(kDefaultBytes, availableSol
 
 SolveReport solvePosition(const GameState& position, const SolveOptions& options) {
     SolveReport report = solver::searchBest(position, options);
+    giveBackSearchMemory(position, report.states);
+    return report;
+}
+
+void giveBackSearchMemory(const GameState& position, std::uint64_t states) {
     // The allocator keeps what a large search freed (in the arena of the thread that searched) for
     // later use, and an idle game would hold hundreds of megabytes: it goes back to the system.
     // Small searches (a hint on an easy stage) leave too little to be worth the walk.
-    if (report.states * solverBytesPerState(position) >= kTrimAfterBytes) ::malloc_trim(0);
-    return report;
+    if (states * solverBytesPerState(position) >= kTrimAfterBytes) ::malloc_trim(0);
 }
 
 SolveReport solveStage(const GameState& start, std::uint64_t maxStates) {

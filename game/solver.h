@@ -95,4 +95,8 @@ struct ReachReport {
 };
 ReachReport canReachStove(const GameState& position, const SolveOptions& options = {});
 
+// After a search from the position that stored this many positions: what it freed goes back to the
+// system when that is much. solvePosition does it itself; a caller of canReachStove does it after.
+void giveBackSearchMemory(const GameState& position, std::uint64_t states);
+
 }  // namespace slidora
