@@ -21,10 +21,10 @@ const QString kNever = QStringLiteral("—");
 const QString kUnknown = QStringLiteral("?");
 
 std::unique_ptr<BackSurface> pictureSurface() {
-    PictureList pictures;
-    QString error;
-    if (!pictures.load(QStringLiteral(":/pictures"), &error)) return nullptr;
-    auto surface = std::make_unique<BackSurface>(std::move(pictures));
+    QString problem;
+    const PictureList& pictures = gamePictures(&problem);
+    if (!problem.isEmpty()) return nullptr;
+    auto surface = std::make_unique<BackSurface>(pictures);
     surface->setReady(true);
     return surface;
 }
