@@ -1,6 +1,7 @@
 #include "ui/editor_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
@@ -149,6 +150,12 @@ EditorWindow::EditorWindow(QWidget* parent, BackgroundSolver::Limits limits)
 
 void EditorWindow::fitZoom(int chosen) {
     chosenZoom_ = chosen;
+    // A window not placed yet opens on the screen the player works on, the game window's when
+    // that is the active one, and is centred there below; left to the window manager, it may
+    // hang off the bottom of the screen.
+    const bool placed = isVisible() || testAttribute(Qt::WA_Moved);
+    if (const QWidget* active = QApplication::activeWindow(); !placed && active && active != this)
+        setScreen(active->screen());
     const int before = board_->zoom();
     const QSize beforeSize = size();
     // The window at zoom n is what its layout makes of the board at n: the palette and the check
@@ -172,6 +179,12 @@ void EditorWindow::fitZoom(int chosen) {
         resize(fitted);
     else
         resize(beforeSize);
+    if (!placed && screen()) {
+        const QRect area = screen()->availableGeometry();
+        const QSize outer = size() + frameSize;
+        move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+             area.top() + std::max(0, (area.height() - outer.height()) / 2));
+    }
     keepOnScreen(*this);
 }
 
