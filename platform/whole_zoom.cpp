@@ -145,13 +145,6 @@ void drawDevicePixels(QPainter& painter, const QImage& pixels, QPoint deviceTopL
     painter.restore();
 }
 
-void drawWholeZoomed(QPainter& painter, const QImage& picture, int n, QPoint deviceTopLeft) {
-    QImage scaled;
-    scaleWhole(picture, n, scaled);
-    scaled.setDevicePixelRatio(deviceRatio(painter));
-    drawDevicePixels(painter, scaled, deviceTopLeft);
-}
-
 QSize logicalSizeFor(QSize devicePixels, qreal ratio) {
     const auto up = [ratio](int pixels) { return static_cast<int>(std::ceil(pixels / ratio - 1e-9)); };
     return {up(devicePixels.width()), up(devicePixels.height())};

@@ -53,15 +53,11 @@ QRegion changedParts(const QImage& before, const QImage& after);
 
 // Draws `pixels` one to one onto the device pixels of the painter's device, its top left corner at
 // `deviceTopLeft` (device pixels from the painter's origin). For the one-to-one mapping `pixels`
-// must carry the device's pixel ratio (see scaleWhole and deviceReady).
+// must carry the device's pixel ratio (see scaleWhole and deviceRatio).
 void drawDevicePixels(QPainter& painter, const QImage& pixels, QPoint deviceTopLeft);
 
 // The pixel ratio of the painter's device: what a picture drawn with drawDevicePixels must carry.
 qreal deviceRatio(const QPainter& painter);
-
-// The one-call form: draws `picture` at n times its size at `deviceTopLeft`. It scales on every call;
-// a widget that draws the same picture often keeps the scaled copy (see SurfaceWidget).
-void drawWholeZoomed(QPainter& painter, const QImage& picture, int n, QPoint deviceTopLeft = {});
 
 // Logical size of a widget that holds `devicePixels` whole at the given ratio (rounded up: at a
 // fractional ratio the last logical pixel may reach past them).

@@ -52,7 +52,7 @@ AboutBox::AboutBox(const QString& web, const QString& mail, QWidget* parent)
     const QPixmap about(QStringLiteral(":/pictures/about.png"));
     if (!about.isNull()) picture->setPixmap(about);  // a missing picture shows nothing
 
-    auto placeLabel = [this](QLabel* label, int y) {
+    auto placeLabel = [](QLabel* label, int y) {
         label->move(8, y);
         label->adjustSize();
     };

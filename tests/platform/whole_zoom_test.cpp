@@ -101,7 +101,11 @@ TEST(WholeZoom, DrawsExactBlocksAtAnyDeviceRatio) {
                 device.setDevicePixelRatio(ratio);
                 device.fill(Qt::black);
                 QPainter painter(&device);
-                drawWholeZoomed(painter, picture, n, at);
+                // As a widget draws it: scaled once, carrying the ratio of the device it goes to.
+                QImage scaled;
+                scaleWhole(picture, n, scaled);
+                scaled.setDevicePixelRatio(deviceRatio(painter));
+                drawDevicePixels(painter, scaled, at);
                 painter.end();
                 EXPECT_EQ(firstDifference(device, picture, n, at), "")
                     << "ratio " << ratio << ", n = " << n << ", at " << at.x() << ", " << at.y();
