@@ -8,6 +8,7 @@
 #include <QThreadPool>
 
 #include "game/game.h"
+#include "game/rule_numbers.h"
 #include "platform/back_surface.h"
 #include "platform/language.h"
 #include "platform/picture_list.h"
@@ -112,10 +113,10 @@ QString StageListModel::markOf(const StageRow& row) {
     if (row.playerBest == -1) return {};
     if (row.proven && row.playerBest == *row.proven) return tr("★");
     // The best game's replay tells for certain. Without one, the score alone: a crush scores at
-    // most all the bottles less the 15 tiles of the slide that crushed, so anything above was a
+    // most all the bottles less the tiles of the slide that crushed, so anything above was a
     // clear; a clear that took few bottles can score less and stays unmarked.
     if (row.bestCleared) return *row.bestCleared ? tr("クリア") : QString();
-    if (row.playerBest > 200 * row.bottles - 15) return tr("クリア");
+    if (row.playerBest > failureScore(row.bottles, kCrushFrom)) return tr("クリア");
     return {};
 }
 
