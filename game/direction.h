@@ -33,8 +33,6 @@ constexpr std::optional<Direction> directionOfLetter(char letter) {
 
 // Row and column steps of a move; both 0 for waiting or any other value.
 constexpr int rowStep(std::int32_t direction) { return direction == dirUp ? -1 : direction == dirDown ? 1 : 0; }
-constexpr int columnStep(std::int32_t direction) {
-    return direction == dirLeft ? -1 : direction == dirRight ? 1 : 0;
-}
+constexpr int columnStep(std::int32_t direction) { return direction == dirLeft ? -1 : direction == dirRight ? 1 : 0; }
 
 }  // namespace slidora
