@@ -153,7 +153,7 @@ void EditorWindow::fitZoom(int chosen) {
     // A window not placed yet opens on the screen the player works on, the game window's when
     // that is the active one, and is centred there below; left to the window manager, it may
     // hang off the bottom of the screen.
-    const bool placed = isVisible() || testAttribute(Qt::WA_Moved);
+    const bool placed = isVisible() || (testAttribute(Qt::WA_Moved) && !centredHere_);
     if (const QWidget* active = QApplication::activeWindow(); !placed && active && active != this)
         setScreen(active->screen());
     const int before = board_->zoom();
@@ -184,6 +184,7 @@ void EditorWindow::fitZoom(int chosen) {
         const QSize outer = size() + frameSize;
         move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
              area.top() + std::max(0, (area.height() - outer.height()) / 2));
+        centredHere_ = true;
     }
     keepOnScreen(*this);
 }

@@ -111,6 +111,7 @@ private:
     bool tookKeptCopy_ = false;  // the board holds the kept copy beside path_: saved, the copy goes
     EditorBoard* board_ = nullptr;
     int chosenZoom_ = 0;
+    bool centredHere_ = false;  // placed by fitZoom, not by whoever made the window
     bool followsScreen_ = false;
     QButtonGroup* palette_ = nullptr;
     BackgroundSolver solver_;

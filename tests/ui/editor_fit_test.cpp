@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <cstdlib>
 #include <string>
 
 #include "ui/editor_board.h"
@@ -110,6 +111,24 @@ TEST_F(EditorOnScreens, TheWindowCanBeResized) {
     window->resize(opened + QSize(50, 20));
     window->fitZoom(0);
     EXPECT_EQ(window->size(), opened + QSize(50, 20));
+}
+
+// Made (and fitted at the automatic zoom on the first screen), then opened at the zoom the settings
+// choose on the 4K screen: centred there, the window manager left no room to hang it off an edge.
+TEST_F(EditorOnScreens, NotPlacedByAnyoneItOpensCentredOnItsScreen) {
+    window = new EditorWindow(nullptr, {2000, 64ull << 20});
+    QScreen* uhd = screenNamed("uhd");
+    window->setScreen(uhd);
+    window->fitZoom(2);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_EQ(window->screen(), uhd);
+    EXPECT_EQ(window->board()->zoom(), 2);
+    // Centred for the frame a window manager likely adds (a 36-pixel title bar), before it has told
+    // its own: off by at most half the difference.
+    const QRect area = uhd->availableGeometry(), frame = window->frameGeometry();
+    EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 6) << text(frame);
+    EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 20) << text(frame);
 }
 
 // Moved from the 4K screen to the 1280 x 1024 one, the window zooms for it, and back again.
