@@ -9,8 +9,8 @@ namespace slidora {
 // The codes `Direction` holds: -1 while the game waits for a move, else the move's direction.
 enum Direction : std::int32_t { dirWaiting = -1, dirUp = 0, dirDown = 1, dirRight = 2, dirLeft = 3 };
 
-// The four moves in the order every search tries them (and so breaks its ties), which is also the
-// order of their letters in a route: U, D, L, R.
+// The four moves in the order every search tries them, and so breaks its ties: up, down, left,
+// right.
 constexpr std::array<Direction, 4> kMoveDirections = {dirUp, dirDown, dirLeft, dirRight};
 
 // A move's letter as routes, replays and the command line write it; 0 for anything that is no move.
