@@ -42,13 +42,7 @@ private:
 
 namespace {
 
-std::unique_ptr<BackSurface> makeSurface() {
-    PictureList pictures;
-    QString error;
-    if (!pictures.load(QStringLiteral(":/pictures"), &error))
-        qWarning("The Slidora: pictures could not be loaded: %s", qPrintable(error));
-    return std::make_unique<BackSurface>(std::move(pictures));
-}
+std::unique_ptr<BackSurface> makeSurface() { return std::make_unique<BackSurface>(gamePictures()); }
 
 }  // namespace
 
@@ -99,7 +93,6 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
     });
 
     // The side windows are made once and only ever shown modally.
-    surface_->applyColourTable();
     settingsDialog_ = new SettingsDialog(this);
     aboutBox_ = new AboutBox(this);
     readmeWindow_ = new ReadmeWindow(this);

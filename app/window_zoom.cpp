@@ -6,28 +6,12 @@
 #include <QScreen>
 #include <QWindow>
 
-#include <algorithm>
-#include <cmath>
-
 #include "app/main_window.h"
 #include "platform/surface_widget.h"
 #include "platform/whole_zoom.h"
 #include "ui/settings.h"
 
 namespace slidora {
-
-namespace {
-
-// What a window manager adds around a window before it has said so itself: a title bar and thin
-// borders, on the generous side so the automatic zoom never picks a window that does not fit.
-constexpr QMargins kLikelyFrame(6, 36, 6, 6);
-
-QSize toDevice(QSize logical, qreal ratio) {
-    return {static_cast<int>(std::ceil(logical.width() * ratio - 1e-9)),
-            static_cast<int>(std::ceil(logical.height() * ratio - 1e-9))};
-}
-
-}  // namespace
 
 void MainWindow::buildFullScreenItems(QMenu* menu) {
     fullScreenAction = menu->addAction(tr("全画面表示(&F)"));
@@ -43,36 +27,23 @@ void MainWindow::buildFullScreenItems(QMenu* menu) {
 }
 
 QSize MainWindow::windowOverhead() const {
-    const QWindow* window = windowHandle();
-    QMargins frame = window ? window->frameMargins() : QMargins();
-    if (frame.isNull()) frame = kLikelyFrame;
-    const QSize logical(frame.left() + frame.right(), frame.top() + frame.bottom() + menuBar()->sizeHint().height());
-    return toDevice(logical, screen() ? screen()->devicePixelRatio() : 1.0);
+    const QMargins frame = windowFrame(*this);
+    return devicePixelsOf(*this, QSize(frame.left() + frame.right(),
+                                       frame.top() + frame.bottom() + menuBar()->sizeHint().height()));
 }
 
 void MainWindow::applyZoom() {
     const QScreen* screen = this->screen();
     if (screen == nullptr) return;
-    const qreal ratio = screen->devicePixelRatio();
     const QSize frame = screen_->frameSize();
     if (fullScreen_) {
-        screen_->setZoom(largestWholeZoom(toDevice(screen->geometry().size(), ratio), frame), false);
+        screen_->setZoom(largestWholeZoom(devicePixelsOf(*this, screen->geometry().size()), frame), false);
         return;
     }
-    // A zoom chosen in the settings is the most the window takes: on a screen too small for it, the
-    // largest that fits, so that the title bar and the menu never end up off the screen.
-    const int chosen = settings_->zoom();
-    const int fits = largestWholeZoom(toDevice(screen->availableGeometry().size(), ratio), frame, windowOverhead());
-    screen_->setZoom(chosen > 0 ? std::min(chosen, fits) : fits, true);
+    const QSize overhead = windowOverhead();
+    screen_->setZoom(fittingZoom(*this, settings_->zoom(), [&](int n) { return frame * n + overhead; }), true);
     layout()->activate();
-    if (!isVisible()) return;
-    // A window that grew keeps on its screen, its top left corner above all.
-    const QRect area = screen->availableGeometry();
-    const QRect outer = frameGeometry();
-    QPoint at = outer.topLeft();
-    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
-    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
-    if (at != outer.topLeft()) move(at);
+    keepOnScreen(*this);
 }
 
 // From its first showing the window follows its screen: moved to another, it zooms for that one.

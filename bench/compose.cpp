@@ -21,10 +21,10 @@
 namespace slidora {
 namespace {
 
-PictureList gamePictures() {
-    PictureList pictures;
+PictureList loadedPictures() {
     QString error;
-    if (!pictures.load(QStringLiteral(":/pictures"), &error)) {
+    const PictureList& pictures = gamePictures(&error);
+    if (!error.isEmpty()) {
         std::cerr << error.toStdString() << '\n';
         std::exit(1);
     }
@@ -69,7 +69,7 @@ GameState busySlide() {
 }
 
 void BM_CopyWholeSurface(benchmark::State& state) {
-    BackSurface surface(gamePictures());
+    BackSurface surface(loadedPictures());
     QImage to(surface.image().size(), surface.image().format());
     for (auto _ : state) copyOnce(surface.image(), to);
 }
@@ -77,7 +77,7 @@ BENCHMARK(BM_CopyWholeSurface);
 
 // One animation step of a busy slide.
 void BM_ComposeSlideStep(benchmark::State& state) {
-    BackSurface surface(gamePictures());
+    BackSurface surface(loadedPictures());
     surface.setReady(true);
     GameState s = busySlide();
     drawStartFill(surface);
@@ -108,7 +108,7 @@ BENCHMARK(BM_ComposeSlideStep)->Arg(1)->Arg(0);
 // paints into the window's backing store. Handing that to the display is the system's part.
 void BM_ComposeAndPresentZoomed(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    BackSurface surface(gamePictures());
+    BackSurface surface(loadedPictures());
     surface.setReady(true);
     SurfaceWidget widget(surface.image().size());
     widget.setZoom(n, true);

@@ -50,7 +50,7 @@ inline std::vector<GameState> reachablePositions(const GameState& start) {
     while (!todo.empty()) {
         const GameState here = todo.back();
         todo.pop_back();
-        for (std::int32_t d : {dirUp, dirDown, dirLeft, dirRight}) {
+        for (std::int32_t d : kMoveDirections) {
             game.restore(here);
             game.MoveHero(d);
             if (game.state().GoalReached == 1 || game.state().Crushed == 1) continue;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/direction.h"
 #include "game/state.h"
 #include "game/tiles.h"
 
@@ -18,12 +19,6 @@ inline std::int32_t cellAt(const BoardArray& board, int row, int column) {
 // the hero between cells, and later moves go on from the cell its top-left pixel lies in.
 inline int heroRow(const GameState& s) { return s.HeroY / kCellPixels; }
 inline int heroColumn(const GameState& s) { return s.HeroX / kCellPixels; }
-
-// Row and column steps of a move direction; both 0 for "waiting" or any other value.
-inline int rowStep(std::int32_t direction) { return direction == dirUp ? -1 : direction == dirDown ? 1 : 0; }
-inline int columnStep(std::int32_t direction) {
-    return direction == dirLeft ? -1 : direction == dirRight ? 1 : 0;
-}
 
 // Springs need a landing marker to throw to; without one they are plain floor.
 inline bool hasLandingMarker(const GameState& s) {

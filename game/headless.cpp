@@ -2,16 +2,6 @@
 
 namespace slidora {
 
-std::optional<std::int32_t> directionOfLetter(char letter) {
-    switch (letter) {
-    case 'U': return dirUp;
-    case 'D': return dirDown;
-    case 'L': return dirLeft;
-    case 'R': return dirRight;
-    default: return std::nullopt;
-    }
-}
-
 std::optional<PlayReport> playMoves(const std::string& stagePath, std::string_view moves, bool writeStage,
                                     std::string* error) {
     for (std::size_t i = 0; i < moves.size(); ++i)

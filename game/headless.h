@@ -6,12 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "game/direction.h"
 #include "game/game.h"
 
 namespace slidora {
-
-// The direction of a move letter: U, D, L, R; nullopt for any other character.
-std::optional<std::int32_t> directionOfLetter(char letter);
 
 enum class PlayResult { Playing, Success, Failure };
 

@@ -1,20 +1,11 @@
 #include "game/history.h"
 
+#include "game/direction.h"
 #include "game/replay.h"
 
 namespace slidora {
 
 namespace {
-
-char letterOf(std::int32_t direction) {
-    switch (direction) {
-    case dirUp: return 'U';
-    case dirDown: return 'D';
-    case dirLeft: return 'L';
-    case dirRight: return 'R';
-    default: return 0;
-    }
-}
 
 // A slide against the obstacle the hero rests at moves nothing (a held key makes many): no step
 // of the route, nothing to take back. At most it brings a remark, which stays.
@@ -84,8 +75,7 @@ bool PlayHistory::redo(Game& game, Timeline* timeline) {
     if (!canRedo(game)) return false;
     const char letter = undone_.back();
     undone_.pop_back();
-    const std::int32_t direction = letter == 'U' ? dirUp : letter == 'D' ? dirDown : letter == 'L' ? dirLeft : dirRight;
-    slide(game, direction, timeline);
+    slide(game, *directionOfLetter(letter), timeline);
     return true;
 }
 

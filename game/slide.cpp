@@ -2,6 +2,7 @@
 
 #include "game/cells.h"
 #include "game/game.h"
+#include "game/rule_numbers.h"
 
 namespace slidora {
 
@@ -9,8 +10,6 @@ namespace {
 
 constexpr int kStepPixels = 4;
 constexpr int kStepsPerTile = kCellPixels / kStepPixels;
-constexpr std::int32_t kPushAfter = 9;   // a push needs more than this many tiles before the hit
-constexpr std::int32_t kCrushFrom = 15;  // a hit after this many tiles crushes the hero
 
 }  // namespace
 
@@ -107,7 +106,7 @@ void Game::MoveHero(std::int32_t direction, Timeline* timeline) {
         }
 
         // A fast hit moves a snowman one cell on, if there is floor behind it.
-        if (s.GoalReached == 0 && s.Blocked == 1 && s.SlideTiles > kPushAfter &&
+        if (s.GoalReached == 0 && s.Blocked == 1 && s.SlideTiles >= kPushFrom &&
             cellAt(s.Board, aheadRow, aheadColumn) == tcSnowman &&
             cellAt(s.Board, aheadRow + dRow, aheadColumn + dColumn) == tcFloor) {
             s.Board[aheadRow][aheadColumn] = tcFloor;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "game/direction.h"
 #include "game/tiles.h"
 
 namespace slidora::solver {
@@ -13,11 +14,14 @@ namespace slidora::solver {
 constexpr int kCells = kBoardSize * kBoardSize;
 constexpr int kCellBits = 9;  // a cell index 0..483
 
-// The four moves in the order of their letters; the solver's direction index 0..3.
-constexpr char kLetters[] = {'U', 'D', 'L', 'R'};
-constexpr std::int32_t kDirections[] = {dirUp, dirDown, dirLeft, dirRight};
-constexpr int kRowStep[] = {-1, 1, 0, 0};
-constexpr int kColumnStep[] = {0, 0, -1, 1};
+// The four moves in the order every search tries them; the solver's direction index 0..3.
+constexpr auto kDirections = kMoveDirections;
+constexpr std::array<char, 4> kLetters = {letterOf(kDirections[0]), letterOf(kDirections[1]), letterOf(kDirections[2]),
+                                          letterOf(kDirections[3])};
+constexpr std::array<int, 4> kRowStep = {rowStep(kDirections[0]), rowStep(kDirections[1]), rowStep(kDirections[2]),
+                                         rowStep(kDirections[3])};
+constexpr std::array<int, 4> kColumnStep = {columnStep(kDirections[0]), columnStep(kDirections[1]),
+                                            columnStep(kDirections[2]), columnStep(kDirections[3])};
 
 inline std::int32_t at(const BoardArray& board, int cell) { return board[cell / kBoardSize][cell % kBoardSize]; }
 inline std::int32_t& at(BoardArray& board, int cell) { return board[cell / kBoardSize][cell % kBoardSize]; }

@@ -3,15 +3,9 @@
 #include <algorithm>
 
 #include "game/cells.h"
+#include "game/rule_numbers.h"
 
 namespace slidora::solver {
-
-namespace {
-
-constexpr int kPushFrom = 10;   // tiles slid before the hit that push a snowman
-constexpr int kCrushFrom = 15;  // tiles slid before the hit that crush the hero
-
-}  // namespace
 
 OutlookFinder::OutlookFinder(const GameState& root) {
     const bool springsThrow = hasLandingMarker(root);

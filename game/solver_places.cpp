@@ -6,6 +6,8 @@
 #include <queue>
 #include <utility>
 
+#include "game/rule_numbers.h"
+
 namespace slidora::solver {
 
 namespace {
@@ -454,7 +456,7 @@ bool PlaceMap::weighHardest(std::size_t maxEntries, std::size_t maxBytes, const 
                     const Edge& e = edges_[k];
                     const std::uint32_t taken = takes[k] & set;
                     if (e.end == kNoEnd ? taken == 0 : e.end != end) continue;  // moves without one are settled below
-                    const std::int32_t gain = 200 * std::popcount(taken) - e.tiles;
+                    const std::int32_t gain = kBottleWorth * std::popcount(taken) - e.tiles;
                     if (e.end == end) best = std::max(best, gain);
                     if (e.end == kNoEnd && value(e.to, set & ~taken) != kNoWay) best = std::max(best, gain + value(e.to, set & ~taken));
                 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "game/rule_numbers.h"
 #include "game/solver_layout.h"
 #include "game/solver_outlook.h"
 #include "game/solver_places.h"
@@ -16,9 +17,6 @@ namespace slidora::solver {
 
 namespace {
 
-constexpr std::int32_t kClearBonus = 1000;
-constexpr std::int32_t kBottleWorth = 200;
-constexpr std::int32_t kCrushTiles = 15;  // a crushing move slides at least this far
 constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::min();
 constexpr std::uint32_t kGoalFlag = 0x80000000u;
 constexpr int kStopCheckEvery = 256;      // positions searched between looks at the stop request
@@ -229,8 +227,8 @@ Search::Bound Search::boundOf(const Position& p, std::int32_t tiles, const std::
         // with every bottle in reach taken for nothing, and then it is not weighed.
         int within = 0;
         for (int i = 0; i < layout_.itemWords(); ++i) within += std::popcount(ahead[i] & ~p.taken[i] & bottles[i]);
-        if (goalKey != kNone && goalKey >= held + kBottleWorth * within - std::max(kCrushTiles, crushTiles)) crush = false;
-        std::int32_t crushKey = crush ? held + bestTaking(p, ahead, mapped->crushVia, mapped->crushOrder, std::max(kCrushTiles, crushTiles)) : kNone;
+        if (goalKey != kNone && goalKey >= held + kBottleWorth * within - std::max(kCrushFrom, crushTiles)) crush = false;
+        std::int32_t crushKey = crush ? held + bestTaking(p, ahead, mapped->crushVia, mapped->crushOrder, std::max(kCrushFrom, crushTiles)) : kNone;
         if (mapped->hardGoal) {
             // The hardest bottles still there as well as any way can take them, every other one for 200.
             std::uint32_t set = 0;
@@ -273,7 +271,7 @@ Search::Bound Search::boundOf(const Position& p, std::int32_t tiles, const std::
         b.key = kClearBonus + most - std::max(tilesOwed, goalTiles);
         b.goal = true;
     }
-    if (crush) b.key = std::max(b.key, most - std::max({tilesOwed, kCrushTiles, crushTiles}));
+    if (crush) b.key = std::max(b.key, most - std::max({tilesOwed, kCrushFrom, crushTiles}));
     return b;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "game/direction.h"
 #include "game/tiles.h"
 
 namespace slidora {

@@ -26,7 +26,4 @@ using BoardArray = std::array<std::array<std::int32_t, kBoardSize>, kBoardSize>;
 
 inline bool isTileCode(std::int32_t v) { return v >= 0 && v <= 9; }
 
-// Direction codes: -1 waiting, 0 up, 1 down, 2 right, 3 left.
-enum : std::int32_t { dirWaiting = -1, dirUp = 0, dirDown = 1, dirRight = 2, dirLeft = 3 };
-
 }  // namespace slidora

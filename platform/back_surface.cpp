@@ -52,7 +52,6 @@ inline QRgb over(QRgb dst, QRgb src) {
 BackSurface::BackSurface(PictureList pictures)
     : pictures_(std::move(pictures)), image_(kWidth, kHeight, QImage::Format_RGB32) {
     image_.fill(Qt::black);
-    currentColours_ = defaultColours_ = pictures_.colourTable();
 }
 
 int BackSurface::pixelHeight(int points) { return (points * 96 + 36) / 72; }

@@ -26,12 +26,6 @@ public:
 
     const QImage& image() const { return image_; }
 
-    // The colour tables: current and default, both the shared table of the pictures. Applying the
-    // current one would matter only on a palettized display, which this platform never drives.
-    const ColourTable& currentColourTable() const { return currentColours_; }
-    const ColourTable& defaultColourTable() const { return defaultColours_; }
-    void applyColourTable() {}
-
     bool ready() override { return ready_; }
     void fill(Rgb colour) override;
     void drawPattern(Picture picture, int n, int x, int y) override;
@@ -70,7 +64,6 @@ private:
 
     PictureList pictures_;
     QImage image_;
-    ColourTable currentColours_, defaultColours_;
     bool ready_ = false;
     std::function<void(const QImage&)> presenter_;
 

@@ -1,18 +1,12 @@
 #include "platform/picture_list.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "view/pictures.h"
 
 namespace slidora {
 
 namespace {
-
-// The fixed system colours that open every shared colour table.
-constexpr std::array<QRgb, 16> kSystemColours{
-    0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080, 0xFF008080, 0xFFC0C0C0,
-    0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF,
-};
 
 Pattern cutPattern(const QImage& picture, const PictureInfo& info, int n) {
     Pattern p;
@@ -42,25 +36,8 @@ Pattern cutPattern(const QImage& picture, const PictureInfo& info, int n) {
 
 }  // namespace
 
-ColourTable buildSharedColourTable(const std::vector<QImage>& pictures) {
-    ColourTable table{};
-    std::size_t used = 0;
-    auto add = [&](QRgb colour) {
-        colour |= 0xFF000000u;
-        if (used == table.size() || std::find(table.begin(), table.begin() + used, colour) != table.begin() + used)
-            return;
-        table[used++] = colour;
-    };
-    for (QRgb c : kSystemColours) add(c);
-    // A true-colour picture has no palette and adds nothing.
-    for (const QImage& picture : pictures)
-        for (QRgb c : picture.colorTable()) add(c);
-    return table;
-}
-
 bool PictureList::load(const QString& folder, QString* error) {
     std::array<std::vector<Pattern>, 4> cut;
-    std::vector<QImage> originals;
     for (const PictureInfo& info : kPictures) {
         const QString name = QString::fromUtf8(info.name.data(), static_cast<qsizetype>(info.name.size()));
         const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
@@ -80,14 +57,23 @@ bool PictureList::load(const QString& folder, QString* error) {
                              .arg(info.patternHeight);
             return false;
         }
-        originals.push_back(picture);
         const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
         auto& patterns = cut[static_cast<std::size_t>(info.picture)];
         for (int n = 0; n < info.patterns; ++n) patterns.push_back(cutPattern(rgb, info, n));
     }
     patterns_ = std::move(cut);
-    colourTable_ = buildSharedColourTable(originals);
     return true;
+}
+
+const PictureList& gamePictures(QString* problem) {
+    static const auto loaded = [] {
+        std::pair<PictureList, QString> result;
+        if (!result.first.load(QStringLiteral(":/pictures"), &result.second))
+            qWarning("The Slidora: pictures could not be loaded: %s", qPrintable(result.second));
+        return result;
+    }();
+    if (problem) *problem = loaded.second;
+    return loaded.first;
 }
 
 const Pattern* PictureList::pattern(Picture picture, int n) const {

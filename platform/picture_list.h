@@ -24,8 +24,6 @@ struct Pattern {
     bool keyed = false;
 };
 
-using ColourTable = std::array<QRgb, 256>;
-
 // The game's four pictures, cut into patterns with their colour keys applied.
 class PictureList {
 public:
@@ -36,16 +34,13 @@ public:
     // Pattern n of a picture; null when n is outside the picture's patterns or nothing is loaded.
     const Pattern* pattern(Picture picture, int n) const;
 
-    // The shared 256-colour table: the 16 fixed system colours, then the palette colours of the
-    // palettized pictures in item order, each colour once, until the table is full.
-    const ColourTable& colourTable() const { return colourTable_; }
-
 private:
     std::array<std::vector<Pattern>, 4> patterns_;
-    ColourTable colourTable_{};
 };
 
-// Builds the shared colour table from the pictures as loaded, in item order.
-ColourTable buildSharedColourTable(const std::vector<QImage>& pictures);
+// The game's own pictures, read once for the whole program and shared by everything that draws
+// them. When they cannot be read the list is empty (its patterns are null) and `problem`, if
+// given, says why; the reason is logged once as well.
+const PictureList& gamePictures(QString* problem = nullptr);
 
 }  // namespace slidora

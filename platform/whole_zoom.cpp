@@ -7,6 +7,9 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
 
 namespace slidora {
 
@@ -15,6 +18,45 @@ int largestWholeZoom(QSize available, QSize content, QSize overhead, int most) {
     const int across = (available.width() - overhead.width()) / content.width();
     const int down = (available.height() - overhead.height()) / content.height();
     return std::clamp(std::min(across, down), 1, std::max(most, 1));
+}
+
+int fittingZoom(QSize available, int chosen, const std::function<QSize(int)>& windowAt, int most) {
+    for (int n = chosen > 0 ? std::min(chosen, most) : most; n > 1; --n) {
+        const QSize size = windowAt(n);
+        if (size.width() <= available.width() && size.height() <= available.height()) return n;
+    }
+    return 1;
+}
+
+int fittingZoom(const QWidget& window, int chosen, const std::function<QSize(int)>& windowAt, int most) {
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) return 1;
+    return fittingZoom(devicePixelsOf(window, screen->availableGeometry().size()), chosen, windowAt, most);
+}
+
+QMargins windowFrame(const QWidget& window) {
+    // A title bar and thin borders until the window manager has told its own.
+    constexpr QMargins kLikelyFrame(6, 36, 6, 6);
+    const QWindow* handle = window.windowHandle();
+    const QMargins frame = handle ? handle->frameMargins() : QMargins();
+    return frame.isNull() ? kLikelyFrame : frame;
+}
+
+QSize devicePixelsOf(const QWidget& window, QSize logical) {
+    const qreal ratio = window.screen() ? window.screen()->devicePixelRatio() : 1.0;
+    return {static_cast<int>(std::ceil(logical.width() * ratio - 1e-9)),
+            static_cast<int>(std::ceil(logical.height() * ratio - 1e-9))};
+}
+
+void keepOnScreen(QWidget& window) {
+    const QScreen* screen = window.screen();
+    if (screen == nullptr || !window.isVisible()) return;
+    const QRect area = screen->availableGeometry();
+    const QRect outer = window.frameGeometry();
+    QPoint at = outer.topLeft();
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
+    if (at != outer.topLeft()) window.move(at);
 }
 
 namespace {
@@ -101,13 +143,6 @@ void drawDevicePixels(QPainter& painter, const QImage& pixels, QPoint deviceTopL
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QPointF(deviceTopLeft.x() / ratio, deviceTopLeft.y() / ratio), pixels);
     painter.restore();
-}
-
-void drawWholeZoomed(QPainter& painter, const QImage& picture, int n, QPoint deviceTopLeft) {
-    QImage scaled;
-    scaleWhole(picture, n, scaled);
-    scaled.setDevicePixelRatio(deviceRatio(painter));
-    drawDevicePixels(painter, scaled, deviceTopLeft);
 }
 
 QSize logicalSizeFor(QSize devicePixels, qreal ratio) {

@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 
 #include <cmath>
 
@@ -16,27 +15,7 @@ namespace {
 
 constexpr int kBoardPixels = kBoardSize * kCellPixels;
 
-const PictureList& gamePictures() {
-    static const PictureList pictures = [] {
-        PictureList list;
-        QString error;
-        if (!list.load(QStringLiteral(":/pictures"), &error))
-            qWarning("The Slidora: pictures could not be loaded: %s", qPrintable(error));
-        return list;
-    }();
-    return pictures;
-}
-
 }  // namespace
-
-int editorZoom(const QScreen* screen, int chosen, QSize overhead) {
-    if (chosen > 0) return chosen;
-    if (!screen) return 1;
-    const qreal ratio = screen->devicePixelRatio();
-    const QSize available(static_cast<int>(screen->availableSize().width() * ratio),
-                          static_cast<int>(screen->availableSize().height() * ratio));
-    return largestWholeZoom(available, QSize(kBoardPixels, kBoardPixels), overhead);
-}
 
 QImage tilePicture(std::int32_t code) {
     const Pattern* pattern = gamePictures().pattern(Picture::maptip, code);

@@ -8,15 +8,7 @@
 
 #include "game/stage_edit.h"
 
-class QScreen;
-
 namespace slidora {
-
-// The whole-number zoom of the editor's board, in device pixels per board pixel: `chosen` (the
-// player's zoom setting) when it is one, else the largest n for which a window of n times the board
-// plus `overhead` (palette, check panel, menu bar, frame; device pixels) fits the screen's available
-// area; at least 1.
-int editorZoom(const QScreen* screen, int chosen, QSize overhead);
 
 // The board of the stage editor: the game's own tile pictures, every pixel an n x n block of device
 // pixels whatever the desktop's scale, without smoothing; a cursor cell, and painting by mouse (left paints the chosen tile, right floor; a

@@ -1,6 +1,7 @@
 #include "ui/editor_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
@@ -18,7 +19,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <cmath>
+#include <utility>
 
 #include "game/headless.h"
 #include "game/safe_file.h"
@@ -28,6 +29,7 @@
 #include "platform/back_surface.h"
 #include "platform/message_box.h"
 #include "platform/picture_list.h"
+#include "platform/whole_zoom.h"
 #include "ui/editor_board.h"
 #include "ui/stage_catalog.h"
 #include "view/frames.h"
@@ -72,11 +74,7 @@ QString endText(const SolvedEnd& end) {
 }
 
 std::unique_ptr<BackSurface> makeReplaySurface() {
-    PictureList pictures;
-    QString error;
-    if (!pictures.load(QStringLiteral(":/pictures"), &error))
-        qWarning("The Slidora: pictures could not be loaded: %s", qPrintable(error));
-    auto surface = std::make_unique<BackSurface>(std::move(pictures));
+    auto surface = std::make_unique<BackSurface>(gamePictures());
     surface->setReady(true);
     return surface;
 }
@@ -151,17 +149,51 @@ EditorWindow::EditorWindow(QWidget* parent, BackgroundSolver::Limits limits)
 }
 
 void EditorWindow::fitZoom(int chosen) {
-    // Everything the window holds besides the board, and a likely frame until the window manager
-    // has told its own; on the generous side so the automatic zoom never picks a window too large.
-    const QWindow* window = windowHandle();
-    QMargins frame = window ? window->frameMargins() : QMargins();
-    if (frame.isNull()) frame = QMargins(6, 36, 6, 6);
-    const QSize rest = sizeHint() - board_->size() + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const qreal ratio = screen() ? screen()->devicePixelRatio() : 1.0;
-    const QSize overhead(static_cast<int>(std::ceil(rest.width() * ratio)), static_cast<int>(std::ceil(rest.height() * ratio)));
+    chosenZoom_ = chosen;
+    // A window not placed yet opens on the screen the player works on, the game window's when
+    // that is the active one, and is centred there below; left to the window manager, it may
+    // hang off the bottom of the screen.
+    const bool placed = isVisible() || (testAttribute(Qt::WA_Moved) && !centredHere_);
+    if (const QWidget* active = QApplication::activeWindow(); !placed && active && active != this)
+        setScreen(active->screen());
     const int before = board_->zoom();
-    board_->setZoom(editorZoom(screen(), chosen, overhead));
-    if (board_->zoom() != before) adjustSize();
+    const QSize beforeSize = size();
+    // The window at zoom n is what its layout makes of the board at n: the palette and the check
+    // panel beside it, the board or the panel setting the height, the menu bar and frame around.
+    // Asked without applying the layout, so that a shown window does not jump through the sizes.
+    const auto sizeAt = [this](int n) {
+        board_->setZoom(n);
+        centralWidget()->layout()->invalidate();
+        centralWidget()->updateGeometry();
+        layout()->invalidate();
+        return sizeHint().expandedTo(minimumSizeHint());
+    };
+    const QMargins frame = windowFrame(*this);
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const int n = fittingZoom(*this, chosen, [&](int zoom) { return devicePixelsOf(*this, sizeAt(zoom) + frameSize); });
+    const QSize fitted = sizeAt(n);
+    layout()->activate();  // the window's least size, for the zoom it has now
+    // A window the player made larger keeps its size while the zoom stays and the screen holds it.
+    const QSize room = screen() ? screen()->availableGeometry().size() - frameSize : fitted;
+    if (n != before || !isVisible() || beforeSize.width() > room.width() || beforeSize.height() > room.height())
+        resize(fitted);
+    else
+        resize(beforeSize);
+    if (!placed && screen()) {
+        const QRect area = screen()->availableGeometry();
+        const QSize outer = size() + frameSize;
+        move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+             area.top() + std::max(0, (area.height() - outer.height()) / 2));
+        centredHere_ = true;
+    }
+    keepOnScreen(*this);
+}
+
+void EditorWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Queued: the screen changes in the middle of a move, whose end would set the old size again.
+    if (QWindow* window = windowHandle(); window && !std::exchange(followsScreen_, true))
+        connect(window, &QWindow::screenChanged, this, [this] { fitZoom(chosenZoom_); }, Qt::QueuedConnection);
 }
 
 EditorWindow::~EditorWindow() = default;

@@ -48,8 +48,9 @@ public:
     const StageEdit& edit() const { return edit_; }
     const QString& filePath() const { return path_; }
     EditorBoard* board() const { return board_; }
-    // Zooms the board: `chosen` (the player's zoom setting) when it is one, else the largest that
-    // lets the whole window fit its screen.
+    // Zooms the board: `chosen` (the player's zoom setting; 0 for automatic) when the whole window
+    // fits its screen at it, else the largest that fits. Moved to another screen, the window zooms
+    // for that one.
     void fitZoom(int chosen);
     BackgroundSolver& solver() { return solver_; }
     const std::optional<SolveReport>& report() const { return report_; }
@@ -83,6 +84,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildMenu();
@@ -110,6 +112,9 @@ private:
     QString path_;
     bool tookKeptCopy_ = false;  // the board holds the kept copy beside path_: saved, the copy goes
     EditorBoard* board_ = nullptr;
+    int chosenZoom_ = 0;
+    bool centredHere_ = false;  // placed by fitZoom, not by whoever made the window
+    bool followsScreen_ = false;
     QButtonGroup* palette_ = nullptr;
     BackgroundSolver solver_;
     QTimer searchDelay_;

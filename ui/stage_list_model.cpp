@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "game/game.h"
+#include "game/rule_numbers.h"
 #include "platform/back_surface.h"
 #include "platform/language.h"
 #include "platform/picture_list.h"
@@ -24,10 +25,10 @@ const QString kNever = QStringLiteral("—");
 const QString kUnknown = QStringLiteral("?");
 
 std::unique_ptr<BackSurface> pictureSurface() {
-    PictureList pictures;
-    QString error;
-    if (!pictures.load(QStringLiteral(":/pictures"), &error)) return nullptr;
-    auto surface = std::make_unique<BackSurface>(std::move(pictures));
+    QString problem;
+    const PictureList& pictures = gamePictures(&problem);
+    if (!problem.isEmpty()) return nullptr;
+    auto surface = std::make_unique<BackSurface>(pictures);
     surface->setReady(true);
     return surface;
 }
@@ -148,10 +149,10 @@ QString StageListModel::markOf(const StageRow& row) {
     if (row.playerBest == -1) return {};
     if (row.proven && row.playerBest == *row.proven) return tr("★");
     // The best game's replay tells for certain. Without one, the score alone: a crush scores at
-    // most all the bottles less the 15 tiles of the slide that crushed, so anything above was a
+    // most all the bottles less the tiles of the slide that crushed, so anything above was a
     // clear; a clear that took few bottles can score less and stays unmarked.
     if (row.bestCleared) return *row.bestCleared ? tr("クリア") : QString();
-    if (row.playerBest > 200 * row.bottles - 15) return tr("クリア");
+    if (row.playerBest > failureScore(row.bottles, kCrushFrom)) return tr("クリア");
     return {};
 }
 

@@ -23,10 +23,6 @@ inline constexpr std::array<PictureInfo, 4> kPictures{{
     {Picture::title, "title", 640, 480, 1, false, clBlack},
 }};
 
-constexpr const PictureInfo& pictureInfo(Picture picture) {
-    return kPictures[static_cast<std::size_t>(picture)];
-}
-
 // Patterns of "pipo".
 enum : int { pipoHero = 0, pipoCrushed = 1, pipoArrowUp = 2, pipoArrowDown = 3, pipoArrowRight = 4, pipoArrowLeft = 5 };
 

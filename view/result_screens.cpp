@@ -32,7 +32,7 @@ void drawSettlement(Surface& surface, const GameState& s, const std::string& hea
     surface.textOut(50, 260 + shift, gameText("Screen", "獲得湯たんぽ数 "));
     surface.textOut(150, 260 + shift, std::to_string(s.BottleCount));
     surface.textOut(200, 260 + shift, "×200=");
-    surface.textOut(260, 260 + shift, std::to_string(200 * s.BottleCount));
+    surface.textOut(260, 260 + shift, std::to_string(kBottleWorth * s.BottleCount));
     if (s.KeepsBest == 1 && isBetterScore(score, s.BestScore)) {
         // In the strip below the board, which no frame repaints: it stays until the next game start.
         setMenuFont(surface);

@@ -168,10 +168,10 @@ FrameLog parseLog(const std::string& text) {
 }
 
 Seen replay(const FrameLog& log) {
-    PictureList pictures;
     QString error;
-    if (!pictures.load(QStringLiteral(":/pictures"), &error)) throw std::runtime_error(error.toStdString());
-    BackSurface surface(std::move(pictures));
+    const PictureList& pictures = gamePictures(&error);
+    if (!error.isEmpty()) throw std::runtime_error(error.toStdString());
+    BackSurface surface(pictures);
     surface.setReady(true);
     Seen seen;
     for (const LogEntry& e : log) switch (e.kind) {

@@ -127,14 +127,12 @@ TEST_F(SoundTest, TheDeviceIsHeldOnlyWhileSomethingSounds) {
     EXPECT_TRUE(waves.initialised());
 }
 
-#ifdef SLIDORA_HAVE_ASSETS
 TEST(SoundAssets, AllSevenLoadFromTheEmbeddedResources) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     WaveList waves;
     ASSERT_TRUE(waves.initialised()) << SDL_GetError();
     for (const char* name : kNames) EXPECT_TRUE(waves.loaded(name)) << name;
 }
-#endif
 
 }  // namespace
 }  // namespace slidora

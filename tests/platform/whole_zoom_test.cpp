@@ -1,6 +1,8 @@
 // Whole-number zoom: the automatic choice for a screen, and pictures drawn in exact n x n blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QRandomGenerator>
 
@@ -53,6 +55,25 @@ TEST(WholeZoom, AutomaticChoiceForScreens) {
     EXPECT_EQ(largestWholeZoom({3840, 2160}, {}), 1) << "nothing to show";
 }
 
+// A window whose size does not grow in step with its zoom (a side panel taller than the picture
+// at small zooms): each zoom is tried as the window would be at it.
+TEST(WholeZoom, FittingZoomTriesTheWholeWindowAndAChosenZoomGivesWay) {
+    const auto window = [](int n) { return QSize(470 + 440 * n, 40 + std::max(440 * n, 600)); };
+    const struct {
+        QSize available;
+        int chosen, n;
+    } cases[] = {
+        {{1280, 1024}, 0, 1}, {{1280, 1024}, 2, 1}, {{1280, 1024}, 4, 1},  // 880 + 470 is wider than 1280
+        {{1920, 1080}, 0, 2}, {{1920, 1080}, 1, 1}, {{1920, 1080}, 3, 2},  // 3 x 440 + 40 is taller than 1080
+        {{3840, 2160}, 0, 4}, {{3840, 2160}, 3, 3}, {{3840, 2200}, 0, 4},  // 5 x 440 + 40 = 2240
+        {{900, 600}, 0, 1},   {{900, 600}, 3, 1},                          // nothing fits: still 1
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fittingZoom(c.available, c.chosen, window), c.n)
+            << c.available.width() << " x " << c.available.height() << ", chosen " << c.chosen;
+    EXPECT_EQ(fittingZoom({20000, 20000}, 0, window, 6), 6) << "held to the most asked for";
+}
+
 TEST(WholeZoom, ScaleMakesBlocksAndReusesItsTarget) {
     const QImage picture = noise({7, 5});
     QImage to;
@@ -80,7 +101,11 @@ TEST(WholeZoom, DrawsExactBlocksAtAnyDeviceRatio) {
                 device.setDevicePixelRatio(ratio);
                 device.fill(Qt::black);
                 QPainter painter(&device);
-                drawWholeZoomed(painter, picture, n, at);
+                // As a widget draws it: scaled once, carrying the ratio of the device it goes to.
+                QImage scaled;
+                scaleWhole(picture, n, scaled);
+                scaled.setDevicePixelRatio(deviceRatio(painter));
+                drawDevicePixels(painter, scaled, at);
                 painter.end();
                 EXPECT_EQ(firstDifference(device, picture, n, at), "")
                     << "ratio " << ratio << ", n = " << n << ", at " << at.x() << ", " << at.y();

@@ -116,6 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Ten tiles push the snowman one cell on; the hero then stands above the way down.
         OptimumCase{"PushNeededToPass",
                     {"", "#@..........m.#", "############.##", "############S##"}, 988, R::Success, 12, 0, 988, "RD"},
+        // Nine push nothing: the hero stops beside the way down, and no game ever ends.
+        OptimumCase{"NineTilesPushNothing", {"", "#@.........m.#", "###########.##", "###########S##"}, std::nullopt,
+                    R::Success, 0, 0, std::nullopt, ""},
         // The spring throws the hero to the marker two tiles from the stove; the way round costs nine.
         OptimumCase{"SpringShortcut",
                     {"", "#@j####", "#.#####", "#.#####", "#.#####", "#....x.S", "#######"}, 998, R::Success, 2, 0,
@@ -127,6 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptimumCase{"NoEndAtAll", {"", "#@..s.#", "#######", "#k#"}, std::nullopt, R::Success, 0, 0, std::nullopt, ""},
         OptimumCase{"OnlyACrush", {"", "#@...............#", "##s##", "##k##"}, -15, R::Failure, 15, 0, std::nullopt,
                     "R"},
+        // One tile shorter, the same runway crushes nobody.
+        OptimumCase{"FourteenTilesCrushNobody", {"", "#@..............#", "##s##", "##k##"}, std::nullopt, R::Success, 0,
+                    0, std::nullopt, ""},
         // Six bottles lie only on the runway that crushes the hero; the stove is one tile away.
         OptimumCase{"FailureOutscoresEverySuccess", {"", "#@bbbbbb.........#", "#.###", "#S###"}, 1185, R::Failure,
                     15, 6, 999, "R"}),

@@ -1,6 +1,3 @@
-#include <set>
-
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -428,45 +425,14 @@ TEST_F(BackSurfaceTest, TitleWithItsVersionAtTheBottomRight) {
     EXPECT_EQ(inkIn(surface.image(), QRect(0, 480, 640, 1), clBlack), 0);
 }
 
-TEST(SharedColourTable, SystemColoursThenPalettesInItemOrderEachOnce) {
-    auto indexed = [](std::vector<QRgb> colours) {
-        QImage image(static_cast<int>(colours.size()), 1, QImage::Format_Indexed8);
-        image.setColorTable(QList<QRgb>(colours.begin(), colours.end()));
-        return image;
-    };
-    std::vector<QRgb> many;
-    for (int i = 0; i < 250; ++i) many.push_back(qRgb(i, 7, 200));
-    const ColourTable table = buildSharedColourTable({
-        indexed({qRgb(1, 2, 3), qRgb(0, 0, 0), qRgb(4, 5, 6)}),  // black is a system colour already
-        QImage(4, 4, QImage::Format_RGB888),                     // true colour adds nothing
-        indexed({qRgb(4, 5, 6), qRgb(7, 8, 9)}),
-        indexed(many),                                           // only what still fits
-    });
-    EXPECT_EQ(table[0], opaque(clBlack));
-    EXPECT_EQ(table[15], opaque(clWhite));
-    EXPECT_EQ(table[16], qRgb(1, 2, 3));
-    EXPECT_EQ(table[17], qRgb(4, 5, 6));
-    EXPECT_EQ(table[18], qRgb(7, 8, 9));
-    EXPECT_EQ(table[19], qRgb(0, 7, 200));
-    EXPECT_EQ(table[255], qRgb(236, 7, 200));
-    std::set<QRgb> distinct(table.begin(), table.end());
-    EXPECT_EQ(distinct.size(), 256u);
-}
-
-TEST_F(BackSurfaceTest, BothColourTablesHoldTheSharedTable) {
-    EXPECT_EQ(surface.currentColourTable(), surface.defaultColourTable());
-    EXPECT_EQ(surface.currentColourTable()[16], standIn::tile(0).rgb());
-    surface.applyColourTable();
-    EXPECT_EQ(surface.currentColourTable(), surface.defaultColourTable());
-}
-
-// The game's own pictures, when the program is built with them.
-TEST(GamePictures, LoadWithTheirKeysAndRegions) {
-    if (!QFile::exists(":/pictures/maptip.png")) GTEST_SKIP() << "the game's pictures are not linked in";
-    PictureList pictures;
-    QString error;
-    ASSERT_TRUE(pictures.load(":/pictures", &error)) << error.toStdString();
-    BackSurface surface(std::move(pictures));
+// The game's own pictures, read once for everything that draws them.
+TEST(GamePictures, LoadOnceWithTheirKeysAndRegions) {
+    QString problem = QStringLiteral("not asked");
+    const PictureList& pictures = gamePictures(&problem);
+    EXPECT_EQ(problem.toStdString(), "");
+    EXPECT_EQ(&gamePictures(), &pictures) << "one list for the whole program";
+    ASSERT_NE(pictures.pattern(Picture::maptip, 9), nullptr);
+    BackSurface surface(pictures);
     surface.setReady(true);
     surface.fill(clRed);
     surface.drawPattern(Picture::pipo, 0, 0, 0);

@@ -50,14 +50,13 @@ TEST_F(RenderTest, RefusesBadUseAndUnreadableStages) {
 }
 
 TEST_F(RenderTest, WritesTheStartFrame) {
-    if (!QFile::exists(":/pictures/maptip.png")) GTEST_SKIP() << "the game's pictures are not linked in";
     const std::string out = path("start.png");
     ASSERT_EQ(tool::runRender({writeStage("1513"), out}), 0);
     const QImage shot(QString::fromStdString(out));
     ASSERT_EQ(shot.size(), QSize(640, 481));
 
-    PictureList pictures;
-    ASSERT_TRUE(pictures.load(":/pictures", nullptr));
+    const PictureList& pictures = gamePictures();
+    ASSERT_NE(pictures.pattern(Picture::maptip, tcPillar), nullptr);
     auto tileCentre = [&](int code) { return pictures.pattern(Picture::maptip, code)->pixels.pixel(10, 10) | 0xFF000000u; };
     auto at = [&](int x, int y) { return shot.pixel(x, y) | 0xFF000000u; };
     EXPECT_EQ(at(15 * 20 + 10, 10 * 20 + 10), tileCentre(tcLitStove));

@@ -45,13 +45,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    PictureList pictures;
     QString error;
-    if (!pictures.load(":/pictures", &error)) {
+    const PictureList& pictures = gamePictures(&error);
+    if (!error.isEmpty()) {
         std::cerr << error.toStdString() << '\n';
         return 1;
     }
-    BackSurface surface(std::move(pictures));
+    BackSurface surface(pictures);
     surface.setReady(true);
     GameState s;
     auto save = [&](const char* name) { surface.image().save(folder + "/" + name); };

@@ -17,7 +17,6 @@ namespace slidora::tool {
 namespace {
 
 constexpr int kCells = kBoardSize * kBoardSize;
-constexpr std::int32_t kDirections[] = {dirUp, dirDown, dirLeft, dirRight};
 
 // Where a move from a position leads.
 enum : std::int32_t { kStays = -1, kClears = -2, kCrushes = -3 };
@@ -44,7 +43,7 @@ public:
         for (std::size_t id = 0; id < keys_.size(); ++id) {
             for (int d = 0; d < 4; ++d) {
                 decode(keys_[id]);
-                game_.MoveHero(lastDirection_ = kDirections[d]);
+                game_.MoveHero(lastDirection_ = kMoveDirections[d]);
                 const GameState& s = game_.state();
                 noteStop(s);
                 std::int32_t to;

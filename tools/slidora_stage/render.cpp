@@ -100,13 +100,13 @@ int runRender(const std::vector<std::string>& given) {
     const auto app = guiApplication();
     installLanguage(language.value_or(chosenLanguage(gameLanguageChoice())));
 
-    PictureList pictures;
     QString pictureError;
-    if (!pictures.load(QStringLiteral(":/pictures"), &pictureError)) {
+    const PictureList& pictures = gamePictures(&pictureError);
+    if (!pictureError.isEmpty()) {
         std::cerr << "slidora-stage render: " << pictureError.toStdString() << '\n';
         return 1;
     }
-    BackSurface surface(std::move(pictures));
+    BackSurface surface(pictures);
     surface.setReady(true);
 
     // The game start: black fill, best score, then the board and the hero.
