@@ -82,9 +82,11 @@ int main(int argc, char** argv) {
     const QString settings = slidora::chooseSettingsFile(slidora::settingsFilePath());
     slidora::installLanguage(slidora::chosenLanguage(slidora::readSettingsFile(settings).language));
 
-    // Installed, the shipped stages are read-only: the player plays copies that keep the best scores.
+    // The shipped stages stay as they came: the player plays copies that keep the best scores,
+    // brought up to date with the shipped set at each start.
     const slidora::ShippedFiles shipped = slidora::shippedFiles();
-    const QStringList problems = slidora::copyMissingStages(shipped.stages);
+    const QStringList problems = slidora::updatePlayerStages(
+        shipped.stages, slidora::ownStagesFolderFor(QCoreApplication::applicationDirPath(), shipped.stages));
 
     slidora::SteadyClock clock;
     slidora::MainWindow window(clock, settings);
