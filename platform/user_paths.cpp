@@ -218,8 +218,10 @@ QString ownStagesFolderFor(const QString& programFolder, const QString& shippedS
 
 QString playerStagesFolderFor(const QString& programFolder, const QString& shippedStages) {
     const QString own = ownStagesFolderFor(programFolder, shippedStages);
-    // Shown as they are only where no best score could land in them.
-    return isFolder(own) || isWritableFolder(shippedStages) ? own : shippedStages;
+    if (isFolder(own)) return own;
+    // Installed, shown as they are only where no best score could land in them (root may write
+    // there); a checkout's are the developer's own.
+    return gameKindOf(programFolder) == GameKind::Checkout || !isWritableFolder(shippedStages) ? shippedStages : own;
 }
 
 QString playerStagesFolder(const QString& shippedStages) {

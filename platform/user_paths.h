@@ -40,8 +40,8 @@ QString settingsFileFor(const QString& besideProgram);
 
 // Where the player's stages, best scores and replays belong, for a program in programFolder.
 QString ownStagesFolderFor(const QString& programFolder, const QString& shippedStages);
-// The folder the game shows and plays: that one, or, when it is not there (it could not be made)
-// and nobody can write the shipped stages anyway, the shipped stages as they are.
+// The folder the game shows and plays: that one, or, when it is not there (it could not be made),
+// the shipped stages of a checkout, or an installed game's when nobody can write them anyway.
 QString playerStagesFolderFor(const QString& programFolder, const QString& shippedStages);
 QString playerStagesFolder(const QString& shippedStages);  // of the running program
 

@@ -90,7 +90,7 @@ protected:
         ::chmod(root.c_str(), 0755);
         home = root / "home";
         fs::create_directories(home);
-        if (::getuid() == 0) ::chown(home.c_str(), kNobody, kNobody);
+        if (::getuid() == 0) { ASSERT_EQ(::chown(home.c_str(), kNobody, kNobody), 0); }
         ::setenv("HOME", home.c_str(), 1);
         ::unsetenv("XDG_CONFIG_HOME");
         ::unsetenv("XDG_DATA_HOME");
@@ -217,7 +217,7 @@ TEST_F(UserPaths, ReadOnlyShippedStagesAreCopiedOnceAndTheCopiesArePlayed) {
     write(own / "01-a.ST2", "first\r\n1200\r\n");
     fs::create_symlink(root / "gone", own / "03-c.ST2");
     if (::getuid() == 0)
-        for (const auto& entry : fs::recursive_directory_iterator(home)) ::lchown(entry.path().c_str(), kNobody, kNobody);
+        for (const auto& entry : fs::recursive_directory_iterator(home)) { ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0); }
 
     const std::string result = asPlayer([&](std::string& out) {
         const QString target = ownStagesFolderFor(program, q(shipped));
