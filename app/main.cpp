@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
         std::fputs(slidora::commandLineUsage(), stdout);
         return 0;
     }
+    if (slidora::asksForVersion(argc, argv)) {
+        std::fputs(qPrintable(slidora::versionLine()), stdout);
+        return 0;
+    }
     if (!haveDisplay()) {
         std::fprintf(stderr, "The Slidora needs a graphical display, and none was found (DISPLAY is not set).\n");
         return 1;

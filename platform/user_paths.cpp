@@ -173,7 +173,7 @@ ShippedFiles findShippedFiles(const QString& programFolder) {
         return {absolute(program.filePath(QStringLiteral("stages"))), existingFile(program.filePath(QStringLiteral("README.md")))};
     const QString installed = program.filePath(QLatin1String(kProgramToData) + QStringLiteral("/stages"));
     if (isFolder(installed))
-        return {absolute(installed), existingFile(program.filePath(QLatin1String(kProgramToDoc) + QStringLiteral("/README.md")))};
+        return {absolute(installed), existingFile(program.filePath(QLatin1String(kProgramToData) + QStringLiteral("/README.md")))};
     if (const QString source = checkoutOf(programFolder); !source.isEmpty())
         return {absolute(source + QStringLiteral("/stages")), existingFile(source + QStringLiteral("/README.md"))};
     return {};

@@ -123,9 +123,9 @@ TEST_F(UserPaths, ShippedFilesAreFoundBesideTheProgramInstalledOrInTheCheckout) 
     // Portable: stages beside the program.
     write(root / "portable/stages/a.ST2", "");
     write(root / "portable/README.md", "");
-    // Installed: bin/ with share/slidora/stages and share/doc/slidora/README.md.
+    // Installed: bin/ with share/slidora/stages and share/slidora/README.md.
     write(root / "prefix/share/slidora/stages/a.ST2", "");
-    write(root / "prefix/share/doc/slidora/README.md", "");
+    write(root / "prefix/share/slidora/README.md", "");
     fs::create_directories(root / "prefix/bin");
     // A build tree names its checkout at its top; programs sit a few folders down.
     write(root / "src/stages/a.ST2", "");
@@ -145,7 +145,7 @@ TEST_F(UserPaths, ShippedFilesAreFoundBesideTheProgramInstalledOrInTheCheckout) 
         const char* readme;
     } cases[] = {
         {"portable", "portable/stages", "portable/README.md"},
-        {"prefix/bin", "prefix/share/slidora/stages", "prefix/share/doc/slidora/README.md"},
+        {"prefix/bin", "prefix/share/slidora/stages", "prefix/share/slidora/README.md"},
         {"build/tests/app", "src/stages", "src/README.md"},
         {"build", "src/stages", "src/README.md"},
         {"build/prefix/bin", "build/prefix/share/slidora/stages", ""},
