@@ -138,7 +138,8 @@ bool renameAside(const std::string& from, const std::string& to, int* error) {
 // Moves the player's copy of a reworked stage, and its replay, to the first free NAME.old.ST2,
 // NAME.old-2.ST2, ...: the best score and the route stay with the board they were made on.
 bool moveAside(const QString& folder, const QString& name, QString* problem) {
-    const QString stem = name.left(name.size() - 4), extension = name.right(4);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? name.left(dot) : name, extension = dot > 0 ? name.mid(dot) : QString();
     const QString from = folder + QLatin1Char('/') + name;
     const QString replay = from + QStringLiteral(".replay");
     const bool hasReplay = entryType(replay) == S_IFREG;
