@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
         std::fputs(slidora::commandLineUsage(), stdout);
         return 0;
     }
+    if (slidora::asksForVersion(argc, argv)) {
+        std::fputs(qPrintable(slidora::versionLine()), stdout);
+        return 0;
+    }
     if (!haveDisplay()) {
         std::fprintf(stderr, "The Slidora needs a graphical display, and none was found (DISPLAY is not set).\n");
         return 1;
@@ -82,9 +86,11 @@ int main(int argc, char** argv) {
     const QString settings = slidora::chooseSettingsFile(slidora::settingsFilePath());
     slidora::installLanguage(slidora::chosenLanguage(slidora::readSettingsFile(settings).language));
 
-    // Installed, the shipped stages are read-only: the player plays copies that keep the best scores.
+    // The shipped stages stay as they came: the player plays copies that keep the best scores,
+    // brought up to date with the shipped set at each start.
     const slidora::ShippedFiles shipped = slidora::shippedFiles();
-    const QStringList problems = slidora::copyMissingStages(shipped.stages);
+    const QStringList problems = slidora::updatePlayerStages(
+        shipped.stages, slidora::ownStagesFolderFor(QCoreApplication::applicationDirPath(), shipped.stages));
 
     slidora::SteadyClock clock;
     slidora::MainWindow window(clock, settings);

@@ -17,11 +17,17 @@ Language installed = Language::Japanese;
 // Kept for the whole run: the application only borrows them.
 QTranslator gameCatalogue, qtTexts;
 
-bool isJapanese(std::string_view locale) {
-    if (locale == "C" || locale == "POSIX" || locale.starts_with("C.") || locale.starts_with("POSIX.")) return true;
-    // "ja", "ja_JP", "ja_JP.UTF-8", "ja@...", "ja.eucJP".
-    return locale.starts_with("ja") && (locale.size() == 2 || locale[2] == '_' || locale[2] == '.' || locale[2] == '@');
+bool isPlain(std::string_view locale) {
+    return locale == "C" || locale == "POSIX" || locale.starts_with("C.") || locale.starts_with("POSIX.");
 }
+
+// "ja", "ja_JP", "ja_JP.UTF-8", "ja@...", "ja.eucJP" for code "ja".
+bool isOf(std::string_view locale, std::string_view code) {
+    return locale.starts_with(code) &&
+           (locale.size() == code.size() || std::string_view("_.@").find(locale[code.size()]) != std::string_view::npos);
+}
+
+bool isJapanese(std::string_view locale) { return isPlain(locale) || isOf(locale, "ja"); }
 
 // Straight from the catalogue, so the tool has its English without an application.
 std::string catalogueText(const char* context, const char* text) {
@@ -41,10 +47,30 @@ Language languageOfLocale(const char* lcAll, const char* lcMessages, const char*
     return Language::Japanese;
 }
 
+Language languageOfLocale(const char* languageList, const char* lcAll, const char* lcMessages, const char* lang) {
+    const char* locale = nullptr;
+    for (const char* value : {lcAll, lcMessages, lang})
+        if (value && *value) {
+            locale = value;
+            break;
+        }
+    if (locale && !isPlain(locale) && languageList) {
+        std::string_view list(languageList);
+        while (!list.empty()) {
+            const std::size_t colon = list.find(':');
+            const std::string_view entry = list.substr(0, colon);
+            if (isOf(entry, "ja")) return Language::Japanese;
+            if (isOf(entry, "en")) return Language::English;
+            list.remove_prefix(colon == std::string_view::npos ? list.size() : colon + 1);
+        }
+    }
+    return languageOfLocale(lcAll, lcMessages, lang);
+}
+
 Language chosenLanguage(int choice) {
     if (choice == languageJapanese) return Language::Japanese;
     if (choice == languageEnglish) return Language::English;
-    return languageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    return languageOfLocale(std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
 }
 
 void installLanguage(Language language) {

@@ -11,6 +11,9 @@ enum LanguageChoice : int { languageAutomatic = 0, languageJapanese = 1, languag
 // LANG; null or empty ones are skipped): Japanese for a Japanese locale, for C and POSIX and when
 // none is set; English for any other.
 Language languageOfLocale(const char* lcAll, const char* lcMessages, const char* lang);
+// The same with the LANGUAGE list first, as gettext reads it: the first of its colon-separated
+// languages that the game has (ja..., en...) wins, unless the locale is C or POSIX or none is set.
+Language languageOfLocale(const char* languageList, const char* lcAll, const char* lcMessages, const char* lang);
 
 // The language for a settings choice (a LanguageChoice; anything else is automatic), automatic
 // reading this process's environment.

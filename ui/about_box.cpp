@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -66,7 +67,8 @@ AboutBox::AboutBox(const QString& web, const QString& mail, QWidget* parent)
     for (UrlLabel** link : {&webLink, &mailLink}) {
         *link = new UrlLabel(panel);
         (*link)->setExecutable(true);
-        (*link)->setFontColor(QColor(0, 0, 255));
+        // The theme's own link colour: the old fixed blue is unreadable on a dark theme.
+        (*link)->setFontColor(palette().color(QPalette::Link));
     }
     webLink->setText(caption(web));
     placeLabel(webLink, 160);

@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include "app/command_line.h"
+#include "platform/app_info.h"
 
 namespace slidora {
 namespace {
@@ -58,8 +59,10 @@ TEST(CommandLine, TheProgramAnswersHelpAndWrongOptionsWithoutAWindow) {
         const char* out;
         const char* err;
     };
+    const std::string version = std::string("slidora ") + kVersion + "\n";
     const Case cases[] = {
         {{"--help"}, false, 0, "Usage: slidora", ""},
+        {{"--version"}, false, 0, version.c_str(), ""},
         {{"-h"}, true, 0, "Usage: slidora", ""},
         {{"--bogus"}, true, 2, "", "slidora: unknown option --bogus\nUsage: slidora"},
         {{"-"}, true, 2, "", "slidora: unknown option -\n"},

@@ -276,6 +276,8 @@ TEST_F(EndToEnd, StageListStartsStageOneWhichClears) {
     const QString program = home.filePath("copy/slidora");
     ASSERT_TRUE(QFile::copy(env("SLIDORA_GAME"), program));
     QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    QFile marker(home.filePath("copy/slidora-portable"));  // the player's word that the copy is portable
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     for (const QString& name : QDir(env("SLIDORA_STAGES")).entryList({"*.ST2", "index.tsv"}, QDir::Files))
         ASSERT_TRUE(QFile::copy(env("SLIDORA_STAGES") + "/" + name, home.filePath("copy/stages/" + name)));
     const auto all = solutions();
@@ -668,6 +670,8 @@ protected:
         QFile file(folder + "/slidora.ini");
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(settings);
+        QFile marker(folder + "/slidora-portable");
+        EXPECT_TRUE(marker.open(QIODevice::WriteOnly));
         return program;
     }
     // Keeps a screenshot where SLIDORA_E2E_SHOTS asks, for a person to look at.
@@ -777,4 +781,53 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// Played from a checkout, the game leaves the committed files as they are: the best score and its
+// replay go to the copies beside the build tree's settings, and git has nothing to report.
+TEST(CheckoutGame, TrackedFilesStayAsCommitted) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir top(dir.path());
+    ASSERT_TRUE(top.mkpath("src/stages") && top.mkpath("build/app"));
+    for (const QString& name : QDir(env("SLIDORA_STAGES")).entryList({"*.ST2", "index.tsv", "solutions.txt"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(env("SLIDORA_STAGES") + "/" + name, top.filePath("src/stages/" + name)));
+    auto git = [&](const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(top.filePath("src"));
+        p.start("git", QStringList{"-c", "user.name=Test", "-c", "user.email=test@invalid"} + args);
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).toStdString();
+    };
+    git({"init", "-q"});
+    git({"add", "."});
+    git({"commit", "-qm", "stages"});
+    ASSERT_EQ(git({"status", "--porcelain", "--untracked-files=all"}), "");
+    // A build tree: the marker naming its checkout, and the program in app/.
+    QFile marker(top.filePath("build/slidora-checkout"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.write((top.filePath("src") + "\n").toUtf8());
+    marker.close();
+    const QString program = top.filePath("build/app/slidora");
+    ASSERT_TRUE(QFile::copy(env("SLIDORA_GAME"), program));
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+
+    const auto all = solutions();
+    ASSERT_FALSE(all.empty());
+    const auto [name, moves] = *all.begin();
+    {
+        Game game(top.filePath("src/stages/" + name), program);
+        ASSERT_TRUE(game.up());
+        ASSERT_TRUE(inPlay(game.settle(inPlay, 20000)));
+        for (QChar move : moves) {
+            game.press(move);
+            game.settle();
+        }
+        EXPECT_GT(count(game.settle(), kResultWord, qRgb(255, 0, 0)), 5000) << "no success screen";
+    }
+    EXPECT_EQ(git({"status", "--porcelain", "--untracked-files=all"}), "") << "the checkout changed";
+    QFile copy(top.filePath("build/app/slidora-stages/" + name));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_GT(copy.readAll().size(), 484 + 2) << "no best score in the player's copy";
+    EXPECT_TRUE(QFile::exists(copy.fileName() + ".replay"));
 }

@@ -90,7 +90,7 @@ TEST(FullDisk, AFailedWriteKeepsTheOldFileWholeAndSaysWhy) {
             SCOPED_TRACE(std::string(w.name) + (linked ? ", hard-linked" : ""));
             SharedDir dir;
             const std::string path = dir.write(w.fileName, w.before);
-            if (linked) ::link(path.c_str(), dir.file("second name").c_str());
+            if (linked) { ASSERT_EQ(::link(path.c_str(), dir.file("second name").c_str()), 0); }
             // Room for the old content, not for the new, which is longer.
             const std::string told = inChild({.fileSizeLimit = static_cast<long>(w.before.size())},
                                              [&] { return w.save(path); });
@@ -115,7 +115,7 @@ TEST(FullDisk, OnAFullFileSystemTheOldFileStaysWhole) {
             const std::string report = inChild({}, [&]() -> std::string {
                 if (const std::string why = mountSmallTmpfs(disk, "16k"); !why.empty()) return "no tmpfs: " + why;
                 std::ofstream(path, std::ios::binary) << w.before;
-                if (linked) ::link(path.c_str(), (disk + "/second name").c_str());
+                if (linked && ::link(path.c_str(), (disk + "/second name").c_str()) != 0) return "no second link";
                 std::ofstream filler(disk + "/filler", std::ios::binary);
                 const std::string block(4096, 'x');
                 while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
@@ -177,10 +177,10 @@ TEST(Ownership, ASaveKeepsOwnerGroupModeAndLinks) {
             ASSERT_EQ(::chown(real.c_str(), owner.uid, group), 0);
             ASSERT_EQ(::chmod(real.c_str(), c.mode), 0);
             std::string path = real;
-            if (c.link == OwnerCase::Hard) ::link(real.c_str(), dir.file("second name").c_str());
+            if (c.link == OwnerCase::Hard) { ASSERT_EQ(::link(real.c_str(), dir.file("second name").c_str()), 0); }
             if (c.link == OwnerCase::Symbolic) {
                 path = dir.file(w.fileName);
-                ::symlink(real.c_str(), path.c_str());
+                ASSERT_EQ(::symlink(real.c_str(), path.c_str()), 0);
             }
             const User saver = c.saver ? systemUser(c.saver) : User{0, 0};
 

@@ -63,6 +63,28 @@ TEST(Language, FollowsTheMessagesLocale) {
     }
 }
 
+// LANGUAGE as gettext reads it: its first language the game has, unless the locale is C or unset.
+TEST(Language, FollowsTheFirstLanguageOfLanguageTheGameHas) {
+    const struct {
+        const char *list, *lang;
+        Language expected;
+    } cases[] = {
+        {"en", "ja_JP.UTF-8", Language::English},
+        {"fr:de:ja_JP:en", "en_US.UTF-8", Language::Japanese},  // the first one the game has
+        {"fr:en_GB", "ja_JP.UTF-8", Language::English},
+        {"fr:de", "ja_JP.UTF-8", Language::Japanese},  // none it has: the locale decides
+        {"jam:en", "ja_JP.UTF-8", Language::English},
+        {"", "en_US.UTF-8", Language::English},
+        {"en", "C.UTF-8", Language::Japanese},  // gettext ignores LANGUAGE under C
+        {"en", nullptr, Language::Japanese},
+        {nullptr, "de_DE.UTF-8", Language::English},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.list ? c.list : "-") + " / " + (c.lang ? c.lang : "-"));
+        EXPECT_EQ(languageOfLocale(c.list, nullptr, nullptr, c.lang), c.expected);
+    }
+}
+
 TEST(Language, TheSettingOverridesTheLocale) {
     const struct {
         const char* lang;

@@ -5,11 +5,12 @@
 
 namespace slidora::test {
 
-// The locale given by LANG alone (LC_ALL and LC_MESSAGES unset) while it lives; the three come
-// back as they were afterwards.
+// The locale given by LANG alone (LANGUAGE, LC_ALL and LC_MESSAGES unset) while it lives; the four
+// come back as they were afterwards.
 class OnlyLang {
 public:
     OnlyLang() {
+        qunsetenv("LANGUAGE");
         qunsetenv("LC_ALL");
         qunsetenv("LC_MESSAGES");
     }
@@ -17,6 +18,7 @@ public:
         restore("LANG", lang_);
         restore("LC_ALL", all_);
         restore("LC_MESSAGES", messages_);
+        restore("LANGUAGE", list_);
     }
     OnlyLang(const OnlyLang&) = delete;
     OnlyLang& operator=(const OnlyLang&) = delete;
@@ -35,7 +37,7 @@ private:
         else
             qunsetenv(name);
     }
-    Kept lang_ = keep("LANG"), all_ = keep("LC_ALL"), messages_ = keep("LC_MESSAGES");
+    Kept lang_ = keep("LANG"), all_ = keep("LC_ALL"), messages_ = keep("LC_MESSAGES"), list_ = keep("LANGUAGE");
 };
 
 }  // namespace slidora::test

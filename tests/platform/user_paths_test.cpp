@@ -1,7 +1,8 @@
-// Where the game finds its shipped files and keeps the player's: a checkout or portable copy writes
-// beside itself, an installed game writes into the player's XDG folders and never over a copy the
-// player already has. Root ignores permissions, so every case with a read-only folder runs in a
-// child that has dropped to nobody.
+// Where the game finds its shipped files and keeps the player's: a portable copy writes beside
+// itself, a checkout beside its settings in the build tree, an installed game (root's too) into the
+// player's XDG folders, never over a copy the player already has, and brings those copies up to
+// date with a new shipped set. Root ignores permissions, so every case with a read-only folder runs
+// in a child that has dropped to nobody.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,11 +10,13 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <csignal>
 #include <fcntl.h>
@@ -23,6 +26,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "game/stage_file.h"
+#include "game/stage_index.h"
 #include "platform/user_paths.h"
 
 namespace fs = std::filesystem;
@@ -85,7 +90,7 @@ protected:
         ::chmod(root.c_str(), 0755);
         home = root / "home";
         fs::create_directories(home);
-        if (::getuid() == 0) ::chown(home.c_str(), kNobody, kNobody);
+        if (::getuid() == 0) { ASSERT_EQ(::chown(home.c_str(), kNobody, kNobody), 0); }
         ::setenv("HOME", home.c_str(), 1);
         ::unsetenv("XDG_CONFIG_HOME");
         ::unsetenv("XDG_DATA_HOME");
@@ -106,6 +111,11 @@ protected:
         ::chmod(shipped.c_str(), 0555);
         return shipped;
     }
+    // The folder of the installed programs, beside share/.
+    QString installedProgram() {
+        fs::create_directories(root / "usr/bin");
+        return q(root / "usr/bin");
+    }
     fs::path root, home;
 };
 
@@ -113,9 +123,9 @@ TEST_F(UserPaths, ShippedFilesAreFoundBesideTheProgramInstalledOrInTheCheckout) 
     // Portable: stages beside the program.
     write(root / "portable/stages/a.ST2", "");
     write(root / "portable/README.md", "");
-    // Installed: bin/ with share/slidora/stages and share/doc/slidora/README.md.
+    // Installed: bin/ with share/slidora/stages and share/slidora/README.md.
     write(root / "prefix/share/slidora/stages/a.ST2", "");
-    write(root / "prefix/share/doc/slidora/README.md", "");
+    write(root / "prefix/share/slidora/README.md", "");
     fs::create_directories(root / "prefix/bin");
     // A build tree names its checkout at its top; programs sit a few folders down.
     write(root / "src/stages/a.ST2", "");
@@ -135,7 +145,7 @@ TEST_F(UserPaths, ShippedFilesAreFoundBesideTheProgramInstalledOrInTheCheckout) 
         const char* readme;
     } cases[] = {
         {"portable", "portable/stages", "portable/README.md"},
-        {"prefix/bin", "prefix/share/slidora/stages", "prefix/share/doc/slidora/README.md"},
+        {"prefix/bin", "prefix/share/slidora/stages", "prefix/share/slidora/README.md"},
         {"build/tests/app", "src/stages", "src/README.md"},
         {"build", "src/stages", "src/README.md"},
         {"build/prefix/bin", "build/prefix/share/slidora/stages", ""},
@@ -163,45 +173,57 @@ TEST_F(UserPaths, XdgFoldersNeedAnAbsolutePathElseFallBackToHome) {
     EXPECT_EQ(dataHome(), q(home / ".local/share"));
 }
 
-TEST_F(UserPaths, SettingsStayBesideTheProgramWhereTheyCanElseGoToTheConfigFolder) {
-    fs::create_directories(root / "checkout");
-    fs::create_directories(root / "readonly-with-file");
-    write(root / "readonly-with-file/slidora.ini", "[Setting]\n");
-    fs::create_directories(root / "readonly");
-    for (const char* folder : {"checkout", "readonly-with-file", "readonly"})
-        if (::getuid() == 0) ::chown((root / folder).c_str(), 0, 0);
-    ::chmod((root / "checkout").c_str(), 0777);
-    ::chmod((root / "readonly-with-file").c_str(), 0555);
-    ::chmod((root / "readonly").c_str(), 0555);
+TEST_F(UserPaths, OnlyACheckoutOrAPortableCopyKeepsItsSettingsBesideTheProgram) {
+    // A build tree, a folder the player marked portable, an installed layout that root's old game
+    // left a settings file in, and a loose copy of the program in a folder anyone may write.
+    write(root / "src/stages/a.ST2", "");
+    write(root / "build/slidora-checkout", (root / "src").string() + "\n");
+    fs::create_directories(root / "build/app");
+    write(root / "portable/slidora-portable", "");
+    write(root / "usr/share/slidora/stages/a.ST2", "");
+    write(root / "usr/bin/slidora.ini", "[Setting]\n");
+    fs::create_directories(root / "loose");
+    for (const char* folder : {"build/app", "portable", "usr/bin", "loose"}) ::chmod((root / folder).c_str(), 0777);
     ::setenv("XDG_CONFIG_HOME", (home / "cfg").c_str(), 1);
 
-    const std::string chosen = asPlayer([&](std::string& out) {
-        for (const char* folder : {"checkout", "readonly-with-file", "readonly"})
+    auto choices = [&](std::string& out) {
+        for (const char* folder : {"build/app", "portable", "usr/bin", "loose"})
             out += chooseSettingsFile(q(root / folder / "slidora.ini")).toStdString() + "\n";
-    });
-    EXPECT_EQ(chosen, (root / "checkout/slidora.ini").string() + "\n" + (root / "readonly-with-file/slidora.ini").string() +
-                          "\n" + (home / "cfg/slidora/slidora.ini").string() + "\n");
+    };
+    const std::string expected = (root / "build/app/slidora.ini").string() + "\n" + (root / "portable/slidora.ini").string() +
+                                 "\n" + (home / "cfg/slidora/slidora.ini").string() + "\n" +
+                                 (home / "cfg/slidora/slidora.ini").string() + "\n";
+    EXPECT_EQ(asPlayer(choices), expected) << "as a player";
+    std::string asItself;
+    choices(asItself);
+    EXPECT_EQ(asItself, expected) << "as whoever runs the test, root included";
     // The missing folders were made, private to the player.
     struct stat st {};
     ASSERT_EQ(::stat((home / "cfg/slidora").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_FALSE(fs::exists(home / "cfg/slidora/slidora.ini")) << "only the folder; the file comes with the first save";
+    EXPECT_EQ(gameKindOf(q(root / "build/app")), GameKind::Checkout);
+    EXPECT_EQ(gameKindOf(q(root / "portable")), GameKind::Portable);
+    EXPECT_EQ(gameKindOf(q(root / "usr/bin")), GameKind::Installed);
+    EXPECT_EQ(gameKindOf(q(root / "loose")), GameKind::Installed);
 }
 
 TEST_F(UserPaths, ReadOnlyShippedStagesAreCopiedOnceAndTheCopiesArePlayed) {
     const fs::path shipped = shippedStages();
+    const QString program = installedProgram();
     const fs::path own = home / ".local/share/slidora/stages";
     // The player already has the first stage with a best score, and something odd in place of a third.
     write(own / "01-a.ST2", "first\r\n1200\r\n");
     fs::create_symlink(root / "gone", own / "03-c.ST2");
     if (::getuid() == 0)
-        for (const auto& entry : fs::recursive_directory_iterator(home)) ::lchown(entry.path().c_str(), kNobody, kNobody);
+        for (const auto& entry : fs::recursive_directory_iterator(home)) { ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0); }
 
     const std::string result = asPlayer([&](std::string& out) {
-        const QStringList first = copyMissingStages(q(shipped));
-        const QStringList second = copyMissingStages(q(shipped));
-        const QString folder = playerStagesFolder(q(shipped));
+        const QString target = ownStagesFolderFor(program, q(shipped));
+        const QStringList first = updatePlayerStages(q(shipped), target);
+        const QStringList second = updatePlayerStages(q(shipped), target);
+        const QString folder = playerStagesFolderFor(program, q(shipped));
         out += std::to_string(first.size()) + " " + std::to_string(second.size()) + "\n";
         out += folder.toStdString() + "\n";
         out += stageToPlay(q(shipped / "02-b.st2"), q(shipped), folder).toStdString() + "\n";
@@ -219,25 +241,48 @@ TEST_F(UserPaths, ReadOnlyShippedStagesAreCopiedOnceAndTheCopiesArePlayed) {
     EXPECT_EQ(std::distance(fs::directory_iterator(own), fs::directory_iterator()), 3) << "no temporary left";
 }
 
-TEST_F(UserPaths, WritableShippedStagesAreThePlayersOwn) {
-    const fs::path shipped = root / "checkout/stages";
-    write(shipped / "01-a.ST2", "first\r\n");
-    EXPECT_TRUE(copyMissingStages(q(shipped)).isEmpty());
-    EXPECT_EQ(playerStagesFolder(q(shipped)), q(shipped));
-    EXPECT_EQ(stageToPlay(q(shipped / "01-a.ST2"), q(shipped), q(shipped)), q(shipped / "01-a.ST2"));
-    EXPECT_FALSE(fs::exists(home / ".local"));
+// Root may write anywhere, so whether a folder is writable decides nothing: an installed game run
+// by root copies into root's own folders, and only a portable copy plays the stages beside it.
+TEST_F(UserPaths, WritableShippedStagesAreThePlayersOwnOnlyInAPortableCopy) {
+    write(root / "usr/share/slidora/stages/01-a.ST2", "first\r\n");
+    const fs::path installed = root / "usr/share/slidora/stages";
+    const QString program = installedProgram();
+    EXPECT_EQ(ownStagesFolderFor(program, q(installed)), q(home / ".local/share/slidora/stages"));
+    EXPECT_EQ(playerStagesFolderFor(program, q(installed)), q(home / ".local/share/slidora/stages"))
+        << "the folder to come, never the writable shipped one";
+    EXPECT_TRUE(updatePlayerStages(q(installed), ownStagesFolderFor(program, q(installed))).isEmpty());
+    EXPECT_EQ(read(home / ".local/share/slidora/stages/01-a.ST2"), "first\r\n");
+
+    write(root / "portable/stages/01-a.ST2", "first\r\n");
+    write(root / "portable/slidora-portable", "");
+    const fs::path portable = root / "portable/stages";
+    EXPECT_EQ(ownStagesFolderFor(q(root / "portable"), q(portable)), q(portable));
+    EXPECT_TRUE(updatePlayerStages(q(portable), q(portable)).isEmpty());
+    EXPECT_EQ(stageToPlay(q(portable / "01-a.ST2"), q(portable), q(portable)), q(portable / "01-a.ST2"));
+
+    // A checkout: the copies go beside the build tree's settings, the committed stages stay.
+    write(root / "src/stages/01-a.ST2", "first\r\n");
+    write(root / "build/slidora-checkout", (root / "src").string() + "\n");
+    fs::create_directories(root / "build/app");
+    const QString checkoutCopies = ownStagesFolderFor(q(root / "build/app"), q(root / "src/stages"));
+    EXPECT_EQ(checkoutCopies, q(root / "build/app/slidora-stages"));
+    EXPECT_TRUE(updatePlayerStages(q(root / "src/stages"), checkoutCopies).isEmpty());
+    EXPECT_EQ(read(root / "build/app/slidora-stages/01-a.ST2"), "first\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "src/stages"), fs::directory_iterator()), 1);
     EXPECT_EQ(playerStagesFolder(QString()), QString());
 }
 
 TEST_F(UserPaths, CopiesThatCannotBeMadeAreReportedAndLeaveNothingBehind) {
     const fs::path shipped = shippedStages();
+    const QString program = installedProgram();
     // A data folder the player may not write.
     fs::create_directories(root / "locked");
     ::chmod((root / "locked").c_str(), 0555);
     ::setenv("XDG_DATA_HOME", (root / "locked/data").c_str(), 1);
     const std::string locked = asPlayer([&](std::string& out) {
-        for (const QString& line : copyMissingStages(q(shipped))) out += line.toStdString() + "\n";
-        out += playerStagesFolder(q(shipped)).toStdString() + "\n";
+        for (const QString& line : updatePlayerStages(q(shipped), ownStagesFolderFor(program, q(shipped))))
+            out += line.toStdString() + "\n";
+        out += playerStagesFolderFor(program, q(shipped)).toStdString() + "\n";
     });
     EXPECT_EQ(locked, (root / "locked/data/slidora/stages").string() + " に書き込めません: アクセスが許可されていません\n" +
                           shipped.string() + "\n")
@@ -249,7 +294,8 @@ TEST_F(UserPaths, CopiesThatCannotBeMadeAreReportedAndLeaveNothingBehind) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{3, 3};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        for (const QString& line : copyMissingStages(q(shipped))) out += line.toStdString() + "\n";
+        for (const QString& line : updatePlayerStages(q(shipped), ownStagesFolderFor(program, q(shipped))))
+            out += line.toStdString() + "\n";
     });
     const fs::path own = home / "data/slidora/stages";
     std::string expected;
@@ -257,6 +303,88 @@ TEST_F(UserPaths, CopiesThatCannotBeMadeAreReportedAndLeaveNothingBehind) {
         expected += (own / name).string() + " に書き込めません: ファイルが大きすぎます\n";
     EXPECT_EQ(full, expected);
     EXPECT_TRUE(fs::is_empty(own));
+}
+
+// A closed board of snow with the hero at (1, 1), the stove at (20, 20) and a pillar where `pillar`
+// says: each pillar gives another board.
+std::string board(int pillar) {
+    std::string cells;
+    for (int r = 0; r < 22; ++r)
+        for (int c = 0; c < 22; ++c) cells += (r == 0 || r == 21 || c == 0 || c == 21) ? '9' : '3';
+    cells[23] = '0';
+    cells[20 * 22 + 20] = '1';
+    cells[10 * 22 + pillar] = '9';
+    return cells;
+}
+
+std::string keyOf(const std::string& cells) { return boardKey(parseStage(cells)->cells); }
+
+std::string indexOf(const std::vector<std::array<std::string, 3>>& stages) {
+    std::string text = "# file\ttitle_ja\ttitle_en\tboard\t...\n";
+    for (const auto& [file, title, cells] : stages) {
+        StageIndexEntry entry;
+        entry.file = file;
+        entry.titleJa = entry.titleEn = title;
+        entry.board = keyOf(cells);
+        text += formatStageIndexLine(entry) + "\n";
+    }
+    return text;
+}
+
+// A new version of the set reaches the player: the index follows it, a retitled stage keeps the
+// player's best and replay, a reworked board arrives while the old copy stays playable with its best
+// and replay, a new stage appears, and a stage the player edited on an unchanged board stays theirs.
+TEST_F(UserPaths, ANewShippedSetReachesThePlayerWithoutLosingTheirs) {
+    const fs::path shipped = root / "usr/share/slidora/stages", own = home / "own";
+    const std::string one = board(5), two = board(6), twoReworked = board(7), three = board(8), four = board(9);
+    auto ship = [&](const std::vector<std::array<std::string, 3>>& stages) {
+        fs::remove_all(shipped);
+        for (const auto& stage : stages) write(shipped / stage[0], stage[2] + "\r\n");
+        write(shipped / "index.tsv", indexOf(stages));
+        write(shipped / "solutions.txt", "not a stage\n");
+    };
+    ship({{"01-a.ST2", "A", one}, {"02-b.ST2", "B", two}, {"04-d.ST2", "D", four}});
+    ASSERT_TRUE(updatePlayerStages(q(shipped), q(own)).isEmpty());
+    // The player plays 01 and 02 to a best, and edits 04 in the editor.
+    write(own / "01-a.ST2", one + "1100\r\n");
+    write(own / "01-a.ST2.replay", "RD 1100\r\n");
+    write(own / "02-b.ST2", two + "1050\r\n");
+    write(own / "02-b.ST2.replay", "DR 1050\r\n");
+    write(own / "04-d.ST2", board(10) + "\r\n");
+    // Someone already has a NAME.old.ST2 of their own.
+    write(own / "02-b.old.ST2", "mine\r\n");
+
+    const std::string version2 = indexOf({{"01-a.ST2", "A, retitled", one}, {"02-b.ST2", "B", twoReworked},
+                                         {"03-c.ST2", "C", three}, {"04-d.ST2", "D", four}});
+    ship({{"01-a.ST2", "A, retitled", one}, {"02-b.ST2", "B", twoReworked}, {"03-c.ST2", "C", three}, {"04-d.ST2", "D", four}});
+    EXPECT_EQ(updatePlayerStages(q(shipped), q(own)), QStringList());
+    EXPECT_EQ(read(own / "index.tsv"), version2) << "the index follows the shipped one";
+    EXPECT_EQ(read(own / "01-a.ST2"), one + "1100\r\n") << "an unchanged board keeps its best";
+    EXPECT_EQ(read(own / "01-a.ST2.replay"), "RD 1100\r\n");
+    EXPECT_EQ(read(own / "02-b.ST2"), twoReworked + "\r\n") << "the reworked board arrives, never finished";
+    EXPECT_FALSE(fs::exists(own / "02-b.ST2.replay")) << "the old route stays with the old board";
+    EXPECT_EQ(read(own / "02-b.old.ST2"), "mine\r\n");
+    EXPECT_EQ(read(own / "02-b.old-2.ST2"), two + "1050\r\n") << "the old copy and its best are kept";
+    EXPECT_EQ(read(own / "02-b.old-2.ST2.replay"), "DR 1050\r\n");
+    EXPECT_EQ(read(own / "03-c.ST2"), three + "\r\n") << "a new stage of the set shows";
+    EXPECT_EQ(read(own / "04-d.ST2"), board(10) + "\r\n") << "the player's edit of an unchanged stage stays";
+
+    // Another start changes nothing.
+    EXPECT_EQ(updatePlayerStages(q(shipped), q(own)), QStringList());
+    EXPECT_EQ(std::distance(fs::directory_iterator(own), fs::directory_iterator()), 9);
+    EXPECT_EQ(read(own / "02-b.ST2"), twoReworked + "\r\n");
+}
+
+// Only what the index names is the set: the shipped folder may hold more.
+TEST_F(UserPaths, TheShippedSetIsWhatTheIndexNames) {
+    const fs::path shipped = root / "shipped", own = home / "own";
+    write(shipped / "01-a.ST2", board(5) + "\r\n");
+    write(shipped / "unsaved.ST2", board(6) + "\r\n");
+    write(shipped / "index.tsv", indexOf({{"01-a.ST2", "A", board(5)}}));
+    EXPECT_EQ(updatePlayerStages(q(shipped), q(own)), QStringList());
+    EXPECT_TRUE(fs::exists(own / "01-a.ST2"));
+    EXPECT_FALSE(fs::exists(own / "unsaved.ST2"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(own), fs::directory_iterator()), 2);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QRect>
 
 #include "tests/game/board_fixture.h"
+#include "platform/app_info.h"
 #include "tests/tools/run_tool.h"
 
 namespace slidora::testing {
@@ -134,6 +135,9 @@ TEST(SlidoraStage, HelpListsTheCommands) {
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("check FILE..."), std::string::npos);
     EXPECT_NE(run.out.find("play STAGE MOVES"), std::string::npos);
+    const ToolRun version = runTool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("slidora-stage ") + kVersion + "\n");
 }
 
 std::string jsonBoard(const std::vector<std::string>& rows) {

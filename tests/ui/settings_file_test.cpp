@@ -58,6 +58,8 @@ TEST(SettingsFilePath, ReplacesTheExtensionOfTheExecutableOnly) {
 TEST(SettingsFilePath, TheStageListsCacheStaysWhereTheSettingsStay) {
     QTemporaryDir portable;
     ASSERT_TRUE(portable.isValid());
+    QFile marker(portable.filePath("slidora-portable"));  // the player's word that this copy is portable
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     EXPECT_EQ(provenBestCachePathFor(portable.filePath("slidora")), portable.filePath("slidora-proven-best.tsv"));
     const QString installed = provenBestCachePathFor(QStringLiteral("/nonexistent-slidora-prefix/bin/slidora"));
     EXPECT_EQ(installed, QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath("proven-best.tsv"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -78,8 +79,19 @@ TEST(AboutBox, ShowsNameVersionAndTwoOpenableAddresses) {
     EXPECT_TRUE(about.copyright->text().startsWith(QStringLiteral("Copyright ©")));
     for (UrlLabel* link : {about.webLink, about.mailLink}) {
         EXPECT_TRUE(link->Executable());
-        EXPECT_EQ(link->fontColor(), QColor(0, 0, 255));
+        EXPECT_EQ(link->fontColor(), about.palette().color(QPalette::Link));
     }
+    // A dark theme's link colour is the links' colour.
+    const QPalette kept = QApplication::palette();
+    QPalette dark = kept;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::Link, QColor(120, 180, 255));
+    QApplication::setPalette(dark);
+    {
+        AboutBox darkAbout;
+        EXPECT_EQ(darkAbout.webLink->fontColor(), QColor(120, 180, 255));
+    }
+    QApplication::setPalette(kept);
     EXPECT_TRUE(QUrl(about.webLink->text()).isValid()) << about.webLink->text().toStdString();
     // The picture comes from the assets; without them the place stays empty.
     const QPixmap picture = about.picture->pixmap();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/stage_file.h"
+#include "platform/app_info.h"
 #include "platform/language.h"
 #include "tools/slidora_stage/commands.h"
 
@@ -43,7 +44,7 @@ constexpr Command kCommands[] = {
 };
 
 void printUsage(std::ostream& out) {
-    out << "usage: slidora-stage COMMAND ARGUMENTS...\n";
+    out << "usage: slidora-stage COMMAND ARGUMENTS...\n       slidora-stage --help | --version\n";
     for (const Command& c : kCommands) out << "  " << c.name << ' ' << c.arguments << "\n      " << c.summary << '\n';
 }
 
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
     }
     if (words[0] == "-h" || words[0] == "--help" || words[0] == "help") {
         printUsage(std::cout);
+        return 0;
+    }
+    if (words[0] == "--version") {
+        std::cout << "slidora-stage " << slidora::kVersion << '\n';
         return 0;
     }
     // The tool speaks English; render chooses again for what it draws.
