@@ -7,6 +7,7 @@
 // 0 done, 1 a stage or file the game cannot use, 2 a usage error.
 namespace slidora::tool {
 
+int runAudit(const std::vector<std::string>& args);
 int runCheck(const std::vector<std::string>& args);
 int runGenerate(const std::vector<std::string>& args);
 int runPlay(const std::vector<std::string>& args);

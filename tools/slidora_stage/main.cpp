@@ -11,6 +11,7 @@
 
 namespace {
 
+using slidora::tool::runAudit;
 using slidora::tool::runCheck;
 using slidora::tool::runGenerate;
 using slidora::tool::runPlay;
@@ -38,6 +39,11 @@ constexpr Command kCommands[] = {
      runSolve},
     {"stats", "STAGE... [--max-positions N] [--max-states N]",
      "measure stages for their difficulty (positions, dead ends, best route) as JSON lines", runStats},
+    {"audit", "STAGE... [--quick]",
+     "measure what a stage rewards as JSON lines: the best game in fewest moves, the best of half its moves and "
+     "the margin, decisions where the obvious move loses, and the elements (snowman, spring, item, lone pillar) "
+     "that change nothing when turned into floor or pillar (--quick leaves them out)",
+     runAudit},
     {"generate", "--seed N --out DIR [OPTIONS]",
      "write random candidate stages whose measures fall in a band (see generate --help)", runGenerate},
 };

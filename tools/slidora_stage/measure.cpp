@@ -39,7 +39,7 @@ public:
         }
     }
 
-    void run(StageMeasures& m) {
+    void run(StageMeasures& m, MoveGraph* graph = nullptr) {
         add(encode(start_), 0);
         for (std::size_t id = 0; id < keys_.size(); ++id) {
             for (int d = 0; d < 4; ++d) {
@@ -57,6 +57,18 @@ public:
                     to = key == keys_[id] ? kStays : add(key, depth_[id] + 1);
                 }
                 next_[id][d] = to;
+                if (graph) {
+                    if (graph->moves.size() <= id) graph->moves.resize(id + 1);
+                    MoveGraph::Move& move = graph->moves[id][d];
+                    move.tiles = s.TotalTiles;
+                    move.items = s.BottleCount + s.HasKerosene - taken_;
+                    if (to == kClears || to == kCrushes) {
+                        move.to = to == kClears ? MoveGraph::kClears : MoveGraph::kCrushes;
+                        move.score = game_.settlement().score;
+                    } else {
+                        move.to = to == kStays ? static_cast<std::int32_t>(id) : to;
+                    }
+                }
             }
         }
 
@@ -143,6 +155,7 @@ private:
             if (v == tcBottle) ++s.BottleCount;
             v = tcFloor;
         }
+        taken_ = s.BottleCount + s.HasKerosene;
         for (int cell : homes_) at(s.Board, cell) = tcFloor;
         for (std::size_t i = 2 + (items_.size() + 7) / 8; i + 1 < key.size(); i += 2)
             at(s.Board, byte(i) << 8 | byte(i + 1)) = tcSnowman;
@@ -176,6 +189,7 @@ private:
     std::vector<int> depth_;
     std::vector<std::array<std::int32_t, 4>> next_;
     bool truncated_ = false;
+    std::int32_t taken_ = 0;  // items the decoded position has taken
     std::int32_t lastDirection_ = dirWaiting;
     std::vector<bool> touched_ = std::vector<bool>(kCells, false);
 };
@@ -231,6 +245,15 @@ StageMeasures measureStage(const GameState& start, std::uint64_t maxPositions, s
     traceBest(start, m);
     m.difficulty = difficultyOf(m);
     return m;
+}
+
+MoveGraph moveGraphOf(const GameState& start, std::uint64_t maxPositions) {
+    MoveGraph graph;
+    StageMeasures m;
+    Enumeration(start, maxPositions).run(m, &graph);
+    graph.moves.resize(m.positions);
+    graph.complete = m.complete;
+    return graph;
 }
 
 std::optional<BoardArray> withoutIdlePillars(const GameState& start, const std::function<bool(int, int)>& mayChange,
