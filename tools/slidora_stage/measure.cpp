@@ -11,6 +11,7 @@
 #include "game/cells.h"
 #include "game/game.h"
 #include "game/headless.h"
+#include "tools/slidora_stage/quality.h"
 
 namespace slidora::tool {
 
@@ -213,11 +214,15 @@ void traceBest(const GameState& start, StageMeasures& m) {
             pushed |= at(before, cell) == tcSnowman && at(game.state().Board, cell) != tcSnowman;
         m.pushes += pushed;
     }
+    if (game.settlement().done) {
+        m.solved.best->totalTiles = game.settlement().tiles;
+        m.solved.best->bottles = game.settlement().bottles;
+    }
 }
 
-// The difficulty curve's number: the moves of the best game and of the quickest clear, the work of
-// the pushes and throws, how much there is to get lost in, and the shares of the positions that are
-// dead ends or one move from a crush.
+// A rougher number for a stage too big to walk whole: the moves of the best game and of the quickest
+// clear, the work of the pushes and throws, how much there is to get lost in, and the shares of the
+// positions that are dead ends or one move from a crush.
 int difficultyOf(const StageMeasures& m) {
     if (!m.fewestMoves || m.positions == 0) return 0;
     const double positions = static_cast<double>(m.positions);
@@ -242,8 +247,13 @@ StageMeasures measureStage(const GameState& start, std::uint64_t maxPositions, s
     Enumeration(start, maxPositions).run(m);
     for (int cell = 0; cell < kCells; ++cell) m.bottlesOnBoard += at(start.Board, cell) == tcBottle;
     m.solved = solveStage(start, maxStates);
+    // Of the equally good games, the one of fewest moves; the difficulty counts thinking, not length.
+    const StageQuality q = qualityOf(start, /*withElements=*/false, maxPositions);
+    if (q.complete && m.solved.best && q.best == m.solved.best->score) m.solved.best->moves = q.bestGame;
+    if (q.complete && m.solved.bestSuccess && q.bestSuccess == m.solved.bestSuccess->score)
+        m.solved.bestSuccess->moves = q.bestSuccessGame;
     traceBest(start, m);
-    m.difficulty = difficultyOf(m);
+    m.difficulty = q.complete ? q.difficulty : difficultyOf(m);
     return m;
 }
 

@@ -28,12 +28,12 @@ struct StageMeasures {
 
     // The solver's answer, and what its best game does on the way.
     SolveReport solved;
-    int bestMoves = 0;   // moves of the best game
+    int bestMoves = 0;   // moves of the best game, the fewest among the equally good
     int pushes = 0;      // snowman pushes in the best game
     int throws = 0;      // spring throws in the best game
     int bottlesOnBoard = 0;
 
-    // One number for the difficulty curve; see difficultyOf.
+    // One number for the difficulty curve: StageQuality's, which counts thinking rather than length.
     int difficulty = 0;
 };
 

@@ -50,7 +50,8 @@ struct StageQuality {
     int misleadingDecisions = 0;
     int trapMoves = 0;
     std::uint64_t positions = 0;
-    // One number for how much thinking the stage asks; see thinkingDifficulty.
+    // One number for how much thinking the stage asks: 10 a misleading decision, 3 a trap move,
+    // 4 a doubling of the positions.
     int difficulty = 0;
     std::vector<ElementPart> elements;
 
