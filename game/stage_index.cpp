@@ -63,7 +63,7 @@ std::optional<std::vector<StageIndexEntry>> parseStageIndex(std::string_view tex
         const std::vector<std::string_view> f = splitTabs(line);
         if (f.size() != kFields && f.size() != kFieldsWithNotes)
             return fail(withArguments(gameText("Files", "タブで区切った欄が %1 個必要ですが、%2 個あります"),
-                                      {std::to_string(kFields) + "/" + std::to_string(kFieldsWithNotes),
+                                      {std::to_string(f.size() < kFields ? kFields : kFieldsWithNotes),
                                        std::to_string(f.size())}));
         StageIndexEntry e;
         e.file = f[0];

@@ -83,8 +83,10 @@ TEST(Play, PrintsTheOutcomeAsOneJsonObjectAndNeverWritesTheStage) {
     std::vector<std::string> after = kStage;
     after[1][2] = '.';  // the kerosene and the bottle were taken
     after[5][3] = '.';
+    // The score counts what its result screen shows: the goal's tile and the bottle taken on the unseen
+    // rest of the slide are in the counters, not in the score (1000 - 3 = 997).
     EXPECT_EQ(run.out, "{\"result\": \"success\", \"moves_used\": 2, \"total_tiles\": 7, \"bottles\": 1, "
-                       "\"has_kerosene\": 1, \"hero\": [60, 120], \"score\": 997, \"best_score\": -1, "
+                       "\"scored_tiles\": 3, \"scored_bottles\": 0, \"has_kerosene\": 1, \"hero\": [60, 120], \"score\": 997, \"best_score\": -1, "
                        "\"new_best\": true, \"board\": " +
                            jsonBoard(after) + "}\n");
     EXPECT_EQ(readFile(path), stageFileText(kStage));
@@ -114,19 +116,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PlayOutcomes,
     ::testing::Values(
         OutcomeCase{"Playing", kStage, "", "R",
-                    "{\"result\": \"playing\", \"moves_used\": 1, \"total_tiles\": 2, \"bottles\": 0, \"has_kerosene\": 1, "
+                    "{\"result\": \"playing\", \"moves_used\": 1, \"total_tiles\": 2, \"bottles\": 0, \"scored_tiles\": null, \"scored_bottles\": null, \"has_kerosene\": 1, "
                     "\"hero\": [60, 20], \"score\": null, \"best_score\": -1, \"new_best\": false"},
         OutcomeCase{"NoMovesAtAll", kStage, "350", "",
-                    "{\"result\": \"playing\", \"moves_used\": 0, \"total_tiles\": 0, \"bottles\": 0, \"has_kerosene\": 0, "
+                    "{\"result\": \"playing\", \"moves_used\": 0, \"total_tiles\": 0, \"bottles\": 0, \"scored_tiles\": null, \"scored_bottles\": null, \"has_kerosene\": 0, "
                     "\"hero\": [20, 20], \"score\": null, \"best_score\": 350, \"new_best\": false"},
         OutcomeCase{"SuccessBelowTheBest", kStage, "1200", "RD",
-                    "{\"result\": \"success\", \"moves_used\": 2, \"total_tiles\": 7, \"bottles\": 1, \"has_kerosene\": 1, "
+                    "{\"result\": \"success\", \"moves_used\": 2, \"total_tiles\": 7, \"bottles\": 1, \"scored_tiles\": 3, \"scored_bottles\": 0, \"has_kerosene\": 1, "
                     "\"hero\": [60, 120], \"score\": 997, \"best_score\": 1200, \"new_best\": false"},
         OutcomeCase{"FailureNotBetter", {"", "#@" + std::string(15, '.') + "#"}, "", "RL",
-                    "{\"result\": \"failure\", \"moves_used\": 1, \"total_tiles\": 15, \"bottles\": 0, \"has_kerosene\": 0, "
+                    "{\"result\": \"failure\", \"moves_used\": 1, \"total_tiles\": 15, \"bottles\": 0, \"scored_tiles\": 15, \"scored_bottles\": 0, \"has_kerosene\": 0, "
                     "\"hero\": [320, 20], \"score\": -15, \"best_score\": -1, \"new_best\": false"},
         OutcomeCase{"FailureBetter", {"", "#@b" + std::string(14, '.') + "#"}, "", "R",
-                    "{\"result\": \"failure\", \"moves_used\": 1, \"total_tiles\": 15, \"bottles\": 1, \"has_kerosene\": 0, "
+                    "{\"result\": \"failure\", \"moves_used\": 1, \"total_tiles\": 15, \"bottles\": 1, \"scored_tiles\": 15, \"scored_bottles\": 1, \"has_kerosene\": 0, "
                     "\"hero\": [320, 20], \"score\": 185, \"best_score\": -1, \"new_best\": true"}),
     [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
 
@@ -347,14 +349,39 @@ TEST(StatsCommand, CountsPositionsDeadEndsCrushesAndTheBestGamesWork) {
     }
     ASSERT_EQ(lines.size(), 3u);
     const std::vector<std::map<std::string, std::string>> expected = {
-        // difficulty: 1 move + 1 fewest + log2(6) + 20 * 2 dead ends / 5 positions
+        // difficulty: 4 * log2(5 + 1) positions; the best game's one decision has no obvious move that
+        // loses and no move into a dead end (down can still come back up)
         {{"positions", "5"}, {"dead_ends", "2"}, {"crush_positions", "0"}, {"fewest_moves", "1"},
-         {"best_score", "999"}, {"complete", "true"}, {"difficulty", "13"}},
+         {"best_score", "999"}, {"complete", "true"}, {"difficulty", "10"}},
         {{"moves", "\"RD\""}, {"pushes", "1"}, {"throws", "0"}, {"positions", "3"}, {"dead_ends", "0"},
          {"best_score", "987"}},
         {{"positions", "1"}, {"crush_positions", "1"}, {"dead_ends", "0"}, {"best_score", "1000"}}};
     for (std::size_t i = 0; i < lines.size(); ++i)
         for (const auto& [name, value] : expected[i]) EXPECT_EQ(field(lines[i], name), value) << i << ' ' << name;
+}
+
+// Right takes the bottle, left comes back, down is the stove: 1000 + 200 - 11 in three moves, where one
+// move (straight down) makes 999. The pillar in the closed room below stands alone and does nothing.
+const std::vector<std::string> kDetour = {"", "#@..b..#", "#.######", "#S######", "########", "#.....#",
+                                          "#..#..#", "#.....#"};
+
+TEST(AuditCommand, MeasuresTheStarsMarginAndNamesTheElementsThatDoNothing) {
+    TempDir dir;
+    const ToolRun run = runTool({"audit", dir.write("detour.ST2", stageFileText(kDetour))});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const auto& [name, value] : std::map<std::string, std::string>{{"complete", "true"},
+                                                                        {"best", "1189"},
+                                                                        {"best_moves", "3"},
+                                                                        {"best_game", "\"RLD\""},
+                                                                        {"half_best", "999"},
+                                                                        {"margin_percent", "16"},
+                                                                        {"elements", "2"}})
+        EXPECT_EQ(field(run.out, name), value) << name;
+    EXPECT_NE(run.out.find("\"idle_elements\": [[6, 3, 9]]"), std::string::npos) << run.out;
+
+    const ToolRun quick = runTool({"audit", dir.write("detour.ST2", stageFileText(kDetour)), "--quick"});
+    EXPECT_EQ(field(quick.out, "elements"), "0");
+    EXPECT_EQ(field(quick.out, "best"), "1189");
 }
 
 TEST(StatsCommand, ABoundTooSmallSaysTheCountsAreIncomplete) {
