@@ -144,6 +144,20 @@ TEST(StageSet, FiveChaptersOfSixEachNamedInBothLanguagesWithNoDeadEndBeforeThePu
             EXPECT_FALSE(index[i].noteEn.empty()) << index[i].file;
         }
         EXPECT_EQ(index[i].noteJa.empty(), index[i].noteEn.empty()) << index[i].file << ": a note in one language only";
+        // Two lines that fit the speech box: 14 characters of Japanese, 30 of English (its width in the
+        // game's font).
+        for (const auto& [note, longest] : {std::pair{index[i].noteJa, 14}, std::pair{index[i].noteEn, 30}}) {
+            int lines = 1, characters = 0;
+            for (unsigned char c : note) {
+                if (c == '|') {
+                    ++lines;
+                    characters = 0;
+                } else if ((c & 0xc0) != 0x80) {
+                    EXPECT_LE(++characters, longest) << index[i].file << ": " << note;
+                }
+            }
+            EXPECT_LE(lines, 2) << index[i].file << ": " << note;
+        }
     }
 }
 
