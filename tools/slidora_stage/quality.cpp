@@ -15,6 +15,8 @@ constexpr std::int32_t kUnreached = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kNoEnd = std::numeric_limits<std::int64_t>::min() / 4;
 // No shipped stage comes near it; it only keeps a broken graph from looping for ever.
 constexpr int kLongestGame = 2000;
+// The layers of tile counts kept for finding the games again: 64 MB at most.
+constexpr std::size_t kMostLayerCells = std::size_t{16} << 20;
 
 bool isEnd(const MoveGraph::Move& m) { return m.to < 0; }
 
@@ -91,7 +93,7 @@ void addElementParts(const GameState& start, const StageQuality& q, std::uint64_
                 const RouteValues values = routeValuesOf(graph);
                 (into == tcFloor ? part.bestAsFloor : part.bestAsPillar) = values.overall();
                 (into == tcFloor ? part.bestSuccessAsFloor : part.bestSuccessAsPillar) = values.overall(true);
-                part.takesPart |= graph.complete && (values.overall() != q.best || values.overall(true) != q.bestSuccess);
+                part.takesPart |= graph.complete && values.complete && (values.overall() != q.best || values.overall(true) != q.bestSuccess);
             }
             parts.push_back(part);
         }
@@ -113,7 +115,8 @@ RouteValues routeValuesOf(const MoveGraph& graph) {
     layers[0][0] = 0;
     r.best.push_back(std::nullopt);
     r.bestSuccess.push_back(std::nullopt);
-    for (int k = 1; k <= kLongestGame; ++k) {
+    bool settled = false;
+    for (int k = 1; k <= kLongestGame && !settled; ++k) {
         const std::vector<std::int32_t>& now = layers.back();
         std::vector<std::int32_t> next = now;
         std::optional<std::int32_t> best = r.best.back(), bestSuccess = r.bestSuccess.back();
@@ -131,9 +134,13 @@ RouteValues routeValuesOf(const MoveGraph& graph) {
         }
         r.best.push_back(best);
         r.bestSuccess.push_back(bestSuccess);
-        if (next == now) break;
+        settled = next == now;
+        if (settled) break;
+        if ((layers.size() + 1) * n > kMostLayerCells) return RouteValues{};
         layers.push_back(std::move(next));
     }
+    if (!settled) return RouteValues{};
+    r.complete = true;
 
     // The fewest moves that make each best, and the game that makes it.
     for (bool success : {false, true}) {
@@ -176,9 +183,10 @@ bool isLonePillar(const BoardArray& board, int row, int column) {
 StageQuality qualityOf(const GameState& start, bool withElements, std::uint64_t maxPositions) {
     StageQuality q;
     const MoveGraph graph = moveGraphOf(start, maxPositions);
-    q.complete = graph.complete;
     q.positions = graph.moves.size();
     const RouteValues values = routeValuesOf(graph);
+    q.complete = graph.complete && values.complete;
+    if (!q.complete) return q;
     q.best = values.overall();
     q.bestSuccess = values.overall(true);
     q.bestMoves = values.bestMoves;

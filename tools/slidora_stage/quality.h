@@ -18,6 +18,9 @@ struct RouteValues {
     // The fewest moves that make the best score, and the best clear, and one game of each.
     int bestMoves = 0, bestSuccessMoves = 0;
     std::string bestGame, bestSuccessGame;
+    // The walk kept every layer it needed; false for a graph too big to walk move by move, whose
+    // figures above are then left empty.
+    bool complete = false;
 
     std::optional<std::int32_t> within(int moves, bool success = false) const;
     std::optional<std::int32_t> overall(bool success = false) const { return within(1 << 30, success); }
