@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRect>
 
+#include "game/stage_index.h"
 #include "tests/game/board_fixture.h"
 #include "tests/tools/run_tool.h"
 
@@ -382,6 +383,44 @@ TEST(AuditCommand, MeasuresTheStarsMarginAndNamesTheElementsThatDoNothing) {
     const ToolRun quick = runTool({"audit", dir.write("detour.ST2", stageFileText(kDetour)), "--quick"});
     EXPECT_EQ(field(quick.out, "elements"), "0");
     EXPECT_EQ(field(quick.out, "best"), "1189");
+}
+
+// The index printed anew keeps what an author wrote (comments, titles, chapter, teaching line) and
+// takes every measure from the stage itself; the solutions are its best games.
+TEST(ReindexCommand, MeasuresEveryStageAnewAndKeepsTheAuthorsWords) {
+    TempDir dir;
+    dir.write("01-detour.ST2", stageFileText(kDetour));
+    StageIndexEntry e;
+    e.file = "01-detour.ST2";
+    e.titleJa = "寄り道";
+    e.titleEn = "Detour";
+    e.board = "0000000000000000";
+    e.bestScore = e.bestSuccessScore = 5;  // stale
+    e.chapterJa = "氷";
+    e.chapterEn = "Ice";
+    e.noteJa = "一|二";
+    e.noteEn = "one|two";
+    const std::string index = dir.write("index.tsv", "# the set\r\n" + formatStageIndexLine(e) + "\r\n");
+    const ToolRun run = runTool({"reindex", index});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(run.out.starts_with("# the set\n")) << run.out;
+    const auto read = parseStageIndex(run.out);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1u);
+    const StageIndexEntry& now = read->front();
+    BoardArray board{};
+    const std::string cells = boardText(kDetour);
+    for (int cell = 0; cell < kBoardSize * kBoardSize; ++cell) board[cell / kBoardSize][cell % kBoardSize] = cells[cell] - '0';
+    EXPECT_EQ(now.board, boardKey(board));
+    EXPECT_EQ(now.bestScore, 1189);
+    EXPECT_EQ(now.bestSuccessScore, 1189);
+    EXPECT_EQ(now.moves, 3);
+    EXPECT_EQ(now.bottles, 1);
+    EXPECT_EQ(now.titleJa + now.titleEn + now.chapterJa + now.chapterEn + now.noteJa + now.noteEn, "寄り道Detour氷Ice一|二one|two");
+
+    const ToolRun best = runTool({"reindex", index, "--solutions"});
+    EXPECT_EQ(best.status, 0) << best.err;
+    EXPECT_EQ(best.out, "01-detour.ST2 RLD 1189\n");
 }
 
 TEST(StatsCommand, ABoundTooSmallSaysTheCountsAreIncomplete) {

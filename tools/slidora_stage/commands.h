@@ -11,6 +11,7 @@ int runAudit(const std::vector<std::string>& args);
 int runCheck(const std::vector<std::string>& args);
 int runGenerate(const std::vector<std::string>& args);
 int runPlay(const std::vector<std::string>& args);
+int runReindex(const std::vector<std::string>& args);
 int runRender(const std::vector<std::string>& args);
 int runSolve(const std::vector<std::string>& args);
 int runStats(const std::vector<std::string>& args);

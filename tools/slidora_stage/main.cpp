@@ -15,6 +15,7 @@ using slidora::tool::runAudit;
 using slidora::tool::runCheck;
 using slidora::tool::runGenerate;
 using slidora::tool::runPlay;
+using slidora::tool::runReindex;
 using slidora::tool::runRender;
 using slidora::tool::runSolve;
 using slidora::tool::runStats;
@@ -44,6 +45,10 @@ constexpr Command kCommands[] = {
      "the margin, decisions where the obvious move loses, and the elements (snowman, spring, item, lone pillar) "
      "that change nothing when turned into floor or pillar (--quick leaves them out)",
      runAudit},
+    {"reindex", "INDEX.tsv [--solutions]",
+     "print the index with every stage measured anew (titles, chapters and teaching lines kept), or with "
+     "--solutions the best games (fewest moves among the equally good) for solutions.txt",
+     runReindex},
     {"generate", "--seed N --out DIR [OPTIONS]",
      "write random candidate stages whose measures fall in a band (see generate --help)", runGenerate},
 };
