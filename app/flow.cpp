@@ -14,6 +14,7 @@
 #include "ui/stage_list_window.h"
 #include "view/cues.h"
 #include "view/frames.h"
+#include "view/play_notes.h"
 
 namespace slidora {
 
@@ -60,6 +61,8 @@ void MainWindow::startStage(const QString& path) {
     currentStage_ = path;
     unsavedStage_.reset();
     game_.SetProvenBest(knownProvenBest(path, *playerProvenBestCache()));  // the result screens' target
+    const auto entry = indexEntryOf(path);
+    startNotes_ = entry ? teachingNotes(*entry, installedLanguage()) : PlayNotes{};
     beginGame();
 }
 
@@ -70,6 +73,7 @@ void MainWindow::playUnsaved(const StageData& stage) {
         return;
     }
     unsavedStage_ = stage;
+    startNotes_ = {};
     currentStage_.clear();
     show();  // the game window may have been closed while the editor stayed
     raise();
@@ -122,6 +126,10 @@ void MainWindow::onRefresh() {
         // "GAME START!" goes with the first play frame.
         if (composeRestFrame(*canvas_, game_.state())) canvas_->present();
         waitForDirection();
+        if (phase_ == Phase::Waiting && !showing_ && !startNotes_.empty()) {
+            notes_ = startNotes_;
+            showNotes();
+        }
         if (phase_ == Phase::Waiting) slideEnded();  // the advice on the start position
         return;
     case Phase::Sliding:

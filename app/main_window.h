@@ -204,6 +204,7 @@ private:
 
     PlayHistory history_;
     PlayNotes notes_;
+    PlayNotes startNotes_;  // the rule the current stage brings, said as each game on it starts
     Advisor* advisor_ = nullptr;
     std::optional<Hint> readyHint_;  // the hint for the position on screen, once worked out
     bool hintWanted_ = false;        // the player asked for it: it shows as soon as it is there

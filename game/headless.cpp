@@ -33,6 +33,8 @@ std::optional<PlayReport> playMoves(const std::string& stagePath, std::string_vi
     if (report.result != PlayResult::Playing && game.settlement().done) {
         report.score = game.settlement().score;
         report.newBest = game.settlement().better;
+        report.scoredTiles = game.settlement().tiles;
+        report.scoredBottles = game.settlement().bottles;
     }
     if (!game.settlement().writeError.empty()) report.errors.push_back(game.settlement().writeError);
     report.state = s;

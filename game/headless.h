@@ -19,6 +19,9 @@ struct PlayReport {
     std::optional<std::int32_t> score;   // the settled score; none while playing
     std::int32_t loadedBestScore = -1;   // BestScore as the stage file gave it
     bool newBest = false;                // the settlement rewrites (or would rewrite) the stage file
+    // The tiles and bottles the result screen shows and the score counts: a clear counts neither the
+    // goal's tile nor the unseen rest of its slide, which state.TotalTiles does count.
+    std::optional<std::int32_t> scoredTiles, scoredBottles;
     GameState state;                     // the state after the last move
     std::vector<std::string> errors;     // what the game reported on the way (a failed stage write)
 };

@@ -9,6 +9,9 @@ namespace slidora {
 namespace {
 
 constexpr std::size_t kFields = 16;
+// The measures' lines may go on with the chapter and the stage's teaching line, in both languages;
+// an index written before them still reads.
+constexpr std::size_t kFieldsWithNotes = kFields + 4;
 
 std::vector<std::string_view> splitTabs(std::string_view line) {
     std::vector<std::string_view> fields;
@@ -58,9 +61,10 @@ std::optional<std::vector<StageIndexEntry>> parseStageIndex(std::string_view tex
             return std::nullopt;
         };
         const std::vector<std::string_view> f = splitTabs(line);
-        if (f.size() != kFields)
+        if (f.size() != kFields && f.size() != kFieldsWithNotes)
             return fail(withArguments(gameText("Files", "タブで区切った欄が %1 個必要ですが、%2 個あります"),
-                                      {std::to_string(kFields), std::to_string(f.size())}));
+                                      {std::to_string(f.size() < kFields ? kFields : kFieldsWithNotes),
+                                       std::to_string(f.size())}));
         StageIndexEntry e;
         e.file = f[0];
         e.titleJa = f[1];
@@ -73,6 +77,12 @@ std::optional<std::vector<StageIndexEntry>> parseStageIndex(std::string_view tex
             !number(f[10], &e.throws) || !number(f[11], &e.fewestMoves) || !number(f[12], &e.positions) ||
             !number(f[13], &e.deadEnds) || !number(f[14], &e.crushSpots) || !number(f[15], &e.difficulty))
             return fail(gameText("Files", "測定値は整数で書いてください"));
+        if (f.size() == kFieldsWithNotes) {
+            e.chapterJa = f[16];
+            e.chapterEn = f[17];
+            e.noteJa = f[18];
+            e.noteEn = f[19];
+        }
         entries.push_back(std::move(e));
     }
     return entries;
@@ -84,6 +94,8 @@ std::string formatStageIndexLine(const StageIndexEntry& e) {
     const auto add = [&line](auto v) { line += '\t' + std::to_string(v); };
     add(e.bestScore), add(e.bestSuccessScore), add(e.moves), add(e.tiles), add(e.bottles), add(e.pushes);
     add(e.throws), add(e.fewestMoves), add(e.positions), add(e.deadEnds), add(e.crushSpots), add(e.difficulty);
+    if (!e.chapterJa.empty() || !e.chapterEn.empty() || !e.noteJa.empty() || !e.noteEn.empty())
+        line += '\t' + e.chapterJa + '\t' + e.chapterEn + '\t' + e.noteJa + '\t' + e.noteEn;
     return line;
 }
 

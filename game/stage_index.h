@@ -28,10 +28,14 @@ struct StageIndexEntry {
     int moves = 0, tiles = 0, bottles = 0, pushes = 0, throws = 0, fewestMoves = 0;
     std::uint64_t positions = 0, deadEnds = 0, crushSpots = 0;
     int difficulty = 0;
+    // The chapter the stage belongs to, and the rule it brings, said in the speech box as a game on it
+    // starts (empty for a stage that brings none).
+    std::string chapterJa, chapterEn;
+    std::string noteJa, noteEn;
 };
 
 // The index file: UTF-8 text, one stage per line, fields separated by tabs in the order of
-// StageIndexEntry; lines starting with '#' and empty lines are skipped. nullopt with the line
+// StageIndexEntry (the last four may be left out together: an older index); lines starting with '#' and empty lines are skipped. nullopt with the line
 // and the reason for a line that does not read.
 std::optional<std::vector<StageIndexEntry>> parseStageIndex(std::string_view text, std::string* error = nullptr);
 

@@ -69,6 +69,24 @@ QString stageFileFilter() {
     return QCoreApplication::translate("Files", "Slidoraステージ定義ファイル2 (*.[Ss][Tt]2)");
 }
 
+std::optional<StageIndexEntry> indexEntryOf(const QString& stagePath) {
+    const QFileInfo info(stagePath);
+    QString ignored;
+    const auto bytes = readSmallFile(info.dir().filePath(kIndexName), &ignored);
+    if (!bytes) return std::nullopt;
+    const auto index = parseStageIndex(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+    if (!index) return std::nullopt;
+    const std::string name = info.fileName().toStdString();
+    for (const StageIndexEntry& entry : *index) {
+        if (entry.file != name) continue;
+        std::string error;
+        const auto stage = readStageFile(stagePath.toStdString(), &error);
+        if (stage && boardKey(stage->cells) == entry.board) return entry;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 std::vector<StageRow> scanStageFolder(const QString& folder, QString* indexError) {
     const QDir dir(folder);
     std::vector<StageRow> rows;
@@ -93,6 +111,8 @@ std::vector<StageRow> scanStageFolder(const QString& folder, QString* indexError
         row.inIndex = true;
         row.titleJa = QString::fromStdString(entry.titleJa);
         row.titleEn = QString::fromStdString(entry.titleEn);
+        row.chapterJa = QString::fromStdString(entry.chapterJa);
+        row.chapterEn = QString::fromStdString(entry.chapterEn);
         // The index measured one board; an edited stage is a new one.
         if (row.readable && row.key == entry.board) {
             row.proven = entry.bestScore;

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include "game/stage_index.h"
 #include "game/tiles.h"
 
 namespace slidora {
@@ -22,6 +23,7 @@ struct StageRow {
     QString file;      // its name in the folder
     QString titleJa;   // from the index; the file name without ".ST2" for the player's own stages
     QString titleEn;   // from the index; empty for the player's own stages
+    QString chapterJa, chapterEn;  // from the index, where it groups its stages in chapters
     bool inIndex = false;
     bool readable = false;
     QString error;     // why the file could not be read as a stage
@@ -47,6 +49,10 @@ constexpr std::int64_t kMaxIndexBytes = 1 << 20;
 // listed too, unreadable. Index stages whose board is no longer the one the index measured get no
 // proven best here. indexError says why the index could not be used, if it could not.
 std::vector<StageRow> scanStageFolder(const QString& folder, QString* indexError = nullptr);
+
+// The index line of a stage file, from the index beside it, when the index lists it and measured
+// the board the file holds now.
+std::optional<StageIndexEntry> indexEntryOf(const QString& stagePath);
 
 // The file dialogs' filter for stage files, .ST2 in any letter case.
 QString stageFileFilter();

@@ -156,6 +156,14 @@ QString StageListModel::markOf(const StageRow& row) {
     return {};
 }
 
+namespace {
+
+QString withChapter(const QString& chapter, const QString& text) {
+    return chapter.isEmpty() ? text : chapter + QStringLiteral(" · ") + text;
+}
+
+}  // namespace
+
 QStringList StageListModel::marks() { return {tr("★"), tr("クリア"), tr("読めません")}; }
 
 QFont StageListModel::starFont() {
@@ -179,9 +187,12 @@ QVariant StageListModel::data(const QModelIndex& index, int role) const {
         case MarkColumn: return markOf(row);
         case StageColumn:
             // Japanese shows both titles; English shows its own and the file, as there is room for two lines.
+            // A chapter of the index leads the second line.
             if (installedLanguage() == Language::English)
-                return QStringLiteral("%1. %2\n%3").arg(index.row() + 1).arg(row.inIndex ? row.titleEn : row.titleJa, row.file);
-            return QStringLiteral("%1. %2\n%3").arg(index.row() + 1).arg(row.titleJa, row.inIndex ? row.titleEn : row.file);
+                return QStringLiteral("%1. %2\n%3").arg(index.row() + 1).arg(row.inIndex ? row.titleEn : row.titleJa,
+                                                                            withChapter(row.chapterEn, row.file));
+            return QStringLiteral("%1. %2\n%3").arg(index.row() + 1).arg(row.titleJa,
+                                                                        withChapter(row.chapterJa, row.inIndex ? row.titleEn : row.file));
         case PlayerBestColumn: return row.readable && row.playerBest != -1 ? QString::number(row.playerBest) : kNever;
         case ProvenBestColumn:
             // Settled without a score (no stage, or no game on it can end) is told apart from "?", still open.

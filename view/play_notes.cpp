@@ -42,4 +42,16 @@ PlayNotes stoveOutOfReachNotes(bool atStart) {
     return {dirWaiting, {gameText("Screen", "もうストーブに届かない…"), gameText("Screen", "Ctrl+Zで戻すかReTryを")}};
 }
 
+PlayNotes teachingNotes(const StageIndexEntry& stage, Language language) {
+    const std::string& note = language == Language::English ? stage.noteEn : stage.noteJa;
+    PlayNotes notes;
+    std::size_t start = 0;
+    while (start < note.size() && notes.lines.size() < 2) {
+        const std::size_t bar = note.find('|', start);
+        notes.lines.push_back(note.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        start = bar == std::string::npos ? note.size() : bar + 1;
+    }
+    return notes;
+}
+
 }  // namespace slidora

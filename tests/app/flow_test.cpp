@@ -19,6 +19,7 @@
 #include <iterator>
 
 #include "app/main_window.h"
+#include "game/stage_index.h"
 #include "platform/back_surface.h"
 #include "platform/language.h"
 #include "tests/app/driven_window.h"
@@ -495,6 +496,36 @@ TEST_F(FlowTest, UndoRestoresTheScreenAndRedoTheSlide) {
     EXPECT_EQ(window->state(), after);
     shortcut(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);  // nothing left to redo
     EXPECT_EQ(window->state(), after);
+}
+
+// A stage of the index that brings a rule says it as each game on it starts, until the first slide;
+// an edited board is another stage and says nothing.
+TEST_F(FlowTest, AStageOfTheIndexSaysItsRuleAsTheGameStarts) {
+    const std::string text = helpStage();
+    BoardArray board{};
+    for (int cell = 0; cell < kBoardSize * kBoardSize; ++cell) board[cell / kBoardSize][cell % kBoardSize] = text[cell] - '0';
+    StageIndexEntry entry;
+    entry.file = "help.ST2";
+    entry.titleJa = entry.titleEn = "help";
+    entry.board = boardKey(board);
+    entry.noteJa = "一行目|二行目";
+    entry.noteEn = "first|second";
+    write("index.tsv", formatStageIndexLine(entry) + "\n");
+    const std::string path = write("help.ST2", text);
+    const std::vector<std::string> said =
+        installedLanguage() == Language::English ? std::vector<std::string>{"first", "second"}
+                                                 : std::vector<std::string>{"一行目", "二行目"};
+    start(path);
+    EXPECT_EQ(window->notes().lines, said);
+    move(Qt::Key_Right);
+    EXPECT_TRUE(window->notes().empty());
+    window->retry();  // the same stage, the same line
+    refresh->untilStill();
+    EXPECT_EQ(window->notes().lines, said);
+
+    write("help.ST2", stage({{1, 3, '7'}, {4, 4, '2'}}));
+    start(path);
+    EXPECT_TRUE(window->notes().empty());
 }
 
 TEST_F(FlowTest, AHintShowsTheBestSlideAndTheResultSaysSo) {

@@ -13,9 +13,11 @@
 #include "game/game.h"
 #include "game/headless.h"
 #include "game/stage_index.h"
+#include "game/tiles.h"
 #include "tests/game/board_fixture.h"
 #include "tests/tools/run_tool.h"
 #include "tools/slidora_stage/measure.h"
+#include "tools/slidora_stage/quality.h"
 
 namespace slidora::testing {
 namespace {
@@ -23,6 +25,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kFirstWithoutDeadEnds = 10;  // the opening stages: nothing the player cannot undo
+constexpr std::size_t kChapterSize = 6;
+// The chapters that teach the crush and the push come first: no dead end before the undo and the
+// crush are known.
+constexpr std::size_t kChaptersWithoutDeadEnds = 2;
+constexpr double kLeastStarMargin = 0.05;  // the best game beats the best of half its moves by this share
+constexpr int kLongestBestGame = 35;
 constexpr double kLargestFall = 0.7;                // a stage is at least this share of the one before
 
 // "NN-short-name.ST2": two digits, then words of small letters and digits joined by single dashes.
@@ -113,6 +121,60 @@ TEST(StageSet, TheOpeningStagesHaveNoDeadEnds) {
     const auto index = shippedIndex();
     for (std::size_t i = 0; i < kFirstWithoutDeadEnds && i < index.size(); ++i)
         EXPECT_EQ(index[i].deadEnds, 0u) << index[i].file;
+}
+
+TEST(StageSet, FiveChaptersOfSixEachNamedInBothLanguagesWithNoDeadEndBeforeThePushIsLearnt) {
+    const auto index = shippedIndex();
+    ASSERT_EQ(index.size(), 5 * kChapterSize);
+    for (std::size_t i = 0; i < index.size(); ++i) {
+        const StageIndexEntry& first = index[i - i % kChapterSize];
+        EXPECT_FALSE(index[i].chapterJa.empty()) << index[i].file;
+        EXPECT_FALSE(index[i].chapterEn.empty()) << index[i].file;
+        EXPECT_EQ(index[i].chapterJa, first.chapterJa) << index[i].file;
+        EXPECT_EQ(index[i].chapterEn, first.chapterEn) << index[i].file;
+        if (i % kChapterSize == 0 && i > 0) {
+            EXPECT_NE(index[i].chapterEn, index[i - 1].chapterEn) << index[i].file;
+        }
+        if (i < kChaptersWithoutDeadEnds * kChapterSize) {
+            EXPECT_EQ(index[i].deadEnds, 0u) << index[i].file;
+        }
+        // Each chapter opens by saying its rule.
+        if (i % kChapterSize == 0) {
+            EXPECT_FALSE(index[i].noteJa.empty()) << index[i].file;
+            EXPECT_FALSE(index[i].noteEn.empty()) << index[i].file;
+        }
+        EXPECT_EQ(index[i].noteJa.empty(), index[i].noteEn.empty()) << index[i].file << ": a note in one language only";
+        // Two lines that fit the speech box: 14 characters of Japanese, 30 of English (its width in the
+        // game's font).
+        for (const auto& [note, longest] : {std::pair{index[i].noteJa, 14}, std::pair{index[i].noteEn, 30}}) {
+            int lines = 1, characters = 0;
+            for (unsigned char c : note) {
+                if (c == '|') {
+                    ++lines;
+                    characters = 0;
+                } else if ((c & 0xc0) != 0x80) {
+                    EXPECT_LE(++characters, longest) << index[i].file << ": " << note;
+                }
+            }
+            EXPECT_LE(lines, 2) << index[i].file << ": " << note;
+        }
+    }
+}
+
+// Snowmen and springs appear only from the chapter that teaches them on, and that chapter's first
+// stage is where the player meets them.
+TEST(StageSet, ARuleIsMetFirstWhereItsChapterTeachesIt) {
+    const auto index = shippedIndex();
+    const auto firstWith = [&](std::int32_t tile) {
+        for (std::size_t i = 0; i < index.size(); ++i)
+            for (const auto& row : boardOf(index[i].file))
+                if (std::count(row.begin(), row.end(), tile)) return i;
+        return index.size();
+    };
+    EXPECT_EQ(firstWith(tcSnowman), kChapterSize);
+    EXPECT_EQ(firstWith(tcSpring), 2 * kChapterSize);
+    EXPECT_LT(firstWith(tcBottle), kChapterSize);
+    EXPECT_LT(firstWith(tcKerosene), kChapterSize);
 }
 
 TEST(StageSet, DifficultyNeverFallsSharplyAndRisesOverTheSet) {
@@ -208,6 +270,28 @@ TEST_P(ShippedStage, IsProvenAndMeasuresAsTheIndexSays) {
     EXPECT_EQ(m->deadEnds, e.deadEnds);
     EXPECT_EQ(m->crushPositions, e.crushSpots);
     EXPECT_EQ(m->difficulty, e.difficulty);
+}
+
+// What the star rewards: a short best game that clearly beats every game of half its length, and no
+// snowman, spring, item or lone pillar that could be floor or pillar without changing the best score
+// or the best clear.
+TEST_P(ShippedStage, RewardsInsightAndUsesEveryElement) {
+    const StageIndexEntry& e = GetParam();
+    Game game;
+    game.stageWrites = false;
+    std::string error;
+    ASSERT_TRUE(game.LoadStage(stagePath(e.file), &error)) << error;
+    const tool::StageQuality q = tool::qualityOf(game.state());
+    ASSERT_TRUE(q.complete);
+    ASSERT_TRUE(q.best);
+    EXPECT_EQ(*q.best, e.bestScore);
+    EXPECT_EQ(q.bestMoves, e.moves);
+    EXPECT_LE(q.bestMoves, kLongestBestGame);
+    EXPECT_GE(q.margin, kLeastStarMargin) << "best " << *q.best << " in " << q.bestMoves << " moves, half as long "
+                                          << (q.halfBest ? std::to_string(*q.halfBest) : "none");
+    for (const tool::ElementPart& part : q.elements)
+        EXPECT_TRUE(part.takesPart) << "tile " << part.tile << " at " << part.row << "," << part.column
+                                    << " changes nothing as floor or pillar";
 }
 
 TEST_P(ShippedStage, ItsSolutionsReplayToTheirScoresAndLeaveTheFileAlone) {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRect>
 
+#include "game/stage_index.h"
 #include "tests/game/board_fixture.h"
 #include "platform/app_info.h"
 #include "tests/tools/run_tool.h"
@@ -160,8 +161,10 @@ TEST(Play, PrintsTheOutcomeAsOneJsonObjectAndNeverWritesTheStage) {
     std::vector<std::string> after = kStage;
     after[1][2] = '.';  // the kerosene and the bottle were taken
     after[5][3] = '.';
+    // The score counts what its result screen shows: the goal's tile and the bottle taken on the unseen
+    // rest of the slide are in the counters, not in the score (1000 - 3 = 997).
     EXPECT_EQ(run.out, "{\"result\": \"success\", \"moves_used\": 2, \"total_tiles\": 7, \"bottles\": 1, "
-                       "\"has_kerosene\": 1, \"hero\": [60, 120], \"score\": 997, \"best_score\": -1, "
+                       "\"scored_tiles\": 3, \"scored_bottles\": 0, \"has_kerosene\": 1, \"hero\": [60, 120], \"score\": 997, \"best_score\": -1, "
                        "\"new_best\": true, \"board\": " +
                            jsonBoard(after) + "}\n");
     EXPECT_EQ(readFile(path), stageFileText(kStage));
@@ -191,19 +194,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PlayOutcomes,
     ::testing::Values(
         OutcomeCase{"Playing", kStage, "", "R",
-                    "{\"result\": \"playing\", \"moves_used\": 1, \"total_tiles\": 2, \"bottles\": 0, \"has_kerosene\": 1, "
+                    "{\"result\": \"playing\", \"moves_used\": 1, \"total_tiles\": 2, \"bottles\": 0, \"scored_tiles\": null, \"scored_bottles\": null, \"has_kerosene\": 1, "
                     "\"hero\": [60, 20], \"score\": null, \"best_score\": -1, \"new_best\": false"},
         OutcomeCase{"NoMovesAtAll", kStage, "350", "",
-                    "{\"result\": \"playing\", \"moves_used\": 0, \"total_tiles\": 0, \"bottles\": 0, \"has_kerosene\": 0, "
+                    "{\"result\": \"playing\", \"moves_used\": 0, \"total_tiles\": 0, \"bottles\": 0, \"scored_tiles\": null, \"scored_bottles\": null, \"has_kerosene\": 0, "
                     "\"hero\": [20, 20], \"score\": null, \"best_score\": 350, \"new_best\": false"},
         OutcomeCase{"SuccessBelowTheBest", kStage, "1200", "RD",
-                    "{\"result\": \"success\", \"moves_used\": 2, \"total_tiles\": 7, \"bottles\": 1, \"has_kerosene\": 1, "
+                    "{\"result\": \"success\", \"moves_used\": 2, \"total_tiles\": 7, \"bottles\": 1, \"scored_tiles\": 3, \"scored_bottles\": 0, \"has_kerosene\": 1, "
                     "\"hero\": [60, 120], \"score\": 997, \"best_score\": 1200, \"new_best\": false"},
         OutcomeCase{"FailureNotBetter", {"", "#@" + std::string(15, '.') + "#"}, "", "RL",
-                    "{\"result\": \"failure\", \"moves_used\": 1, \"total_tiles\": 15, \"bottles\": 0, \"has_kerosene\": 0, "
+                    "{\"result\": \"failure\", \"moves_used\": 1, \"total_tiles\": 15, \"bottles\": 0, \"scored_tiles\": 15, \"scored_bottles\": 0, \"has_kerosene\": 0, "
                     "\"hero\": [320, 20], \"score\": -15, \"best_score\": -1, \"new_best\": false"},
         OutcomeCase{"FailureBetter", {"", "#@b" + std::string(14, '.') + "#"}, "", "R",
-                    "{\"result\": \"failure\", \"moves_used\": 1, \"total_tiles\": 15, \"bottles\": 1, \"has_kerosene\": 0, "
+                    "{\"result\": \"failure\", \"moves_used\": 1, \"total_tiles\": 15, \"bottles\": 1, \"scored_tiles\": 15, \"scored_bottles\": 1, \"has_kerosene\": 0, "
                     "\"hero\": [320, 20], \"score\": 185, \"best_score\": -1, \"new_best\": true"}),
     [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
 
@@ -479,14 +482,77 @@ TEST(StatsCommand, CountsPositionsDeadEndsCrushesAndTheBestGamesWork) {
     }
     ASSERT_EQ(lines.size(), 3u);
     const std::vector<std::map<std::string, std::string>> expected = {
-        // difficulty: 1 move + 1 fewest + log2(6) + 20 * 2 dead ends / 5 positions
+        // difficulty: 4 * log2(5 + 1) positions; the best game's one decision has no obvious move that
+        // loses and no move into a dead end (down can still come back up)
         {{"positions", "5"}, {"dead_ends", "2"}, {"crush_positions", "0"}, {"fewest_moves", "1"},
-         {"best_score", "999"}, {"complete", "true"}, {"difficulty", "13"}},
+         {"best_score", "999"}, {"complete", "true"}, {"difficulty", "10"}},
         {{"moves", "\"RD\""}, {"pushes", "1"}, {"throws", "0"}, {"positions", "3"}, {"dead_ends", "0"},
          {"best_score", "987"}},
         {{"positions", "1"}, {"crush_positions", "1"}, {"dead_ends", "0"}, {"best_score", "1000"}}};
     for (std::size_t i = 0; i < lines.size(); ++i)
         for (const auto& [name, value] : expected[i]) EXPECT_EQ(field(lines[i], name), value) << i << ' ' << name;
+}
+
+// Right takes the bottle, left comes back, down is the stove: 1000 + 200 - 11 in three moves, where one
+// move (straight down) makes 999. The pillar in the closed room below stands alone and does nothing.
+const std::vector<std::string> kDetour = {"", "#@..b..#", "#.######", "#S######", "########", "#.....#",
+                                          "#..#..#", "#.....#"};
+
+TEST(AuditCommand, MeasuresTheStarsMarginAndNamesTheElementsThatDoNothing) {
+    TempDir dir;
+    const ToolRun run = runTool({"audit", dir.write("detour.ST2", stageFileText(kDetour))});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const auto& [name, value] : std::map<std::string, std::string>{{"complete", "true"},
+                                                                        {"best", "1189"},
+                                                                        {"best_moves", "3"},
+                                                                        {"best_game", "\"RLD\""},
+                                                                        {"half_best", "999"},
+                                                                        {"margin_percent", "16"},
+                                                                        {"elements", "2"}})
+        EXPECT_EQ(field(run.out, name), value) << name;
+    EXPECT_NE(run.out.find("\"idle_elements\": [[6, 3, 9]]"), std::string::npos) << run.out;
+
+    const ToolRun quick = runTool({"audit", dir.write("detour.ST2", stageFileText(kDetour)), "--quick"});
+    EXPECT_EQ(field(quick.out, "elements"), "0");
+    EXPECT_EQ(field(quick.out, "best"), "1189");
+}
+
+// The index printed anew keeps what an author wrote (comments, titles, chapter, teaching line) and
+// takes every measure from the stage itself; the solutions are its best games.
+TEST(ReindexCommand, MeasuresEveryStageAnewAndKeepsTheAuthorsWords) {
+    TempDir dir;
+    dir.write("01-detour.ST2", stageFileText(kDetour));
+    StageIndexEntry e;
+    e.file = "01-detour.ST2";
+    e.titleJa = "寄り道";
+    e.titleEn = "Detour";
+    e.board = "0000000000000000";
+    e.bestScore = e.bestSuccessScore = 5;  // stale
+    e.chapterJa = "氷";
+    e.chapterEn = "Ice";
+    e.noteJa = "一|二";
+    e.noteEn = "one|two";
+    const std::string index = dir.write("index.tsv", "# the set\r\n" + formatStageIndexLine(e) + "\r\n");
+    const ToolRun run = runTool({"reindex", index});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(run.out.starts_with("# the set\n")) << run.out;
+    const auto read = parseStageIndex(run.out);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1u);
+    const StageIndexEntry& now = read->front();
+    BoardArray board{};
+    const std::string cells = boardText(kDetour);
+    for (int cell = 0; cell < kBoardSize * kBoardSize; ++cell) board[cell / kBoardSize][cell % kBoardSize] = cells[cell] - '0';
+    EXPECT_EQ(now.board, boardKey(board));
+    EXPECT_EQ(now.bestScore, 1189);
+    EXPECT_EQ(now.bestSuccessScore, 1189);
+    EXPECT_EQ(now.moves, 3);
+    EXPECT_EQ(now.bottles, 1);
+    EXPECT_EQ(now.titleJa + now.titleEn + now.chapterJa + now.chapterEn + now.noteJa + now.noteEn, "寄り道Detour氷Ice一|二one|two");
+
+    const ToolRun best = runTool({"reindex", index, "--solutions"});
+    EXPECT_EQ(best.status, 0) << best.err;
+    EXPECT_EQ(best.out, "01-detour.ST2 RLD 1189\n");
 }
 
 TEST(StatsCommand, ABoundTooSmallSaysTheCountsAreIncomplete) {

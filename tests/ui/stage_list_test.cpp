@@ -78,6 +78,36 @@ struct Folder {
     }
 };
 
+// An index that groups its stages in chapters names the chapter on each stage's second line, and its
+// teaching line reaches the game only for the board it measured.
+TEST(StageListModel, ShowsTheChapterAndFindsTheTeachingLineOfTheBoardTheIndexMeasured) {
+    Folder f;
+    StageIndexEntry e;
+    e.file = "01-a.ST2";
+    e.titleJa = "一番";
+    e.titleEn = "First";
+    e.board = boardKey(boardOf(kEasy));
+    e.bestScore = e.bestSuccessScore = 997;
+    e.chapterJa = "氷";
+    e.chapterEn = "Ice";
+    e.noteJa = "滑ろう";
+    e.noteEn = "Slide";
+    f.write("index.tsv", formatStageIndexLine(e) + "\n");
+    f.write("01-a.ST2", stageFileText(kEasy));
+    StageListModel m(f.folder(), f.cache);
+    EXPECT_EQ(f.cell(m, 0, StageListModel::StageColumn).toStdString(), "1. 一番\n氷 · First");
+    installLanguage(Language::English);
+    EXPECT_EQ(f.cell(m, 0, StageListModel::StageColumn).toStdString(), "1. First\nIce · 01-a.ST2");
+    installLanguage(Language::Japanese);
+
+    const auto entry = indexEntryOf(f.path("01-a.ST2"));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->noteEn, "Slide");
+    f.write("01-a.ST2", stageFileText(kBottle));  // edited: another stage
+    EXPECT_FALSE(indexEntryOf(f.path("01-a.ST2")));
+    EXPECT_FALSE(indexEntryOf(f.path("02-none.ST2")));
+}
+
 TEST(StageListModel, ListsTheIndexInOrderThenOtherFilesByNameAndUnreadableOnesToo) {
     Folder f;
     f.write("index.tsv", "# the set\n" + indexLine("02-b.ST2", "二番", kBottle, 1197) + indexLine("01-a.ST2", "一番", kEasy, 997) +

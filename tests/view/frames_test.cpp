@@ -6,6 +6,7 @@
 
 #include "tests/view/view_fixture.h"
 #include "view/frames.h"
+#include "view/play_notes.h"
 
 namespace slidora::test {
 namespace {
@@ -190,6 +191,24 @@ TEST_F(FrameTest, TitleKeepsTheFontStyle) {
     surface.readyValue = false;
     EXPECT_FALSE(drawTitle(surface, "3"));
     EXPECT_TRUE(surface.ops.empty());
+}
+
+}  // namespace
+}  // namespace slidora::test
+
+namespace slidora::test {
+namespace {
+
+TEST(TeachingNotes, SayTheStagesRuleInTheLanguageInTwoLinesAtMost) {
+    StageIndexEntry stage;
+    stage.noteJa = "一行目|二行目";
+    stage.noteEn = "first|second|third";
+    EXPECT_EQ(teachingNotes(stage, Language::Japanese).lines, (std::vector<std::string>{"一行目", "二行目"}));
+    EXPECT_EQ(teachingNotes(stage, Language::English).lines, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(teachingNotes(stage, Language::English).hintDirection, dirWaiting);
+    stage.noteEn = "one line";
+    EXPECT_EQ(teachingNotes(stage, Language::English).lines, (std::vector<std::string>{"one line"}));
+    EXPECT_TRUE(teachingNotes(StageIndexEntry{}, Language::Japanese).empty());
 }
 
 }  // namespace

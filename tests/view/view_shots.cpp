@@ -1,5 +1,5 @@
 // Writes the screens as the game composes them, for a person to look at:
-//   view_shots FOLDER   ->  title.png play.png slide_step.png flight.png success.png failure.png
+//   view_shots FOLDER   ->  title.png play.png teaching_ja.png teaching_en.png slide_step.png flight.png success.png failure.png
 #include <iostream>
 
 #include <QGuiApplication>
@@ -8,6 +8,7 @@
 #include "game/state.h"
 #include "platform/back_surface.h"
 #include "view/frames.h"
+#include "view/play_notes.h"
 
 using namespace slidora;
 
@@ -65,6 +66,15 @@ int main(int argc, char** argv) {
 
     composeRestFrame(surface, s);
     save("play.png");
+
+    // The longest teaching lines of the shipped index, in the speech box as a game starts.
+    StageIndexEntry teaching;
+    teaching.noteJa = "つぶれても湯たんぽは点になる|クリアより高いことも";
+    teaching.noteEn = "A crush still scores bottles:|it can beat a clear";
+    composeNotedRestFrame(surface, s, teachingNotes(teaching, Language::Japanese));
+    save("teaching_ja.png");
+    composeNotedRestFrame(surface, s, teachingNotes(teaching, Language::English));
+    save("teaching_en.png");
 
     s.HasKerosene = s.KeroseneJustTaken = 1;
     s.Direction = dirRight;

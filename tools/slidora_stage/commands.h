@@ -7,9 +7,11 @@
 // 0 done, 1 a stage or file the game cannot use, 2 a usage error.
 namespace slidora::tool {
 
+int runAudit(const std::vector<std::string>& args);
 int runCheck(const std::vector<std::string>& args);
 int runGenerate(const std::vector<std::string>& args);
 int runPlay(const std::vector<std::string>& args);
+int runReindex(const std::vector<std::string>& args);
 int runRender(const std::vector<std::string>& args);
 int runSolve(const std::vector<std::string>& args);
 int runStats(const std::vector<std::string>& args);

@@ -12,9 +12,11 @@
 
 namespace {
 
+using slidora::tool::runAudit;
 using slidora::tool::runCheck;
 using slidora::tool::runGenerate;
 using slidora::tool::runPlay;
+using slidora::tool::runReindex;
 using slidora::tool::runRender;
 using slidora::tool::runSolve;
 using slidora::tool::runStats;
@@ -39,6 +41,15 @@ constexpr Command kCommands[] = {
      runSolve},
     {"stats", "STAGE... [--max-positions N] [--max-states N]",
      "measure stages for their difficulty (positions, dead ends, best route) as JSON lines", runStats},
+    {"audit", "STAGE... [--quick]",
+     "measure what a stage rewards as JSON lines: the best game in fewest moves, the best of half its moves and "
+     "the margin, decisions where the obvious move loses, and the elements (snowman, spring, item, lone pillar) "
+     "that change nothing when turned into floor or pillar (--quick leaves them out)",
+     runAudit},
+    {"reindex", "INDEX.tsv [--solutions]",
+     "print the index with every stage measured anew (titles, chapters and teaching lines kept), or with "
+     "--solutions the best games (fewest moves among the equally good) for solutions.txt",
+     runReindex},
     {"generate", "--seed N --out DIR [OPTIONS]",
      "write random candidate stages whose measures fall in a band (see generate --help)", runGenerate},
 };

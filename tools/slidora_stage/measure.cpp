@@ -11,6 +11,7 @@
 #include "game/cells.h"
 #include "game/game.h"
 #include "game/headless.h"
+#include "tools/slidora_stage/quality.h"
 
 namespace slidora::tool {
 
@@ -38,7 +39,7 @@ public:
         }
     }
 
-    void run(StageMeasures& m) {
+    void run(StageMeasures& m, MoveGraph* graph = nullptr) {
         add(encode(start_), 0);
         for (std::size_t id = 0; id < keys_.size(); ++id) {
             for (int d = 0; d < 4; ++d) {
@@ -56,6 +57,18 @@ public:
                     to = key == keys_[id] ? kStays : add(key, depth_[id] + 1);
                 }
                 next_[id][d] = to;
+                if (graph) {
+                    if (graph->moves.size() <= id) graph->moves.resize(id + 1);
+                    MoveGraph::Move& move = graph->moves[id][d];
+                    move.tiles = s.TotalTiles;
+                    move.items = s.BottleCount + s.HasKerosene - taken_;
+                    if (to == kClears || to == kCrushes) {
+                        move.to = to == kClears ? MoveGraph::kClears : MoveGraph::kCrushes;
+                        move.score = game_.settlement().score;
+                    } else {
+                        move.to = to == kStays ? static_cast<std::int32_t>(id) : to;
+                    }
+                }
             }
         }
 
@@ -142,6 +155,7 @@ private:
             if (v == tcBottle) ++s.BottleCount;
             v = tcFloor;
         }
+        taken_ = s.BottleCount + s.HasKerosene;
         for (int cell : homes_) at(s.Board, cell) = tcFloor;
         for (std::size_t i = 2 + (items_.size() + 7) / 8; i + 1 < key.size(); i += 2)
             at(s.Board, byte(i) << 8 | byte(i + 1)) = tcSnowman;
@@ -175,6 +189,7 @@ private:
     std::vector<int> depth_;
     std::vector<std::array<std::int32_t, 4>> next_;
     bool truncated_ = false;
+    std::int32_t taken_ = 0;  // items the decoded position has taken
     std::int32_t lastDirection_ = dirWaiting;
     std::vector<bool> touched_ = std::vector<bool>(kCells, false);
 };
@@ -198,11 +213,15 @@ void traceBest(const GameState& start, StageMeasures& m) {
             pushed |= at(before, cell) == tcSnowman && at(game.state().Board, cell) != tcSnowman;
         m.pushes += pushed;
     }
+    if (game.settlement().done) {
+        m.solved.best->totalTiles = game.settlement().tiles;
+        m.solved.best->bottles = game.settlement().bottles;
+    }
 }
 
-// The difficulty curve's number: the moves of the best game and of the quickest clear, the work of
-// the pushes and throws, how much there is to get lost in, and the shares of the positions that are
-// dead ends or one move from a crush.
+// A rougher number for a stage too big to walk whole: the moves of the best game and of the quickest
+// clear, the work of the pushes and throws, how much there is to get lost in, and the shares of the
+// positions that are dead ends or one move from a crush.
 int difficultyOf(const StageMeasures& m) {
     if (!m.fewestMoves || m.positions == 0) return 0;
     const double positions = static_cast<double>(m.positions);
@@ -227,9 +246,23 @@ StageMeasures measureStage(const GameState& start, std::uint64_t maxPositions, s
     Enumeration(start, maxPositions).run(m);
     for (int cell = 0; cell < kCells; ++cell) m.bottlesOnBoard += at(start.Board, cell) == tcBottle;
     m.solved = solveStage(start, maxStates);
+    // Of the equally good games, the one of fewest moves; the difficulty counts thinking, not length.
+    const StageQuality q = qualityOf(start, /*withElements=*/false, maxPositions);
+    if (q.complete && m.solved.best && q.best == m.solved.best->score) m.solved.best->moves = q.bestGame;
+    if (q.complete && m.solved.bestSuccess && q.bestSuccess == m.solved.bestSuccess->score)
+        m.solved.bestSuccess->moves = q.bestSuccessGame;
     traceBest(start, m);
-    m.difficulty = difficultyOf(m);
+    m.difficulty = q.complete ? q.difficulty : difficultyOf(m);
     return m;
+}
+
+MoveGraph moveGraphOf(const GameState& start, std::uint64_t maxPositions) {
+    MoveGraph graph;
+    StageMeasures m;
+    Enumeration(start, maxPositions).run(m, &graph);
+    graph.moves.resize(m.positions);
+    graph.complete = m.complete;
+    return graph;
 }
 
 std::optional<BoardArray> withoutIdlePillars(const GameState& start, const std::function<bool(int, int)>& mayChange,

@@ -25,7 +25,9 @@ std::string boardRow(const BoardArray& board, int row) {
 
 }  // namespace
 
-// slidora-stage play STAGE MOVES: never writes the stage; "new_best" says whether the score beats the
+// slidora-stage play STAGE MOVES: never writes the stage; "total_tiles" and "bottles" are the game's
+// counters after the last move, "scored_tiles" and "scored_bottles" what the result screen shows and
+// the score counts (a clear leaves out the goal's tile and the unseen rest of its slide); "new_best" says whether the score beats the
 // stage's best score, so the game would write it (into a file that is its own: see "check").
 int runPlay(const std::vector<std::string>& args) {
     if (args.size() != 2) {
@@ -49,7 +51,12 @@ int runPlay(const std::vector<std::string>& args) {
     const GameState& s = report->state;
     std::ostringstream out;
     out << "{\"result\": \"" << resultName(report->result) << "\", \"moves_used\": " << report->movesUsed
-        << ", \"total_tiles\": " << s.TotalTiles << ", \"bottles\": " << s.BottleCount
+        << ", \"total_tiles\": " << s.TotalTiles << ", \"bottles\": " << s.BottleCount << ", \"scored_tiles\": ";
+    if (report->scoredTiles)
+        out << *report->scoredTiles << ", \"scored_bottles\": " << *report->scoredBottles;
+    else
+        out << "null, \"scored_bottles\": null";
+    out
         << ", \"has_kerosene\": " << s.HasKerosene << ", \"hero\": [" << s.HeroX << ", " << s.HeroY << "]"
         << ", \"score\": ";
     if (report->score)
