@@ -3,7 +3,7 @@
 # The web addresses are the publisher's: each one left empty is left out.
 set(SLIDORA_SCREENSHOTS
     "first-steps|01-first-slide.ST2|The first stage at the start of a game"
-    "spring-leap|15-over-the-wall.ST2|A stage with a spring, hot-water bottles and the kerosene can")
+    "spring-leap|15-over-the-wall.ST2|A spring throws the hero over a wall")
 foreach(variable METAINFO_OUTPUT SLIDORA_APP_ID SLIDORA_STAGE_MIME_TYPE PROJECT_VERSION SLIDORA_RELEASE_DATE)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "metainfo.cmake needs ${variable}")
