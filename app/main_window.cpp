@@ -70,7 +70,7 @@ std::unique_ptr<BackSurface> makeSurface() {
 }  // namespace
 
 MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_ptr<RefreshTimer> frameTimer,
-                       QWidget* parent)
+                       std::unique_ptr<BestScoreKeeper> keeper, QWidget* parent)
     : QMainWindow(parent),
       clock_(clock),
       frameTimer_(frameTimer ? std::move(frameTimer) : std::make_unique<ScreenRefreshTimer>()),
@@ -78,7 +78,8 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
       sounds_(std::make_unique<WaveList>()),
       joystick_(std::make_unique<Joystick>()),
       switches_(std::make_unique<JoystickSwitches>(*joystick_)),
-      searches_(std::make_unique<AdvisorSearches>()) {
+      searches_(std::make_unique<AdvisorSearches>()),
+      keeper_(keeper ? std::move(keeper) : std::make_unique<KeeperThread>()) {
     setWindowTitle(QStringLiteral("The Slidora ver.") + QLatin1String(kVersion));
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     // Fixed size: a minimise button and the system menu, no maximise.
@@ -89,7 +90,7 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
     cueSounds_ = sounds_.get();
     cueEffects_ = joystick_.get();
     heldScreen_ = std::make_unique<HeldBackSurface>(*surface_);
-    session_ = std::make_unique<PlaySession>(clock_, *surface_, *searches_, heldScreen_.get());
+    session_ = std::make_unique<PlaySession>(clock_, *surface_, *searches_, *keeper_, heldScreen_.get());
     session_->onCue = [this](Cue cue) { playCue(cue); };
     session_->onMessage = [this](const PlayMessage& message) { tell(message); };
     session_->onChange = [this] { sessionChanged(); };

@@ -47,9 +47,10 @@ public:
     using Phase = PlayPhase;
 
     // clock: the game's time source; settingsPath: the settings file; frameTimer: the display's
-    // refresh (tests pass their own, driven with the clock).
+    // refresh (tests pass their own, driven with the clock); keeper: where new best scores are
+    // written, by default on a thread of its own.
     MainWindow(Clock& clock, const QString& settingsPath, std::unique_ptr<RefreshTimer> frameTimer = nullptr,
-               QWidget* parent = nullptr);
+               std::unique_ptr<BestScoreKeeper> keeper = nullptr, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // A stage to start once the window is up, as if chosen in the open-file dialog.
@@ -171,6 +172,7 @@ private:
     std::unique_ptr<SettingsController> settings_;
     QPointer<EditorWindow> editor_;
     std::unique_ptr<AdvisorSearches> searches_;
+    std::unique_ptr<BestScoreKeeper> keeper_;  // writes what it was given before it goes
     std::unique_ptr<PlaySession> session_;  // after what it draws on and asks, so it goes first
 };
 

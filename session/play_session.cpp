@@ -23,12 +23,18 @@ bool isFile(const std::string& path) {
 
 }  // namespace
 
-PlaySession::PlaySession(Clock& clock, Surface& surface, SearchPort& searches, ScreenMemory* screens)
-    : clock_(clock), canvas_(&surface), searches_(searches), screens_(screens) {
+PlaySession::PlaySession(Clock& clock, Surface& surface, SearchPort& searches, BestScoreKeeper& keeper,
+                         ScreenMemory* screens)
+    : clock_(clock), canvas_(&surface), searches_(searches), keeper_(keeper), screens_(screens) {
     listener_.cue = [this](Cue cue) {
         if (onCue) onCue(cue);
     };
     listener_.writeFailed = [this](const std::string& message) { tell(PlayMessage::Kind::WriteFailed, message); };
+    // A result screen says "Good!BestScore更新！" only of a score the stage file holds: it waits
+    // for the keeper's report, which is nearly always in long before it is due.
+    listener_.mayShow = [this](Shot shot, const GameState& s) {
+        return keepsAwaited_ == 0 || (shot != Shot::FailureScreen && s.EndPhase == 0);
+    };
 }
 
 PlaySession::~PlaySession() {
@@ -88,9 +94,8 @@ void PlaySession::beginGame() {
     play_.history.clear();
     forgetAdvice();
     if (!showing_) searches_.drop(SearchPort::SolutionQuestion);  // the player's own game comes first
-    // A shown game writes nothing, nor does the editor's stage, which has no file; a game of the
-    // player's own on a stage file does.
-    game.stageWrites = !showing_ && !unsavedStage_;
+    // The rules only decide: a new best of the player's own game goes to the keeper after its move.
+    game.stageWrites = false;
     drawStartBoard(*canvas_, game.state());
     drawGameStartText(*canvas_);
     if (onCue) onCue(Cue::Start);
@@ -105,6 +110,7 @@ void PlaySession::beginGame() {
 bool PlaySession::animating() const { return moving() && state().Paused == 0; }
 
 void PlaySession::advance(Clock::Duration now) {
+    takeKeeperReports(now);
     switch (play_.phase) {
     case PlayPhase::StartFrame:
         if (state().Paused != 0 || now < startDelayEnds_) return;
@@ -158,6 +164,7 @@ void PlaySession::tryMove() {
     if (direction == dirWaiting) return;
     Timeline timeline;
     play_.history.play(play_.game, direction, &timeline);
+    handBestScoreOver(timeline);
     startSlide(std::move(timeline));
 }
 
@@ -188,6 +195,42 @@ void PlaySession::resume() {
     if (play_.phase == PlayPhase::StartFrame) startDelayEnds_ = now + startDelayLeft_;
     changed();
     tryMove();  // a direction held at Continue counts
+}
+
+// ---- Best scores
+
+// A slide of the player's that settled a better score: the keeper writes it (with its route) while
+// the move plays on. Until it reports, no screen claims the score kept. A shown game keeps nothing,
+// nor does the editor's stage, which has no file.
+void PlaySession::handBestScoreOver(Timeline& timeline) {
+    for (GameState& s : timeline.states) s.KeepsBest = 0;
+    claimBestKept(false);
+    const Game::Settlement& end = play_.game.settlement();
+    if (!end.done || !end.better || showing_ || unsavedStage_) return;
+    BestScoreWrite write{stagePath_, play_.game.stage(), end.score, play_.history.route()};
+    write.stage.cells = state().StageBoard;
+    keeper_.keep(std::move(write));
+    ++keepsAwaited_;
+}
+
+void PlaySession::takeKeeperReports(Clock::Duration now) {
+    while (keepsAwaited_ > 0) {
+        const std::optional<BestScoreKept> kept = keeper_.report();
+        if (!kept) return;
+        if (!kept->message.empty()) tell(PlayMessage::Kind::WriteFailed, kept->message);
+        if (--keepsAwaited_ > 0) continue;  // a later score is on its way: its report counts
+        if (kept->written) {
+            player_.editStates([](GameState& s) { s.KeepsBest = 1; });
+            claimBestKept(true);
+        }
+        if (player_.held() && state().Paused == 0) player_.resume(now);
+    }
+}
+
+void PlaySession::claimBestKept(bool kept) {
+    GameState s = state();
+    s.KeepsBest = kept ? 1 : 0;
+    play_.game.restore(s);
 }
 
 // ---- What applies when
@@ -296,6 +339,7 @@ void PlaySession::redo() {
     if (!can(PlayCommand::Redo)) return;
     Timeline timeline;
     if (!play_.history.redo(play_.game, &timeline)) return;
+    handBestScoreOver(timeline);
     startSlide(std::move(timeline));
 }
 

@@ -10,6 +10,7 @@
 #include "game/history.h"
 #include "game/stage_file.h"
 #include "platform/clock.h"
+#include "session/best_score_keeper.h"
 #include "session/search_port.h"
 #include "view/frames.h"
 #include "view/surface.h"
@@ -70,7 +71,9 @@ public:
 // display refresh while animating(), and follows onChange.
 class PlaySession {
 public:
-    PlaySession(Clock& clock, Surface& surface, SearchPort& searches, ScreenMemory* screens = nullptr);
+    // keeper: where a new best score of the player's own game goes to be written.
+    PlaySession(Clock& clock, Surface& surface, SearchPort& searches, BestScoreKeeper& keeper,
+                ScreenMemory* screens = nullptr);
     ~PlaySession();
     PlaySession(const PlaySession&) = delete;
     PlaySession& operator=(const PlaySession&) = delete;
@@ -163,11 +166,16 @@ private:
     void startShowing(const std::string& moves);
     bool showNextMove(Clock::Duration now);
     void finishShowing();
+    void handBestScoreOver(Timeline& timeline);
+    void takeKeeperReports(Clock::Duration now);
+    void claimBestKept(bool kept);
 
     Clock& clock_;
     Surface* canvas_;
     SearchPort& searches_;
+    BestScoreKeeper& keeper_;
     ScreenMemory* screens_;
+    int keepsAwaited_ = 0;  // best scores handed to the keeper, not yet reported on
 
     Play play_;
     Clock::Duration startDelayEnds_{};

@@ -293,3 +293,90 @@ TEST_F(SessionTest, CommandsApplyWhereTheyMakeSense) {
 }
 
 }  // namespace
+
+namespace {
+
+bool saysBestKept(const std::vector<std::string>& texts) {
+    return std::find(texts.begin(), texts.end(), "Good!BestScore更新！") != texts.end();
+}
+bool saysSuccess(const std::vector<std::string>& texts) {
+    return std::find(texts.begin(), texts.end(), "成功") != texts.end();
+}
+
+// The winning move hands its score to the keeper and plays on; its result screen waits for the
+// keeper's report, and claims the new best only when the stage file holds it.
+TEST_F(SessionTest, TheResultScreenClaimsANewBestOnlyOnceItIsWritten) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> failure;
+    } cases[] = {{"written", std::nullopt}, {"not written", "stage.ST2 に書き込めません"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(helpStage());
+        const std::string before = slidora::testing::readFile(path);
+        keeper.writesAtOnce = false;
+        slide(dirRight);
+        held = dirDown;
+        session.directionPressed();
+        ASSERT_EQ(keeper.waiting.size(), 1u);
+        EXPECT_EQ(keeper.waiting[0].score, 1195);
+        EXPECT_EQ(keeper.waiting[0].route, "RD");
+        surface.texts.clear();
+        pass(seconds(2));
+        // Held before the success screen: the move is not over, nothing claims a kept score.
+        EXPECT_EQ(session.phase(), PlayPhase::Sliding);
+        EXPECT_TRUE(session.animating());
+        EXPECT_FALSE(saysBestKept(surface.texts));
+        EXPECT_FALSE(saysSuccess(surface.texts));  // the success screen waits
+        EXPECT_EQ(slidora::testing::readFile(path), before);
+
+        keeper.finish(c.failure);
+        untilStill();
+        EXPECT_EQ(session.phase(), PlayPhase::Ended);
+        EXPECT_TRUE(saysSuccess(surface.texts));
+        EXPECT_EQ(saysBestKept(surface.texts), !c.failure);
+        if (c.failure) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].kind, PlayMessage::Kind::WriteFailed);
+            EXPECT_EQ(messages[0].text, *c.failure);
+            EXPECT_EQ(slidora::testing::readFile(path), before);
+        } else {
+            EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(slidora::testing::readFile(path).substr(484), "1195\r\n");
+            EXPECT_EQ(slidora::testing::readFile(replayPathOf(path)), "RD 1195\r\n");
+        }
+        messages.clear();
+        keeper.writesAtOnce = true;
+        std::filesystem::remove(replayPathOf(path));
+    }
+}
+
+// Neither a shown game nor the editor's stage keeps a score, and their screens claim none.
+TEST_F(SessionTest, ShownGamesAndTheEditorsStageKeepNothing) {
+    start(helpStage());
+    ASSERT_TRUE(saveReplay(path, {"RD", 1195}).message.empty());
+    const std::string file = slidora::testing::readFile(path);
+    session.showBestGame();
+    untilStill();
+    ASSERT_EQ(session.state().GoalReached, 1);
+    std::string error;
+    const std::optional<StageData> edited = readStageFile(path, &error);
+    ASSERT_TRUE(edited) << error;
+    session.startUnsaved(*edited);
+    untilStill();
+    slide(dirRight);
+    slide(dirDown);
+    ASSERT_EQ(session.state().GoalReached, 1);
+    EXPECT_TRUE(keeper.waiting.empty());
+    EXPECT_FALSE(saysBestKept(surface.texts));
+    EXPECT_EQ(slidora::testing::readFile(path), file);
+    // The player's own game on the file does.
+    session.startStage(path, std::nullopt, &error);
+    untilStill();
+    slide(dirRight);
+    slide(dirDown);
+    EXPECT_TRUE(saysBestKept(surface.texts));
+    EXPECT_EQ(slidora::testing::readFile(path).substr(484), "1195\r\n");
+}
+
+}  // namespace

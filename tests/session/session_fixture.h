@@ -38,11 +38,12 @@ public:
     void setFont(Rgb, int, unsigned) override {}
     void setFontColour(Rgb) override {}
     void setFontSize(int) override {}
-    void textOut(int, int, std::string_view) override {}
+    void textOut(int, int, std::string_view text) override { texts.emplace_back(text); }
     int textWidth(std::string_view) override { return 0; }
     void present() override { presented.push_back({clock_.now(), state_()}); }
 
     std::vector<Presented> presented;
+    std::vector<std::string> texts;
 
 private:
     Clock& clock_;
@@ -75,6 +76,34 @@ public:
 
 private:
     std::array<std::optional<std::function<void()>>, kKinds> pending_;
+};
+
+// Writes when the test says so; until then the session hears nothing back.
+class HeldKeeper : public BestScoreKeeper {
+public:
+    void keep(BestScoreWrite write) override {
+        waiting.push_back(std::move(write));
+        if (writesAtOnce) finish();
+    }
+    std::optional<BestScoreKept> report() override {
+        if (done_.empty()) return std::nullopt;
+        BestScoreKept kept = std::move(done_.front());
+        done_.erase(done_.begin());
+        return kept;
+    }
+    // The waiting writes are done: written, or (failing) reported with the given message.
+    void finish(std::optional<std::string> failure = std::nullopt) {
+        for (const BestScoreWrite& write : waiting)
+            done_.push_back(failure ? BestScoreKept{false, *failure} : files_.keep(write));
+        waiting.clear();
+    }
+
+    bool writesAtOnce = true;
+    std::vector<BestScoreWrite> waiting;
+
+private:
+    BestScoreFiles files_;
+    std::vector<BestScoreKept> done_;
 };
 
 // A screen kept and given back, as a count.
@@ -138,7 +167,8 @@ protected:
     HeldSearches searches;
     CountedScreens screens;
     PresentLog surface{clock, [this] { return session.state(); }};
-    PlaySession session{clock, surface, searches, &screens};
+    HeldKeeper keeper;
+    PlaySession session{clock, surface, searches, keeper, &screens};
     testing::TempDir dir;
     std::string path;
     std::int32_t held = dirWaiting;

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "game/stage_file.h"
+
+namespace slidora {
+
+// A new best score to keep: the stage file written anew with it, and the route that made it beside.
+struct BestScoreWrite {
+    std::string stagePath;
+    StageData stage;  // as loaded, with the board the game started from
+    std::int32_t score = 0;
+    std::string route;  // letters U D L R
+};
+
+// How it went. message is what the player must be told, empty for nothing: a file left alone is
+// told once, one that already holds this score or a better one not at all.
+struct BestScoreKept {
+    bool written = false;  // the stage file holds the new best score now
+    std::string message;
+};
+
+// Writes best scores and their replays, remembering what the player was already told.
+class BestScoreFiles {
+public:
+    BestScoreKept keep(const BestScoreWrite& write);
+
+private:
+    std::string stageLeftAloneTold_, replayLeftAloneTold_;
+};
+
+// Where the session hands a new best score, right after the move that made it; the move goes on
+// meanwhile. Reports come back in order, one for each write, when asked for.
+class BestScoreKeeper {
+public:
+    virtual ~BestScoreKeeper() = default;
+    virtual void keep(BestScoreWrite write) = 0;
+    // The report of the oldest write not yet reported, once it is done.
+    virtual std::optional<BestScoreKept> report() = 0;
+};
+
+// Writes at once, on the caller's thread: for a front end that has no threads, and for tests.
+class KeeperNow final : public BestScoreKeeper {
+public:
+    void keep(BestScoreWrite write) override { done_.push_back(files_.keep(write)); }
+    std::optional<BestScoreKept> report() override;
+
+private:
+    BestScoreFiles files_;
+    std::deque<BestScoreKept> done_;
+};
+
+// Writes on a thread of its own, so the file system's flushes never hold up a frame. Writes still
+// waiting when it goes are written first: a kept score is never dropped.
+class KeeperThread final : public BestScoreKeeper {
+public:
+    KeeperThread();
+    ~KeeperThread() override;
+    KeeperThread(const KeeperThread&) = delete;
+    KeeperThread& operator=(const KeeperThread&) = delete;
+
+    void keep(BestScoreWrite write) override;
+    std::optional<BestScoreKept> report() override;
+
+private:
+    void run();
+
+    BestScoreFiles files_;  // only the thread touches it
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<BestScoreWrite> waiting_;
+    std::deque<BestScoreKept> done_;
+    bool ending_ = false;
+    std::thread thread_;
+};
+
+}  // namespace slidora
