@@ -105,6 +105,12 @@ void HandedToTheKeeper(benchmark::State& state) {
 }
 BENCHMARK(HandedToTheKeeper)->Iterations(200)->Unit(benchmark::kMillisecond);
 
+// For reference: the slide and the handover's copy of the stage, with no write at all.
+void MoveAlone(benchmark::State& state) {
+    winningMove(state, [](BestScoreWrite write) { benchmark::DoNotOptimize(write); }, [] {});
+}
+BENCHMARK(MoveAlone)->Iterations(200)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace slidora
 
