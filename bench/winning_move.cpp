@@ -66,7 +66,6 @@ void winningMove(benchmark::State& state, AfterMove afterMove, Settle settle) {
         Game game;
         std::string error;
         if (!game.LoadStage(path, &error)) state.SkipWithError(error.c_str());
-        game.stageWrites = false;
         game.StartPlay();
         PlayHistory history;
         history.play(game, dirRight);
@@ -74,9 +73,7 @@ void winningMove(benchmark::State& state, AfterMove afterMove, Settle settle) {
         const auto start = std::chrono::steady_clock::now();
         Timeline timeline;
         history.play(game, dirDown, &timeline);
-        BestScoreWrite write{path, game.stage(), game.settlement().score, history.route()};
-        write.stage.cells = game.state().StageBoard;
-        afterMove(std::move(write));
+        afterMove(*bestScoreWriteOf(game, history.route()));
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         state.PauseTiming();
         benchmark::DoNotOptimize(timeline);

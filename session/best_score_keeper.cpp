@@ -2,28 +2,7 @@
 
 #include <utility>
 
-#include "game/replay.h"
-
 namespace slidora {
-
-BestScoreKept BestScoreFiles::keep(const BestScoreWrite& write) {
-    const StageSaveResult saved = saveBestScore(write.stagePath, write.stage, write.score);
-    switch (saved.outcome) {
-    case StageSave::Written: break;
-    case StageSave::KeptBetter: return {};
-    case StageSave::LeftAlone:
-        // Said once per file: every later game on it would only repeat it.
-        if (std::exchange(stageLeftAloneTold_, write.stagePath) == write.stagePath) return {};
-        return {false, saved.message};
-    case StageSave::Failed: return {false, saved.message};
-    }
-    // The stage file holds the new best score now; its route goes beside it.
-    const ReplaySaveResult replay = saveReplay(write.stagePath, {write.route, write.score});
-    if (replay.outcome == ReplaySave::LeftAlone &&
-        std::exchange(replayLeftAloneTold_, replayPathOf(write.stagePath)) == replayPathOf(write.stagePath))
-        return {true, {}};
-    return {true, replay.message};
-}
 
 std::optional<BestScoreKept> KeeperNow::report() {
     if (done_.empty()) return std::nullopt;

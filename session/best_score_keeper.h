@@ -8,33 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "game/stage_file.h"
+#include "game/best_score.h"
 
 namespace slidora {
-
-// A new best score to keep: the stage file written anew with it, and the route that made it beside.
-struct BestScoreWrite {
-    std::string stagePath;
-    StageData stage;  // as loaded, with the board the game started from
-    std::int32_t score = 0;
-    std::string route;  // letters U D L R
-};
-
-// How it went. message is what the player must be told, empty for nothing: a file left alone is
-// told once, one that already holds this score or a better one not at all.
-struct BestScoreKept {
-    bool written = false;  // the stage file holds the new best score now
-    std::string message;
-};
-
-// Writes best scores and their replays, remembering what the player was already told.
-class BestScoreFiles {
-public:
-    BestScoreKept keep(const BestScoreWrite& write);
-
-private:
-    std::string stageLeftAloneTold_, replayLeftAloneTold_;
-};
 
 // Where the session hands a new best score, right after the move that made it; the move goes on
 // meanwhile. Reports come back in order, one for each write, when asked for.

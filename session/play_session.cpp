@@ -29,7 +29,6 @@ PlaySession::PlaySession(Clock& clock, Surface& surface, SearchPort& searches, B
     listener_.cue = [this](Cue cue) {
         if (onCue) onCue(cue);
     };
-    listener_.writeFailed = [this](const std::string& message) { tell(PlayMessage::Kind::WriteFailed, message); };
     // A result screen says "Good!BestScore更新！" only of a score the stage file holds: it waits
     // for the keeper's report, which is nearly always in long before it is due.
     listener_.mayShow = [this](Shot shot, const GameState& s) {
@@ -94,8 +93,6 @@ void PlaySession::beginGame() {
     play_.history.clear();
     forgetAdvice();
     if (!showing_) searches_.drop(SearchPort::SolutionQuestion);  // the player's own game comes first
-    // The rules only decide: a new best of the player's own game goes to the keeper after its move.
-    game.stageWrites = false;
     drawStartBoard(*canvas_, game.state());
     drawGameStartText(*canvas_);
     if (onCue) onCue(Cue::Start);
@@ -205,11 +202,10 @@ void PlaySession::resume() {
 void PlaySession::handBestScoreOver(Timeline& timeline) {
     for (GameState& s : timeline.states) s.KeepsBest = 0;
     claimBestKept(false);
-    const Game::Settlement& end = play_.game.settlement();
-    if (!end.done || !end.better || showing_ || unsavedStage_) return;
-    BestScoreWrite write{stagePath_, play_.game.stage(), end.score, play_.history.route()};
-    write.stage.cells = state().StageBoard;
-    keeper_.keep(std::move(write));
+    if (showing_ || unsavedStage_) return;
+    std::optional<BestScoreWrite> write = bestScoreWriteOf(play_.game, play_.history.route());
+    if (!write) return;
+    keeper_.keep(std::move(*write));
     ++keepsAwaited_;
 }
 
@@ -377,7 +373,6 @@ void PlaySession::showSolution() {
     stopShowing();
     if (stagePath_.empty()) return;
     Game start;
-    start.stageWrites = false;
     std::string error;
     if (!start.LoadStage(stagePath_, &error)) {
         tell(PlayMessage::Kind::ReadFailed, error);
@@ -430,6 +425,7 @@ bool PlaySession::showNextMove(Clock::Duration now) {
     }
     Timeline timeline;
     play_.game.MoveHero(*directionOfLetter(show.moves[show.next++]), &timeline);
+    handBestScoreOver(timeline);  // keeps nothing, and claims nothing kept
     player_.start(std::move(timeline));
     player_.setSpeed(show.fast ? 2 : 1, now);
     return true;

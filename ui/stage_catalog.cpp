@@ -199,7 +199,6 @@ std::optional<std::int32_t> knownProvenBest(const QString& stagePath, const Prov
 
 std::optional<ProvenBest> searchProvenBest(const QString& path, std::string* key) {
     Game game;
-    game.stageWrites = false;
     std::string error;
     if (!QFileInfo(path).isFile() || !game.LoadStage(path.toStdString(), &error)) return std::nullopt;
     *key = boardKey(game.state().StageBoard);

@@ -50,8 +50,6 @@ bool TimelinePlayer::advance(Time now, Surface& surface, const Listener& listene
     std::vector<const Timeline::Entry*> afterPresent;
     auto heard = [&](const Timeline::Entry& entry) {
         if (entry.kind == Timeline::Entry::Kind::Cue && listener.cue) listener.cue(entry.cue);
-        if (entry.kind == Timeline::Entry::Kind::WriteFailed && listener.writeFailed)
-            listener.writeFailed(timeline_.writeError);
     };
     while (playing()) {
         const Timeline::Entry& entry = timeline_.entries[next_];

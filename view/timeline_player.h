@@ -24,7 +24,6 @@ public:
 
     struct Listener {
         std::function<void(Cue)> cue;
-        std::function<void(const std::string&)> writeFailed;  // a better score could not be written
         // A frame this answers false for is not shown yet: playback holds before it, as paused,
         // until resume().
         std::function<bool(Shot, const GameState&)> mayShow;
