@@ -265,6 +265,8 @@ void MainWindow::openEditor(const QString& path) {
 
 EditorWindow* MainWindow::editor() const { return editor_; }
 
+void MainWindow::finishWrites() { keeper_->finish(); }
+
 void MainWindow::openSettings() {
     settings_->open();
     updateJoystickReading();

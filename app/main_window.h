@@ -129,6 +129,9 @@ public:
     // screen is drawn anew.
     void applicationActivated();
 
+    // Every best score of a game played is in its file once this returns: the program may end.
+    void finishWrites();
+
     // Where the open-file dialog first looks: the player's stages.
     static QString stagesFolder();
 

@@ -38,6 +38,11 @@ std::optional<BestScoreKept> KeeperThread::report() {
     return kept;
 }
 
+void KeeperThread::finish() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return waiting_.empty() && !writing_; });
+}
+
 void KeeperThread::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -45,10 +50,13 @@ void KeeperThread::run() {
         if (waiting_.empty()) return;  // ending, and everything is written
         const BestScoreWrite write = std::move(waiting_.front());
         waiting_.pop_front();
+        writing_ = true;
         lock.unlock();
         BestScoreKept kept = files_.keep(write);
         lock.lock();
+        writing_ = false;
         done_.push_back(std::move(kept));
+        idle_.notify_all();
     }
 }
 

@@ -20,6 +20,8 @@ public:
     virtual void keep(BestScoreWrite write) = 0;
     // The report of the oldest write not yet reported, once it is done.
     virtual std::optional<BestScoreKept> report() = 0;
+    // Returns once every write handed over is done: the program may end then.
+    virtual void finish() {}
 };
 
 // Writes at once, on the caller's thread: for a front end that has no threads, and for tests.
@@ -44,16 +46,18 @@ public:
 
     void keep(BestScoreWrite write) override;
     std::optional<BestScoreKept> report() override;
+    void finish() override;
 
 private:
     void run();
 
     BestScoreFiles files_;  // only the thread touches it
     std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable wake_, idle_;
     std::deque<BestScoreWrite> waiting_;
     std::deque<BestScoreKept> done_;
     bool ending_ = false;
+    bool writing_ = false;
     std::thread thread_;
 };
 

@@ -72,6 +72,19 @@ TEST(KeeperThread, WritesOffTheCallersThreadAndReportsInOrder) {
     EXPECT_FALSE(keeper.report());
 }
 
+TEST(KeeperThread, FinishReturnsOnceEveryWriteIsDone) {
+    TempDir dir;
+    const std::string first = dir.write("a.ST2", stageFileText(kRows)), second = dir.write("b.ST2", stageFileText(kRows));
+    KeeperThread keeper;
+    keeper.keep(writeOf(first, 1197, "RD"));
+    keeper.keep(writeOf(second, 1197, "RD"));
+    keeper.finish();
+    EXPECT_EQ(readFile(first), stageFileText(kRows, "1197"));
+    EXPECT_EQ(readFile(replayPathOf(second)), "RD 1197\r\n");
+    EXPECT_TRUE(keeper.report() && keeper.report());
+    keeper.finish();  // nothing left: at once
+}
+
 TEST(KeeperThread, WritesWhatItWasGivenBeforeItGoes) {
     TempDir dir;
     const std::string path = dir.write("stage.ST2", stageFileText(kRows));
