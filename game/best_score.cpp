@@ -6,12 +6,16 @@
 
 namespace slidora {
 
+BestScoreWrite stageWriteOf(const Game& game, std::int32_t score, const std::string& route) {
+    BestScoreWrite write{game.stagePath(), game.stage(), score, route};
+    write.stage.cells = game.state().StageBoard;  // items taken and a moved hero never reach the file
+    return write;
+}
+
 std::optional<BestScoreWrite> bestScoreWriteOf(const Game& game, const std::string& route) {
     const Game::Settlement& end = game.settlement();
     if (!end.done || !end.better || game.stagePath().empty()) return std::nullopt;
-    BestScoreWrite write{game.stagePath(), game.stage(), end.score, route};
-    write.stage.cells = game.state().StageBoard;  // items taken and a moved hero never reach the file
-    return write;
+    return stageWriteOf(game, end.score, route);
 }
 
 BestScoreKept BestScoreFiles::keep(const BestScoreWrite& write) {

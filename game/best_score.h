@@ -33,6 +33,8 @@ private:
     std::string stageLeftAloneTold_, replayLeftAloneTold_;
 };
 
+// The game's stage file written anew with the loaded board and this best score.
+BestScoreWrite stageWriteOf(const Game& game, std::int32_t score, const std::string& route = {});
 // The write a game's last settlement calls for: when it decided a better score on a stage file.
 // The rules decide; whoever plays the game writes, through BestScoreFiles, after the move.
 std::optional<BestScoreWrite> bestScoreWriteOf(const Game& game, const std::string& route);

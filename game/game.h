@@ -32,11 +32,6 @@ public:
     // The same for a stage already read (or being edited); path is the file it came from, empty
     // for a stage that has no file.
     void LoadStageData(StageData stage, const std::string& path);
-    // Writes the current stage file anew with the loaded board and the given best score, when the
-    // file is still the game's own and holds a lower score (see saveBestScore). True when written;
-    // otherwise error says what the player must be told, if anything: a file left alone is told
-    // once, one that already holds this score or a better one not at all.
-    bool SaveStage(std::int32_t bestScore, std::string* error = nullptr);
 
     // The new game is on screen: it is under way, unpaused, and waits for a direction.
     void StartPlay();
@@ -98,7 +93,6 @@ private:
     Settlement settlement_;
     std::string stagePath_;  // the current stage file: ReTry reads it, the settlements write it
     StageData stage_;        // the file as loaded, for writing back
-    std::string leftAloneTold_;  // the stage file the player was told keeps no best score
 };
 
 }  // namespace slidora
