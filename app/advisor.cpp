@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/advice.h"
+
 namespace slidora {
 
 Advisor::~Advisor() {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "game/advice.h"
+#include "game/advice_answers.h"
 #include "game/game.h"
 #include "game/history.h"
 #include "game/stage_file.h"

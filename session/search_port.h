@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "game/advice.h"
+#include "game/advice_answers.h"
 #include "game/state.h"
 
 namespace slidora {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/advice.h"
+#include "game/advice_answers.h"
 #include "view/frames.h"
 
 namespace slidora {
