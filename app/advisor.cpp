@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/advice.h"
+
 namespace slidora {
 
 Advisor::~Advisor() {
@@ -41,6 +43,24 @@ void Advisor::dropAll() {
 // Threads that have finished are joined at once; the others stay until they have.
 void Advisor::retireFinished() {
     std::erase_if(stopping_, [](const std::unique_ptr<Running>& r) { return r->done->load(); });
+}
+
+void AdvisorSearches::askHint(const GameState& position, std::function<void(Hint)> answer) {
+    advisor_.ask<Hint>(
+        Advisor::HintQuestion, [position](std::stop_token stop) { return bestNextSlide(position, stop); },
+        std::move(answer));
+}
+
+void AdvisorSearches::askOutlook(const GameState& position, std::function<void(StoveOutlook)> answer) {
+    advisor_.ask<StoveOutlook>(
+        Advisor::OutlookQuestion, [position](std::stop_token stop) { return stoveOutlook(position, stop); },
+        std::move(answer));
+}
+
+void AdvisorSearches::askRoute(const GameState& position, std::function<void(BestRoute)> answer) {
+    advisor_.ask<BestRoute>(
+        Advisor::SolutionQuestion, [position](std::stop_token stop) { return bestRoute(position, stop); },
+        std::move(answer));
 }
 
 }  // namespace slidora

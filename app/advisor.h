@@ -64,3 +64,22 @@ private:
 };
 
 }  // namespace slidora
+
+#include "session/search_port.h"
+
+namespace slidora {
+
+// The session's questions on the desktop: each on a thread of its own, answered through the event loop.
+class AdvisorSearches final : public SearchPort {
+public:
+    void askHint(const GameState& position, std::function<void(Hint)> answer) override;
+    void askOutlook(const GameState& position, std::function<void(StoveOutlook)> answer) override;
+    void askRoute(const GameState& position, std::function<void(BestRoute)> answer) override;
+    void drop(Kind kind) override { advisor_.drop(static_cast<Advisor::Kind>(kind)); }
+    bool busy(Kind kind) const override { return advisor_.busy(static_cast<Advisor::Kind>(kind)); }
+
+private:
+    Advisor advisor_;
+};
+
+}  // namespace slidora

@@ -36,9 +36,11 @@ void startupMessages(QtMsgType type, const QMessageLogContext&, const QString&) 
     std::_Exit(1);
 }
 
-// Ended from outside with the editor holding changes: they are kept in a file of their own, and the
-// editor offers them when the stage is next opened.
-void keepUnsavedEdits() {
+// Ended from outside: a best score being written is finished, and the editor's unsaved changes are
+// kept in a file of their own, which the editor offers when the stage is next opened.
+void keepBeforeEnding() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* game = qobject_cast<slidora::MainWindow*>(window)) game->finishWrites();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* editor = qobject_cast<slidora::EditorWindow*>(window);
         if (editor == nullptr) continue;
@@ -74,7 +76,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(previous);
     QApplication::setApplicationName(QStringLiteral("slidora"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(slidora::kAppId));
-    slidora::endOnTerminationSignals(keepUnsavedEdits);
+    slidora::endOnTerminationSignals(keepBeforeEnding);
     // Qt has taken its own options out; the rest is ours, and a wrong one ends here, before a window.
     const slidora::CommandLine line = slidora::parseCommandLine(QApplication::arguments().mid(1));
     if (line.action == slidora::CommandLine::Action::Wrong) {
@@ -105,7 +107,8 @@ int main(int argc, char** argv) {
     if (!problems.isEmpty())
         QTimer::singleShot(0, &window, [&window, problems] { slidora::showError(&window, problems.join(QLatin1Char('\n'))); });
     const int status = app.exec();
-    // Nothing is left to save when the loop ends: every file is written when it changes. Taking the
+    window.finishWrites();
+    // Nothing else is left to save when the loop ends: every file is written when it changes. Taking the
     // sound device and the toolkit down piece by piece would keep a closed window's program alive
     // for a tenth of a second more; the system frees all of it at once.
     std::fflush(nullptr);

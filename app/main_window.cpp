@@ -7,8 +7,10 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 
 #include "app/advisor.h"
+#include "app/direction_input.h"
 #include "platform/app_info.h"
 #include "platform/back_surface.h"
 #include "platform/joystick.h"
@@ -40,6 +42,21 @@ private:
     Joystick& joystick_;
 };
 
+// The player's screen kept while a shown game takes its place.
+class HeldBackSurface final : public ScreenMemory {
+public:
+    explicit HeldBackSurface(BackSurface& surface) : surface_(surface) {}
+    void keep() override { kept_ = surface_.snapshot(); }
+    void giveBack() override {
+        if (kept_) surface_.restore(*kept_);
+        kept_.reset();
+    }
+
+private:
+    BackSurface& surface_;
+    std::optional<BackSurface::Snapshot> kept_;
+};
+
 namespace {
 
 std::unique_ptr<BackSurface> makeSurface() { return std::make_unique<BackSurface>(gamePictures()); }
@@ -47,14 +64,16 @@ std::unique_ptr<BackSurface> makeSurface() { return std::make_unique<BackSurface
 }  // namespace
 
 MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_ptr<RefreshTimer> frameTimer,
-                       QWidget* parent)
+                       std::unique_ptr<BestScoreKeeper> keeper, QWidget* parent)
     : QMainWindow(parent),
       clock_(clock),
       frameTimer_(frameTimer ? std::move(frameTimer) : std::make_unique<ScreenRefreshTimer>()),
       surface_(makeSurface()),
       sounds_(std::make_unique<WaveList>()),
       joystick_(std::make_unique<Joystick>()),
-      switches_(std::make_unique<JoystickSwitches>(*joystick_)) {
+      switches_(std::make_unique<JoystickSwitches>(*joystick_)),
+      searches_(std::make_unique<AdvisorSearches>()),
+      keeper_(keeper ? std::move(keeper) : std::make_unique<KeeperThread>()) {
     setWindowTitle(QStringLiteral("The Slidora ver.") + QLatin1String(kVersion));
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     // Fixed size: a minimise button and the system menu, no maximise.
@@ -64,6 +83,12 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
     canvas_ = surface_.get();
     cueSounds_ = sounds_.get();
     cueEffects_ = joystick_.get();
+    heldScreen_ = std::make_unique<HeldBackSurface>(*surface_);
+    session_ = std::make_unique<PlaySession>(clock_, *surface_, *searches_, *keeper_, heldScreen_.get());
+    session_->onCue = [this](Cue cue) { playCue(cue); };
+    session_->onMessage = [this](const PlayMessage& message) { tell(message); };
+    session_->onChange = [this] { sessionChanged(); };
+    session_->heldDirection = [this] { return pollDirection(session_->state(), *keyboard_, *joystick_); };
 
     screen_ = new SurfaceWidget(surface_->image().size(), this);
     setCentralWidget(screen_);
@@ -73,20 +98,18 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
     surface_->setPresenter([this](const QImage& frame) { screen_->present(frame); });
     screen_->onFirstShown = [this] { surfaceReady(true); };
 
-    frameTimer_->onRefresh = [this] { onRefresh(); };
-    listener_.cue = [this](Cue cue) { playCue(cue); };
-    listener_.writeFailed = [this](const std::string& message) {
-        showErrorWithoutWaiting(this, QString::fromStdString(message));
+    frameTimer_->onRefresh = [this] {
+        session_->advance(clock_.now());
+        if (!session_->animating()) frameTimer_->stop();
     };
     stickTimer_.setTimerType(Qt::CoarseTimer);
     connect(&stickTimer_, &QTimer::timeout, this, [this] {
-        tryMove();  // reads the stick, which also notices one plugged in or pulled out
+        session_->directionPressed();  // reads the stick, which also notices one plugged in or pulled out
         updateJoystickReading();
     });
 
-    advisor_ = new Advisor(this);
     keyboard_ = new Keyboard(this);
-    keyboard_->onDirectionPressed = [this] { tryMove(); };
+    keyboard_->onDirectionPressed = [this] { session_->directionPressed(); };
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) applicationActivated();
         updateJoystickReading();
@@ -96,18 +119,17 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
     settingsDialog_ = new SettingsDialog(this);
     aboutBox_ = new AboutBox(this);
     readmeWindow_ = new ReadmeWindow(this);
-    settings_ = std::make_unique<SettingsController>(game_, *settingsDialog_, switches_.get(), settingsPath);
+    settings_ = std::make_unique<SettingsController>(session_->gameForChoices(), *settingsDialog_, switches_.get(), settingsPath);
     settings_->zoomChanged = [this] { applyZoom(); };
     settings_->loadZoom();
     applyZoom();
     dialogFile_ = stagesFolder();
-    updateMenus();
+    sessionChanged();
 }
 
 MainWindow::~MainWindow() {
     delete editor_;
-    delete advisor_;  // its searches stop before the game they read goes
-    advisor_ = nullptr;
+    session_.reset();  // its searches stop before the game they read goes
     frameTimer_->stop();
     stickTimer_.stop();
     surfaceReady(false);
@@ -115,7 +137,10 @@ MainWindow::~MainWindow() {
 
 const QImage& MainWindow::shownFrame() const { return screen_->shown(); }
 
-void MainWindow::drawThrough(Surface& canvas) { canvas_ = &canvas; }
+void MainWindow::drawThrough(Surface& canvas) {
+    canvas_ = &canvas;
+    session_->drawThrough(canvas);
+}
 
 void MainWindow::playCuesThrough(SoundPlayer& sounds, EffectPlayer& effects) {
     cueSounds_ = &sounds;
@@ -127,7 +152,7 @@ void MainWindow::buildMenu() {
         QAction* action = menu->addAction(caption);
         // Any command ends a recorded game that is being shown.
         connect(action, &QAction::triggered, this, [this, command] {
-            stopShowing();
+            session_->stopShowing();
             (this->*command)();
         });
         return action;
@@ -141,7 +166,27 @@ void MainWindow::buildMenu() {
     retryAction = item(game, tr("ReTry(&R)"), &MainWindow::retry);
     pauseAction = item(game, tr("Pause(&P)"), &MainWindow::pause);
     continueAction = item(game, tr("Continue(&C)"), &MainWindow::resume);
-    buildPlayHelpMenu(game);
+    // Help in play.
+    auto help = [&](const QString& caption, void (MainWindow::*command)(), QList<QKeySequence> keys) {
+        QAction* action = item(game, caption, command);
+        action->setShortcuts(keys);
+        return action;
+    };
+    game->addSeparator();
+    undoAction = help(tr("一手戻す(&U)"), &MainWindow::undo,
+                      {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::Key_Backspace)});
+    redoAction = help(tr("一手進める(&Y)"), &MainWindow::redo,
+                      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    hintAction = help(tr("ヒント(&H)"), &MainWindow::hint, {QKeySequence(Qt::Key_H)});
+    game->addSeparator();
+    replayAction = help(tr("ベストスコアの再生(&B)"), &MainWindow::showReplay, {});
+    solutionAction = help(tr("模範解答を見る(&M)"), &MainWindow::showSolution, {});
+    // While a recorded game is shown (and only then, so the keys stay free for full screen and the
+    // editor): Esc ends it, the space bar doubles its speed (and halves it again).
+    stopShowingKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(stopShowingKey_, &QShortcut::activated, this, [this] { session_->stopShowing(); });
+    showFasterKey_ = new QShortcut(QKeySequence(Qt::Key_Space), this);
+    connect(showFasterKey_, &QShortcut::activated, this, [this] { session_->toggleShowingSpeed(); });
     game->addSeparator();
     exitAction = item(game, tr("Exit(&X)"), &MainWindow::exitGame);
     QMenu* settings = menuBar()->addMenu(tr("設定(&S)"));
@@ -177,13 +222,12 @@ void MainWindow::surfaceReady(bool ready) {
 }
 
 void MainWindow::applicationActivated() {
-    const GameState& s = game_.state();
-    if (s.StageLoaded == 0) {
+    if (session_->state().StageLoaded == 0) {
         // No game yet: the settings file is read again, and the title shows.
         version_ = settings_->load();
         if (drawTitle(*canvas_, version_.toStdString())) canvas_->present();
-    } else if (phase_ == Phase::Waiting && s.Paused == 0 && composeNotedRestFrame(*canvas_, s, notes_)) {
-        canvas_->present();
+    } else {
+        session_->redrawWaiting();
     }
     if (!startupStage_.isEmpty()) {
         const QString path = std::exchange(startupStage_, QString());
@@ -213,6 +257,8 @@ void MainWindow::openEditor(const QString& path) {
 }
 
 EditorWindow* MainWindow::editor() const { return editor_; }
+
+void MainWindow::finishWrites() { keeper_->finish(); }
 
 void MainWindow::openSettings() {
     settings_->open();

@@ -9,14 +9,12 @@
 #include <optional>
 #include <string>
 
-#include "game/advice.h"
 #include "game/game.h"
-#include "game/history.h"
 #include "platform/back_surface.h"
 #include "platform/clock.h"
 #include "platform/refresh_timer.h"
+#include "session/play_session.h"
 #include "view/frames.h"
-#include "view/timeline_player.h"
 
 class QAction;
 class QShortcut;
@@ -37,34 +35,29 @@ class ReadmeWindow;
 class SettingsController;
 class JoystickSwitches;
 class EditorWindow;
-class Advisor;
+class AdvisorSearches;
+class HeldBackSurface;
 
-// The main window: owns every game component and the game itself, and runs the game loop. Nothing
-// here waits: a move is worked out by the rules at once and played back by the frame timer, which
-// runs only while something moves on screen; input comes as key events.
+// The main window, a front end of the play session: menus that follow can(), zoom, full screen,
+// dialogs, and the devices. Keys and the chosen joystick become the session's commands; the frame
+// timer runs only while the session animates, and moves its time on.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // What the game is doing, as far as the window is concerned.
-    enum class Phase {
-        Title,       // no game yet
-        StartFrame,  // "GAME START!" shows for the start delay
-        Waiting,     // the game waits for a direction
-        Sliding,     // a move is being played back
-        Ended,       // the result screen stands
-    };
+    using Phase = PlayPhase;
 
     // clock: the game's time source; settingsPath: the settings file; frameTimer: the display's
-    // refresh (tests pass their own, driven with the clock).
+    // refresh (tests pass their own, driven with the clock); keeper: where new best scores are
+    // written, by default on a thread of its own.
     MainWindow(Clock& clock, const QString& settingsPath, std::unique_ptr<RefreshTimer> frameTimer = nullptr,
-               QWidget* parent = nullptr);
+               std::unique_ptr<BestScoreKeeper> keeper = nullptr, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // A stage to start once the window is up, as if chosen in the open-file dialog.
     void setStartupStage(const QString& path) { startupStage_ = path; }
 
-    const GameState& state() const { return game_.state(); }
-    Phase phase() const { return phase_; }
+    const GameState& state() const { return session_->state(); }
+    Phase phase() const { return session_->phase(); }
     BackSurface& surface() { return *surface_; }
     // The frame last presented: what the window shows.
     const QImage& shownFrame() const;
@@ -84,16 +77,16 @@ public:
     QAction* stageListAction = nullptr;  // "ステージ選択(&L)": offered whenever GameStart is
     QAction* fullScreenAction = nullptr;  // "全画面表示(&F)", F11: in and out of full screen
     QAction* editorAction = nullptr;     // "ステージエディタ(&E)"
-    // Help in play (play_help.cpp).
+    // Help in play.
     QAction *undoAction = nullptr, *redoAction = nullptr, *hintAction = nullptr, *replayAction = nullptr,
             *solutionAction = nullptr;
 
     // The menu commands.
     void startGame();     // "GameStart(&G)": choose a stage file, then start it
     void chooseFromStageList();  // "ステージ選択(&L)": the same, choosing from the stage list
-    void retry();         // "ReTry(&R)": the same stage again
-    void pause();         // "Pause(&P)"
-    void resume();        // "Continue(&C)"
+    void retry() { session_->retry(); }      // "ReTry(&R)": the same stage again
+    void pause() { session_->pause(); }      // "Pause(&P)"
+    void resume() { session_->resume(); }    // "Continue(&C)"
     void exitGame();      // "Exit(&X)": ends the program at once
     void openSettings();  // "ゲーム全般の設定(&S)"
     void showReadme();    // "Readme(&R)"
@@ -113,21 +106,22 @@ public:
     EditorWindow* editor() const;
     // A stage from the editor played at once, as it is: no file is read or written, ReTry plays it again.
     void playUnsaved(const StageData& stage);
-    void undo();          // "一手戻す(&U)": the position before the last slide
-    void redo();          // "一手進める(&Y)": the slide taken back, played again
-    void hint();          // "ヒント(&H)": the first slide of the best continuation, shown on the hero
-    void showReplay();    // "ベストスコアの再生(&B)": the stage's best game, played in the window
-    void showSolution();  // "模範解答を見る(&M)": the solver's best game, played the same way
+    void undo() { session_->undo(); }          // "一手戻す(&U)": the position before the last slide
+    void redo() { session_->redo(); }          // "一手進める(&Y)": the slide taken back, played again
+    void hint() { session_->hint(); }          // "ヒント(&H)": the first slide of the best continuation
+    void showReplay() { session_->showBestGame(); }    // "ベストスコアの再生(&B)": the stage's best game
+    void showSolution() { session_->showSolution(); }  // "模範解答を見る(&M)": the solver's best game
 
     // What the play screen tells the player beside the game's remarks (a hint, a dead end).
-    const PlayNotes& notes() const { return notes_; }
+    const PlayNotes& notes() const { return session_->notes(); }
     // The hint for the position on screen has been worked out (it is, in the background, after each slide).
-    bool hintReady() const { return readyHint_.has_value(); }
+    bool hintReady() const { return session_->hintReady(); }
     // A recorded game is being played in the window, and at double speed.
-    bool showingGame() const { return showing_.has_value(); }
-    bool showingFast() const { return showing_ && showing_->fast; }
+    bool showingGame() const { return session_->showingGame(); }
+    bool showingFast() const { return session_->showingFast(); }
     // The route that made the position of the game under way.
-    const std::string& route() const { return history_.route(); }
+    const std::string& route() const { return session_->route(); }
+    PlaySession& session() { return *session_; }
 
     // GameStart once a stage file has been chosen.
     void startStage(const QString& path);
@@ -135,33 +129,19 @@ public:
     // screen is drawn anew.
     void applicationActivated();
 
+    // Every best score of a game played is in its file once this returns: the program may end.
+    void finishWrites();
+
     // Where the open-file dialog first looks: the player's stages.
     static QString stagesFolder();
 
 private:
     void buildMenu();
     void surfaceReady(bool ready);
-    void beginGame();
-    void onRefresh();
-    void waitForDirection();
-    void tryMove();
-    void updateMenus();
+    void sessionChanged();
+    void tell(const PlayMessage& message);
     void updateJoystickReading();
     void playCue(Cue cue);
-    // Help in play (play_help.cpp).
-    void buildPlayHelpMenu(QMenu* menu);
-    void updatePlayHelpMenus();
-    void startSlide(Timeline timeline);
-    void slideEnded();
-    void forgetAdvice();
-    void askHint();
-    void showHint();
-    void showNotes(bool rebuild = false);
-    void startShowing(const std::string& moves);
-    bool showNextMove(Clock::Duration now);
-    void stopShowing();
-    void finishShowing();
-    void toggleShowingSpeed();
     void showEvent(QShowEvent* event) override;
     void setFullScreen(bool on);
     void buildFullScreenItems(QMenu* menu);
@@ -170,29 +150,23 @@ private:
     Clock& clock_;
     std::unique_ptr<RefreshTimer> frameTimer_;
     QTimer stickTimer_;
-    Phase phase_ = Phase::Title;
-    Clock::Duration startDelayEnds_{};
-    Clock::Duration startDelayLeft_{};  // while paused on the start frame
-    TimelinePlayer player_;
-    TimelinePlayer::Listener listener_;
 
     QString startupStage_;
-    QString currentStage_;  // the stage of the game under way: ReTry reads it, the settlements write it
     QString dialogFile_;    // where the open-file dialog opens: the file last chosen in it
     QString version_ = QStringLiteral("3");
+    Surface* canvas_ = nullptr;  // where the title and the session draw
     bool centred_ = false;
     bool fullScreen_ = false;
     QAction* leaveFullScreenAction_ = nullptr;  // Esc, only while in full screen
     QShortcut *stopShowingKey_ = nullptr, *showFasterKey_ = nullptr;  // only while a recorded game is shown
 
     std::unique_ptr<BackSurface> surface_;
-    Surface* canvas_ = nullptr;
+    std::unique_ptr<HeldBackSurface> heldScreen_;
     std::unique_ptr<WaveList> sounds_;
     std::unique_ptr<Joystick> joystick_;
     std::unique_ptr<JoystickSwitches> switches_;
     SoundPlayer* cueSounds_ = nullptr;
     EffectPlayer* cueEffects_ = nullptr;
-    Game game_;
     SurfaceWidget* screen_ = nullptr;
     Keyboard* keyboard_ = nullptr;
     SettingsDialog* settingsDialog_ = nullptr;
@@ -200,33 +174,9 @@ private:
     ReadmeWindow* readmeWindow_ = nullptr;
     std::unique_ptr<SettingsController> settings_;
     QPointer<EditorWindow> editor_;
-    std::optional<StageData> unsavedStage_;  // the editor's stage under test, instead of a file
-
-    PlayHistory history_;
-    PlayNotes notes_;
-    PlayNotes startNotes_;  // the rule the current stage brings, said as each game on it starts
-    Advisor* advisor_ = nullptr;
-    std::optional<Hint> readyHint_;  // the hint for the position on screen, once worked out
-    bool hintWanted_ = false;        // the player asked for it: it shows as soon as it is there
-    // The player's game a recorded game took the place of, with its screen and notes: a recorded
-    // game stopped before its end gives them back.
-    struct HeldGame {
-        Game game;
-        PlayHistory history;
-        Phase phase = Phase::Title;
-        PlayNotes notes;
-        bool hintWanted = false;
-        BackSurface::Snapshot screen;
-    };
-    // A recorded game played in the window: its moves, the next one, and the gap before it.
-    struct Showing {
-        std::string moves;
-        std::size_t next = 0;
-        bool fast = false;
-        std::optional<Clock::Duration> gapEnds;
-        std::optional<HeldGame> held;
-    };
-    std::optional<Showing> showing_;
+    std::unique_ptr<AdvisorSearches> searches_;
+    std::unique_ptr<BestScoreKeeper> keeper_;  // writes what it was given before it goes
+    std::unique_ptr<PlaySession> session_;  // after what it draws on and asks, so it goes first
 };
 
 }  // namespace slidora

@@ -61,7 +61,7 @@ void MainWindow::toggleFullScreen() { setFullScreen(!fullScreen_); }
 void MainWindow::setFullScreen(bool on) {
     if (on == fullScreen_) return;
     fullScreen_ = on;
-    leaveFullScreenAction_->setEnabled(on && !showing_);
+    leaveFullScreenAction_->setEnabled(on && !session_->can(PlayCommand::StopShowing));
     screen_->setHidePointerWhenStill(on);
     if (on) {
         menuBar()->hide();

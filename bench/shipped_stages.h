@@ -28,7 +28,6 @@ inline std::vector<std::string> shippedStages() {
 // A shipped stage as loaded, or as its game starts; a stage that does not load ends the run.
 inline GameState loadShipped(const std::string& file, bool started = false) {
     Game game;
-    game.stageWrites = false;
     std::string error;
     if (!game.LoadStage((std::filesystem::path(SLIDORA_STAGES_DIR) / file).string(), &error)) {
         std::cerr << error << '\n';
@@ -43,7 +42,6 @@ inline GameState loadShipped(const std::string& file, bool started = false) {
 // of a search from it alike, so they are left out.
 inline std::vector<GameState> reachablePositions(const GameState& start) {
     Game game;
-    game.stageWrites = false;
     const auto keyOf = testing::wholeStateKey;
     std::set<std::string> seen = {keyOf(start)};
     std::vector<GameState> out = {start}, todo = {start};

@@ -29,14 +29,9 @@ public:
     // Loads a stage file and resets the game for it. A stage that cannot be read changes nothing:
     // the game, and the current stage file, stay as they were; the reason comes back in error.
     bool LoadStage(const std::string& path, std::string* error);
-    // The same for a stage already read (or being edited); path is where the settlements write it,
-    // empty together with stageWrites off for a stage that has no file.
+    // The same for a stage already read (or being edited); path is the file it came from, empty
+    // for a stage that has no file.
     void LoadStageData(StageData stage, const std::string& path);
-    // Writes the current stage file anew with the loaded board and the given best score, when the
-    // file is still the game's own and holds a lower score (see saveBestScore). True when written;
-    // otherwise error says what the player must be told, if anything: a file left alone is told
-    // once, one that already holds this score or a better one not at all.
-    bool SaveStage(std::int32_t bestScore, std::string* error = nullptr);
 
     // The new game is on screen: it is under way, unpaused, and waits for a direction.
     void StartPlay();
@@ -64,26 +59,22 @@ public:
     // a timeline, every frame, cue and pause of it is written there in order. Any direction but the
     // four does nothing.
     void MoveHero(std::int32_t direction, Timeline* timeline = nullptr);
-    // The goal was found ahead: the score as the success screen shows it, written when better.
+    // The goal was found ahead: the score as the success screen shows it.
     void SettleSuccess(Timeline* timeline = nullptr);
-    // The hero was crushed: the failure screen, the score, a better one kept and written.
+    // The hero was crushed: the failure screen, the score, a better one kept as BestScore.
     void GameOver(Timeline* timeline = nullptr);
 
-    // What the last settlement of this game decided.
+    // What the last settlement of this game decided. It writes nothing: a better score goes to
+    // the stage file through BestScoreFiles (best_score.h), by whoever plays the game.
     struct Settlement {
         bool done = false;
         std::int32_t score = 0;
         bool better = false;
-        bool written = false;  // the better score is now the stage file's
         // The tiles and bottles its result screen shows: a success counts neither the goal's tile
         // nor the unseen rest of the slide.
         std::int32_t tiles = 0, bottles = 0;
-        std::string writeError;  // the better score could not be written
     };
     const Settlement& settlement() const { return settlement_; }
-
-    // Off for headless checks: the settlements still decide, but never write the stage file.
-    bool stageWrites = true;
 
     const std::string& stagePath() const { return stagePath_; }
     const StageData& stage() const { return stage_; }
@@ -96,13 +87,12 @@ private:
     // One frame of the move: written down, and what showing it settles (see slide.cpp).
     void frame(Timeline* timeline, Shot shot);
     void animateTile(Timeline* timeline);
-    void settle(std::int32_t score, bool better, Timeline* timeline);
+    void settle(std::int32_t score, bool better);
 
     GameState s_;
     Settlement settlement_;
     std::string stagePath_;  // the current stage file: ReTry reads it, the settlements write it
     StageData stage_;        // the file as loaded, for writing back
-    std::string leftAloneTold_;  // the stage file the player was told keeps no best score
 };
 
 }  // namespace slidora

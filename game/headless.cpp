@@ -1,5 +1,7 @@
 #include "game/headless.h"
 
+#include "game/best_score.h"
+
 namespace slidora {
 
 std::optional<PlayReport> playMoves(const std::string& stagePath, std::string_view moves, bool writeStage,
@@ -13,7 +15,6 @@ std::optional<PlayReport> playMoves(const std::string& stagePath, std::string_vi
         }
 
     Game game;
-    game.stageWrites = writeStage;
     if (!game.LoadStage(stagePath, error)) return std::nullopt;
     game.StartPlay();
 
@@ -36,7 +37,13 @@ std::optional<PlayReport> playMoves(const std::string& stagePath, std::string_vi
         report.scoredTiles = game.settlement().tiles;
         report.scoredBottles = game.settlement().bottles;
     }
-    if (!game.settlement().writeError.empty()) report.errors.push_back(game.settlement().writeError);
+    if (writeStage) {
+        // The stage file only: a headless game keeps no replay.
+        if (const std::optional<BestScoreWrite> write = bestScoreWriteOf(game, {})) {
+            const BestScoreKept kept = BestScoreFiles().keep(*write);
+            if (!kept.message.empty()) report.errors.push_back(kept.message);
+        }
+    }
     report.state = s;
     return report;
 }

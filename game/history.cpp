@@ -1,7 +1,6 @@
 #include "game/history.h"
 
 #include "game/direction.h"
-#include "game/replay.h"
 
 namespace slidora {
 
@@ -40,18 +39,6 @@ bool PlayHistory::slide(Game& game, std::int32_t direction, Timeline* timeline) 
         route_.pop_back();
         return false;
     }
-
-    const Game::Settlement& end = game.settlement();
-    if (!end.done || !end.written) return true;
-    // The stage file holds the new best score now; its route goes beside it.
-    const ReplaySaveResult saved = saveReplay(game.stagePath(), {route_, end.score});
-    if (saved.outcome == ReplaySave::LeftAlone) {
-        // Said once per file, as for a stage file left alone.
-        const std::string replay = replayPathOf(game.stagePath());
-        if (replayLeftAloneTold_ == replay) return true;
-        replayLeftAloneTold_ = replay;
-    }
-    if (!saved.message.empty() && timeline) timeline->writeFailed(saved.message);
     return true;
 }
 

@@ -17,8 +17,7 @@ public:
 
     // A slide the player chose: played by the rules and remembered; what was taken back is forgotten.
     // A slide that moves nothing (into the obstacle the hero rests at) is played but not kept.
-    // When the slide settles a new best score that the stage file now holds, its route is kept beside
-    // the stage as a replay (see replay.h); a replay that cannot be written is reported on the timeline.
+    // A new best score it settles is written, with route(), by whoever plays (see best_score.h).
     void play(Game& game, std::int32_t direction, Timeline* timeline = nullptr);
 
     // A slide can be taken back while the game waits for a direction, and after a crush; never after
@@ -39,7 +38,6 @@ private:
     std::vector<GameState> before_;  // the position before each slide of the route
     std::string route_;
     std::string undone_;             // slides taken back, the last taken back last
-    std::string replayLeftAloneTold_;  // the replay file the player was told is left as it is
 };
 
 }  // namespace slidora

@@ -41,24 +41,6 @@ void Game::LoadStageData(StageData stage, const std::string& path) {
         }
 }
 
-bool Game::SaveStage(std::int32_t bestScore, std::string* error) {
-    StageData out = stage_;
-    out.cells = s_.StageBoard;
-    const StageSaveResult saved = saveBestScore(stagePath_, out, bestScore);
-    switch (saved.outcome) {
-    case StageSave::Written: return true;
-    case StageSave::KeptBetter: return false;
-    case StageSave::LeftAlone:
-        // Said once per file: every later game on it would only repeat it.
-        if (leftAloneTold_ != stagePath_ && error) *error = saved.message;
-        leftAloneTold_ = stagePath_;
-        return false;
-    case StageSave::Failed: break;
-    }
-    if (error) *error = saved.message;
-    return false;
-}
-
 void Game::StartPlay() {
     s_.StageLoaded = 1;
     s_.Direction = dirWaiting;

@@ -78,7 +78,6 @@ SolveReport solveStage(const GameState& start, std::uint64_t maxStates) {
 
 std::optional<SolveReport> solveStageFile(const std::string& path, const SolveOptions& options, std::string* error) {
     Game game;
-    game.stageWrites = false;
     if (!game.LoadStage(path, error)) return std::nullopt;
     return solvePosition(game.state(), options);
 }

@@ -20,7 +20,7 @@ struct MoveOutcome {
 
 class HeadlessMove {
 public:
-    HeadlessMove() { game_.stageWrites = false; }
+    HeadlessMove() = default;
     HeadlessMove(const HeadlessMove&) = delete;
     HeadlessMove& operator=(const HeadlessMove&) = delete;
 

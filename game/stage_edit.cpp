@@ -139,7 +139,6 @@ void StageEdit::markSaved(std::int32_t bestScore, const std::string& scoreText) 
 
 GameState StageEdit::startPosition() const {
     Game game;
-    game.stageWrites = false;
     game.LoadStageData(stage_, {});
     return game.state();
 }

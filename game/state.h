@@ -34,9 +34,9 @@ struct GameState {
     std::int32_t StageLoaded = 0;
     std::int32_t Paused = 1;            // stays 1 until the first game starts
     std::int32_t HintUsed = 0;          // the player asked for a hint in this game: the result screen says so
-    // A better score of this game goes into the stage file. Set by the settlements; 0 for a recorded
-    // game shown in the window and for the editor's stage played as it is: their result screens
-    // claim no new best score.
+    // The stage file holds this game's better score: its result screen says so. Set by whoever
+    // plays the game once the score is written (the rules write nothing); 0 for a shown game and
+    // for the editor's stage played as it is, which keep none.
     std::int32_t KeepsBest = 1;
     // The best score any game on the stage can end with, when known: only the result screens show it.
     std::optional<std::int32_t> ProvenBest;

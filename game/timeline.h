@@ -32,10 +32,10 @@ enum class Shot : std::uint8_t {
 };
 
 // A move as the player sees and hears it, worked out at once: its frames one 1/60 s step apart,
-// the cues between them, the pause of a spring flight, and where a stage file could not be written.
+// the cues between them, and the pause of a spring flight.
 struct Timeline {
     struct Entry {
-        enum class Kind : std::uint8_t { Frame, Cue, Pause, WriteFailed };
+        enum class Kind : std::uint8_t { Frame, Cue, Pause };
         Kind kind = Kind::Frame;
         Shot shot = Shot::SlideStep;  // Frame
         bool shown = true;            // Frame: false on the unseen rest of a goal slide
@@ -46,7 +46,6 @@ struct Timeline {
 
     std::vector<Entry> entries;
     std::vector<GameState> states;
-    std::string writeError;  // WriteFailed: what the player is told
 
     void frame(Shot shot, const GameState& s, bool shown) {
         entries.push_back({Entry::Kind::Frame, shot, shown, Cue::Start, 0, static_cast<std::uint32_t>(states.size())});
@@ -55,10 +54,6 @@ struct Timeline {
     void cue(Cue cue) { entries.push_back({Entry::Kind::Cue, Shot::SlideStep, true, cue, 0, 0}); }
     void pause(int milliseconds) {
         entries.push_back({Entry::Kind::Pause, Shot::SlideStep, true, Cue::Start, milliseconds, 0});
-    }
-    void writeFailed(const std::string& message) {
-        writeError = message;
-        entries.push_back({Entry::Kind::WriteFailed, Shot::SlideStep, true, Cue::Start, 0, 0});
     }
 };
 

@@ -483,7 +483,6 @@ void EditorWindow::playSolution() {
     replayMoves_ = end->moves;
     replayNext_ = 0;
     replayGame_ = Game();
-    replayGame_.stageWrites = false;
     replayGame_.LoadStageData(edit_.stage(), {});
     replayGame_.StartPlay();
     if (composeRestFrame(*replaySurface_, replayGame_.state())) replaySurface_->present();

@@ -242,7 +242,6 @@ std::optional<bool> bestGameCleared(const std::string& stagePath, std::int32_t b
 
 std::optional<ProvenBest> searchProvenBest(const QString& path, std::string* key, std::stop_token stop) {
     Game game;
-    game.stageWrites = false;
     std::string error;
     if (!QFileInfo(path).isFile() || !game.LoadStage(path.toStdString(), &error)) return std::nullopt;
     *key = boardKey(game.state().StageBoard);

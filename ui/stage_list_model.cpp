@@ -249,7 +249,6 @@ QPixmap StageListModel::picture(const StageRow& row) const {
     if (!row.readable || !surface_) return {};
     if (const auto found = pictures_.find(row.key); found != pictures_.end()) return found->second;
     Game game;
-    game.stageWrites = false;
     std::string error;
     if (!game.LoadStage(row.path.toStdString(), &error)) return {};
     game.StartPlay();

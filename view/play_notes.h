@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/advice.h"
+#include "game/advice_answers.h"
 #include "game/stage_index.h"
 #include "platform/language.h"
 #include "view/frames.h"

@@ -50,14 +50,16 @@ bool TimelinePlayer::advance(Time now, Surface& surface, const Listener& listene
     std::vector<const Timeline::Entry*> afterPresent;
     auto heard = [&](const Timeline::Entry& entry) {
         if (entry.kind == Timeline::Entry::Kind::Cue && listener.cue) listener.cue(entry.cue);
-        if (entry.kind == Timeline::Entry::Kind::WriteFailed && listener.writeFailed)
-            listener.writeFailed(timeline_.writeError);
     };
     while (playing()) {
         const Timeline::Entry& entry = timeline_.entries[next_];
         if (entry.kind == Timeline::Entry::Kind::Frame && entry.shown) {
             // A refresh a little early for a frame still shows it: timers round, displays don't.
             if (nextDue() > now + kStep / (2 * speed_)) break;
+            if (listener.mayShow && !listener.mayShow(entry.shot, timeline_.states[entry.state])) {
+                heldAt_ = std::max(now, nextDue());
+                break;
+            }
             composeShot(surface, entry.shot, timeline_.states[entry.state]);
             composed = true;
             ++frames_;
@@ -74,6 +76,10 @@ bool TimelinePlayer::advance(Time now, Surface& surface, const Listener& listene
     if (composed) surface.present();
     for (const Timeline::Entry* entry : afterPresent) heard(*entry);
     return playing();
+}
+
+void TimelinePlayer::editStates(const std::function<void(GameState&)>& edit) {
+    for (GameState& state : timeline_.states) edit(state);
 }
 
 void TimelinePlayer::hold(Time now) {

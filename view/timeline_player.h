@@ -24,7 +24,9 @@ public:
 
     struct Listener {
         std::function<void(Cue)> cue;
-        std::function<void(const std::string&)> writeFailed;  // a better score could not be written
+        // A frame this answers false for is not shown yet: playback holds before it, as paused,
+        // until resume().
+        std::function<bool(Shot, const GameState&)> mayShow;
     };
 
     // Starts a timeline; its first frame comes with the next refresh, and the others one game step
@@ -33,6 +35,9 @@ public:
     // Draws and presents what has come due by now, and plays the cues on the way. False once the
     // whole timeline has been played (or none is playing).
     bool advance(Time now, Surface& surface, const Listener& listener);
+
+    // Changes what the frames still to come will show (what a settlement's report adds).
+    void editStates(const std::function<void(GameState&)>& edit);
 
     // Pause and continue: the time in between does not count.
     void hold(Time now);

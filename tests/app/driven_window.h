@@ -21,7 +21,10 @@ inline void openDrivenWindow(DrivenClock& clock, const std::string& settingsPath
     window.reset();
     auto timer = std::make_unique<DrivenRefresh>(clock, hz);
     refresh = timer.get();
-    window = std::make_unique<MainWindow>(clock, QString::fromStdString(settingsPath), std::move(timer));
+    // Best scores are written at once: time here moves only when told, and a written score must be
+    // on screen on the frame the game would show it.
+    window = std::make_unique<MainWindow>(clock, QString::fromStdString(settingsPath), std::move(timer),
+                                          std::make_unique<KeeperNow>());
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

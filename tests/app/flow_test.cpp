@@ -678,6 +678,33 @@ TEST_F(FlowTest, AShownGameStoppedMidwayGivesThePlayersGameBack) {
     EXPECT_EQ(window->route(), "RD");
 }
 
+// Played to its end, a shown game's result stands with the player's game behind it: the menus offer
+// what that game allows, Esc gives it back as it was, and the arrows move the hero again.
+TEST_F(FlowTest, AShownGamePlayedToItsEndGivesThePlayersGameBack) {
+    start(write("help.ST2", helpStage()));
+    move(Qt::Key_Right);
+    move(Qt::Key_Down);  // the goal: right, then down is the stage's best game now
+    window->retry();
+    refresh->untilStill();
+    move(Qt::Key_Right);
+    const GameState before = window->state();
+    const QImage screen = window->shownFrame().copy();
+
+    window->replayAction->trigger();
+    refresh->untilStill();
+    EXPECT_FALSE(window->showingGame());
+    EXPECT_EQ(window->state().GoalReached, 1);  // the shown game's result
+    EXPECT_TRUE(window->undoAction->isEnabled());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(window->state(), before);
+    EXPECT_EQ(window->phase(), Phase::Waiting);
+    EXPECT_EQ(window->shownFrame(), screen);
+    EXPECT_TRUE(window->hintAction->isEnabled());
+    move(Qt::Key_Down);
+    EXPECT_EQ(window->state().GoalReached, 1);
+    EXPECT_EQ(window->route(), "RD");
+}
+
 // The editor's stage plays in the game window as it is: no file is written, ReTry plays it again,
 // the editor stays where it was, and a stage from a file keeps its best score again afterwards.
 TEST_F(FlowTest, TestPlayOfTheEditorsStageWritesNothing) {

@@ -18,6 +18,7 @@
 
 #include <QString>
 
+#include "game/best_score.h"
 #include "game/game.h"
 #include "tests/files/in_child.h"
 #include "tests/game/board_fixture.h"
@@ -40,10 +41,9 @@ std::string saveStage(const std::string& path) {
     Game game;
     std::string error;
     if (!game.LoadStage(path, &error)) return "load failed: " + error;
-    std::string told;
-    const bool saved = game.SaveStage(1513, &told);
-    if (saved && told.empty()) return {};
-    return told.empty() ? "not saved and nothing told" : told;
+    const BestScoreKept kept = BestScoreFiles().keep(stageWriteOf(game, 1513));
+    if (kept.written && kept.message.empty()) return {};
+    return kept.message.empty() ? "not saved and nothing told" : kept.message;
 }
 
 std::string saveSettings(const std::string& path) {

@@ -19,7 +19,6 @@ GameState positionAfter(const TempDir& dir, const std::vector<std::string>& rows
 // The best final score from a position after one slide: the slide's own end, or the best from there.
 std::int32_t bestAfter(const GameState& position, std::int32_t direction) {
     Game game;
-    game.stageWrites = false;
     game.restore(position);
     game.MoveHero(direction);
     if (game.ended()) return game.settlement().score;

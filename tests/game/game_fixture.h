@@ -1,10 +1,11 @@
 #pragma once
 
 // A game on a stage drawn as an ASCII picture (see board_fixture.h), its moves written down from
-// their timelines.
+// their timelines, and a better score kept after each as the play session keeps it.
 
 #include <stdexcept>
 
+#include "game/best_score.h"
 #include "game/game.h"
 #include "tests/game/board_fixture.h"
 
@@ -64,11 +65,19 @@ struct GameFixture {
             }
             case Timeline::Entry::Kind::Cue: events.push_back(cueName(e.cue)); break;
             case Timeline::Entry::Kind::Pause: events.push_back("pause " + std::to_string(e.milliseconds)); break;
-            case Timeline::Entry::Kind::WriteFailed:
-                events.push_back("write failed");
-                errors.push_back(timeline.writeError);
-                break;
             }
+        keep();
+    }
+    // The better score the last settlement decided, written to the stage file (no replay: there
+    // is no route here); what the player would be told goes to errors.
+    void keep() {
+        const std::optional<BestScoreWrite> write = bestScoreWriteOf(game, {});
+        if (!write) return;
+        kept = files.keep(*write);
+        if (!kept.message.empty()) {
+            events.push_back("write failed");
+            errors.push_back(kept.message);
+        }
     }
 
     const GameState& s() const { return game.state(); }
@@ -94,6 +103,8 @@ struct GameFixture {
     std::vector<std::string> events;  // frames by what they show ("slide", "flight unseen", ...), cues, pauses
     std::vector<FrameSeen> frames;
     std::vector<std::string> errors;
+    BestScoreFiles files;
+    BestScoreKept kept;  // the last write's report
 };
 
 }  // namespace slidora::testing

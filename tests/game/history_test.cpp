@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "game/best_score.h"
 #include "game/headless.h"
 #include "game/history.h"
 #include "game/replay.h"
@@ -11,7 +12,8 @@
 namespace slidora::testing {
 namespace {
 
-// A game on a pictured stage, its slides made through a PlayHistory.
+// A game on a pictured stage, its slides made through a PlayHistory; a better score is kept with
+// its route after the slide, as the play session keeps it.
 struct HistoryGame {
     explicit HistoryGame(const std::vector<std::string>& rows, const std::string& score = "") {
         path = dir.write("stage.ST2", stageFileText(rows, score));
@@ -21,9 +23,11 @@ struct HistoryGame {
     }
     void play(const std::string& letters) {
         for (char c : letters) {
-            Timeline timeline;
-            history.play(game, *directionOfLetter(c), &timeline);
-            if (!timeline.writeError.empty()) errors.push_back(timeline.writeError);
+            history.play(game, *directionOfLetter(c));
+            if (const std::optional<BestScoreWrite> write = bestScoreWriteOf(game, history.route())) {
+                kept = files.keep(*write);
+                if (!kept.message.empty()) errors.push_back(kept.message);
+            }
         }
     }
     const GameState& s() const { return game.state(); }
@@ -33,6 +37,8 @@ struct HistoryGame {
     Game game;
     PlayHistory history;
     std::vector<std::string> errors;
+    BestScoreFiles files;
+    BestScoreKept kept;  // the last write's report
 };
 
 struct UndoCase {
@@ -134,7 +140,7 @@ TEST(Undo, AfterACrushTheGameResumesAndTheSettledBestStays) {
     g.play("DUR");  // a bottle, back up, then a crush after 15 tiles: 200 - 17 = 183 > -100
     ASSERT_TRUE(g.game.ended());
     ASSERT_EQ(g.game.settlement().score, 183);
-    ASSERT_TRUE(g.game.settlement().written);
+    ASSERT_TRUE(g.kept.written);
     EXPECT_EQ(readFile(g.path), boardText({"", "#@...............#", "#b################"}) + "183\r\n");
     ASSERT_TRUE(g.history.undo(g.game));
     EXPECT_TRUE(g.game.inPlay());
@@ -242,15 +248,17 @@ TEST(Replay, AFailedWriteLeavesTheOldReplayWholeAndSaysWhy) {
         if (!game.LoadStage(g.path, &error)) return error;
         game.StartPlay();
         PlayHistory history;
-        Timeline timeline;
         for (int i = 0; i < 300; ++i) {
             history.play(game, dirRight);
             history.play(game, dirLeft);
         }
         history.play(game, dirRight);
-        history.play(game, dirDown, &timeline);
-        if (!game.settlement().written) return std::string("the stage file was not written");
-        return timeline.writeError;
+        history.play(game, dirDown);
+        const std::optional<BestScoreWrite> write = bestScoreWriteOf(game, history.route());
+        if (!write) return std::string("no better score");
+        const BestScoreKept kept = BestScoreFiles().keep(*write);
+        if (!kept.written) return std::string("the stage file was not written");
+        return kept.message;
     });
     EXPECT_NE(answer.find("stage.ST2.replay に書き込めません"), std::string::npos) << answer;
     EXPECT_EQ(readFile(replayPathOf(g.path)), old);

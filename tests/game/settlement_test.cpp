@@ -43,6 +43,9 @@ TEST_P(Settlement, WritesTheStageBackOnlyForABetterScore) {
         f.game.restore(s);
         f.game.GameOver();
     }
+    // The settlement decided and wrote nothing; the keeping follows it.
+    EXPECT_EQ(readFile(f.path), before);
+    f.keep();
 
     EXPECT_TRUE(f.game.settlement().done);
     EXPECT_EQ(f.game.settlement().score, c.score);
@@ -53,7 +56,8 @@ TEST_P(Settlement, WritesTheStageBackOnlyForABetterScore) {
         EXPECT_EQ(after, boardText(kStage) + std::to_string(c.score) + "\r\n");
     else
         EXPECT_EQ(after, before);
-    EXPECT_TRUE(f.game.settlement().writeError.empty());
+    EXPECT_EQ(f.kept.written, c.better);
+    EXPECT_TRUE(f.errors.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,10 +103,12 @@ TEST(GameOver, TwoBetterSavesLeaveOneBoardAndTheLatestScore) {
     s.BottleCount = 1;
     f.game.restore(s);
     f.game.GameOver();
+    f.keep();
     s = f.s();
     s.BottleCount = 2;
     f.game.restore(s);
     f.game.GameOver();
+    f.keep();
     EXPECT_EQ(readFile(f.path), boardText(kStage) + "360\r\n");
 }
 
@@ -112,7 +118,7 @@ TEST(Settlement, AStageThatCannotBeWrittenIsReportedAndTheGameGoesOn) {
     f.move(dirRight);
     ASSERT_EQ(f.errors.size(), 1u);
     EXPECT_NE(f.errors[0].find("stage.ST2"), std::string::npos);
-    EXPECT_EQ(f.game.settlement().writeError, f.errors[0]);
+    EXPECT_FALSE(f.kept.written);
     // The slide went on past the stove to the pillar.
     EXPECT_EQ(f.heroColumn(), 7);
     EXPECT_EQ(f.s().GoalReached, 1);
@@ -129,21 +135,21 @@ TEST(Settlement, AFailedWriteAfterACrushStillKeepsTheNewBest) {
     EXPECT_EQ(f.s().EndPhase, 1);
 }
 
-TEST(Settlement, WithStageWritesOffABetterScoreIsDecidedButNotWritten) {
+TEST(Settlement, TheRulesDecideABetterScoreButWriteNothing) {
     GameFixture f(kStage);
     const std::string before = readFile(f.path);
-    f.game.stageWrites = false;
-    f.move(dirRight);
+    f.game.MoveHero(dirRight);
     EXPECT_TRUE(f.game.settlement().better);
-    EXPECT_EQ(f.s().KeepsBest, 0);  // its result screen claims no new best
     EXPECT_EQ(readFile(f.path), before);
+    ASSERT_TRUE(bestScoreWriteOf(f.game, "R"));
+    EXPECT_EQ(bestScoreWriteOf(f.game, "R")->score, 1195);
 }
 
 TEST(Settlement, ARealGameWritesTheScoreTheSuccessScreenShows) {
     // Kerosene, then a bottle, then the lit stove; the goal tile is not counted in the score.
     GameFixture f(kStage);
     f.move(dirRight);
-    EXPECT_EQ(f.s().KeepsBest, 1);
+    EXPECT_TRUE(f.kept.written);
     EXPECT_EQ(readFile(f.path), boardText(kStage) + "1195\r\n");
     EXPECT_EQ(f.s().BestScore, -1);
     std::string error;

@@ -31,7 +31,6 @@ void expectHonest(const GameState& start, const SolveReport& r) {
     ASSERT_TRUE(r.best) << "a busy open field has a clear within the first few positions";
     EXPECT_GE(*r.upperBound, r.best->score);
     Game game;
-    game.stageWrites = false;
     game.restore(start);
     for (char letter : r.best->moves) {
         game.MoveHero(*directionOfLetter(letter));

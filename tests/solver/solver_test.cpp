@@ -181,7 +181,6 @@ struct PlainBest {
 
 PlainBest plainSearch(const GameState& start) {
     Game game;
-    game.stageWrites = false;
     const auto keyOf = testing::wholeStateKey;
     std::unordered_map<std::string, std::int32_t> tiles;
     using Entry = std::pair<std::int32_t, GameState>;
@@ -243,7 +242,6 @@ struct Replayed {
 
 Replayed playFrom(const GameState& from, const std::string& moves) {
     Game game;
-    game.stageWrites = false;
     game.restore(from);
     Replayed out;
     for (char letter : moves) {
@@ -355,7 +353,6 @@ TEST(Stepper, MovesExactlyAsTheGameDoesAndPutsThePositionBack) {
             std::vector<GameState> after;
             for (int d : {2, 0, 3, 1, 0, 2}) {  // each direction, some twice, in no set order
                 Game whole;
-                whole.stageWrites = false;
                 whole.restore(here);
                 whole.MoveHero(solver::kDirections[d]);
                 const GameState& s = whole.state();

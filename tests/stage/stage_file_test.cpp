@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "game/best_score.h"
 #include "game/game.h"
 #include "tests/files/in_child.h"
 
@@ -20,15 +21,18 @@ using namespace slidora;
 
 namespace {
 
-// A game and what it told the player about its stage file.
+// A game's stage file kept with a best score, as after a settlement; true when written.
+bool save(const Game& game, std::int32_t score) { return BestScoreFiles().keep(stageWriteOf(game, score)).written; }
+
+// A game and what the player was told about its stage file.
 struct TellingGame {
     Game game;
+    BestScoreFiles files;
     std::vector<std::string> errors;
     bool save(std::int32_t score) {
-        std::string error;
-        const bool written = game.SaveStage(score, &error);
-        if (!error.empty()) errors.push_back(error);
-        return written;
+        const BestScoreKept kept = files.keep(stageWriteOf(game, score));
+        if (!kept.message.empty()) errors.push_back(kept.message);
+        return kept.written;
     }
 };
 
@@ -220,9 +224,9 @@ TEST_F(StageFileTest, SaveWritesTheLoadedBoardAndTheScore) {
     played.Board[6][6] = tcFloor;
     played.Board[6][7] = tcSnowman;
     game.restore(played);
-    ASSERT_TRUE(game.SaveStage(1513));
+    ASSERT_TRUE(save(game, 1513));
     EXPECT_EQ(read(path), board + "1513\r\n");
-    ASSERT_TRUE(game.SaveStage(1600));  // a second, better save: still one board and the latest score
+    ASSERT_TRUE(save(game, 1600));  // a second, better save: still one board and the latest score
     EXPECT_EQ(read(path), board + "1600\r\n");
 }
 
@@ -233,7 +237,7 @@ TEST_F(StageFileTest, SaveKeepsNonDigitCellsAsTheyWere) {
     Game game;
     ASSERT_TRUE(game.LoadStage(path, nullptr));
     EXPECT_EQ(game.state().StageBoard[1][8], -1);
-    ASSERT_TRUE(game.SaveStage(77));
+    ASSERT_TRUE(save(game, 77));
     EXPECT_EQ(read(path), board + "77\r\n");
     ASSERT_TRUE(game.LoadStage(path, nullptr));
     EXPECT_EQ(game.state().StageBoard[21][21], tcPillar);
@@ -245,7 +249,7 @@ TEST_F(StageFileTest, SaveKeepsTheFilesPermissions) {
     ::chmod(path.c_str(), 0640);
     Game game;
     ASSERT_TRUE(game.LoadStage(path, nullptr));
-    ASSERT_TRUE(game.SaveStage(10));
+    ASSERT_TRUE(save(game, 10));
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -278,9 +282,9 @@ TEST_F(StageFileTest, FailedWriteLeavesTheOldFileWholeAndIsReported) {
             if (!game.LoadStage(path, nullptr)) std::_Exit(4);
             if (path == vanished) fs::remove_all(dir / "gone");
             if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
-            std::string error;
-            if (game.SaveStage(999, &error)) std::_Exit(5);
-            if (error.find(path) == std::string::npos) std::_Exit(6);
+            const BestScoreKept kept = BestScoreFiles().keep(stageWriteOf(game, 999));
+            if (kept.written) std::_Exit(5);
+            if (kept.message.find(path) == std::string::npos) std::_Exit(6);
             std::_Exit(0);
         }
         int status = 0;

@@ -30,7 +30,6 @@ class Enumeration {
 public:
     Enumeration(const GameState& start, std::uint64_t maxPositions)
         : start_(start), maxPositions_(maxPositions), work_(start) {
-        game_.stageWrites = false;
         game_.restore(start);
         for (int cell = 0; cell < kCells; ++cell) {
             const std::int32_t v = at(start.Board, cell);
@@ -199,7 +198,6 @@ void traceBest(const GameState& start, StageMeasures& m) {
     const auto& best = m.solved.best;
     if (!best) return;
     Game game;
-    game.stageWrites = false;
     game.restore(start);
     m.bestMoves = static_cast<int>(best->moves.size());
     for (char letter : best->moves) {
@@ -280,7 +278,6 @@ std::optional<BoardArray> withoutIdlePillars(const GameState& start, const std::
 std::optional<StageMeasures> measureStageFile(const std::string& path, std::string* error, std::uint64_t maxPositions,
                                               std::uint64_t maxStates) {
     Game game;
-    game.stageWrites = false;
     if (!game.LoadStage(path, error)) return std::nullopt;
     return measureStage(game.state(), maxPositions, maxStates);
 }

@@ -67,7 +67,6 @@ int runSolve(const std::vector<std::string>& args) {
     }
 
     Game game;
-    game.stageWrites = false;
     std::string error;
     if (!game.LoadStage(stage, &error)) {
         std::cerr << "slidora-stage solve: " << error << '\n';

@@ -1,0 +1,473 @@
+#include "session/play_session.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "game/headless.h"
+#include "game/replay.h"
+#include "view/play_notes.h"
+
+namespace slidora {
+
+namespace {
+
+constexpr std::chrono::milliseconds kStartDelay{500};
+// A shown game waits this long between two slides, as a player would; half as long when fast.
+constexpr std::chrono::milliseconds kShowGap{400};
+
+bool isFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
+PlaySession::PlaySession(Clock& clock, Surface& surface, SearchPort& searches, BestScoreKeeper& keeper,
+                         ScreenMemory* screens)
+    : clock_(clock), canvas_(&surface), searches_(searches), keeper_(keeper), screens_(screens) {
+    listener_.cue = [this](Cue cue) {
+        if (onCue) onCue(cue);
+    };
+    // A result screen says "Good!BestScore更新！" only of a score the stage file holds: it waits
+    // for the keeper's report, which is nearly always in long before it is due.
+    listener_.mayShow = [this](Shot shot, const GameState& s) {
+        return keepsAwaited_ == 0 || (shot != Shot::FailureScreen && s.EndPhase == 0);
+    };
+}
+
+PlaySession::~PlaySession() {
+    // No answer may come back to a session that is gone.
+    for (int kind = 0; kind < SearchPort::kKinds; ++kind) searches_.drop(static_cast<SearchPort::Kind>(kind));
+}
+
+void PlaySession::changed() {
+    if (onChange) onChange();
+}
+
+void PlaySession::tell(PlayMessage::Kind kind, std::string text) {
+    if (onMessage) onMessage(PlayMessage{kind, std::move(text)});
+}
+
+// ---- Commands that start games
+
+bool PlaySession::startStage(const std::string& path, std::optional<std::int32_t> provenBest, std::string* error,
+                             PlayNotes startNotes) {
+    stopShowing();
+    // A stage that cannot be read changes nothing: the game on screen stays as it was.
+    if (!play_.game.LoadStage(path, error)) return false;
+    stagePath_ = path;
+    unsavedStage_.reset();
+    startNotes_ = std::move(startNotes);
+    play_.game.SetProvenBest(provenBest);
+    beginGame();
+    return true;
+}
+
+void PlaySession::startUnsaved(const StageData& stage) {
+    stopShowing();
+    unsavedStage_ = stage;
+    stagePath_.clear();
+    startNotes_ = {};
+    retry();
+}
+
+void PlaySession::retry() {
+    stopShowing();
+    if (unsavedStage_) {
+        play_.game.LoadStageData(*unsavedStage_, {});
+        beginGame();
+        return;
+    }
+    std::string error;
+    if (!play_.game.LoadStage(stagePath_, &error)) {
+        tell(PlayMessage::Kind::ReadFailed, error);
+        return;
+    }
+    beginGame();
+}
+
+// The start of every game: a black surface with the best score, the game marked started (only
+// when both could be drawn), then stage, hero and "GAME START!" shown for the start delay.
+void PlaySession::beginGame() {
+    Game& game = play_.game;
+    if (!drawStartFill(*canvas_) || !drawBestScore(*canvas_, game.state().BestScore)) return;
+    game.StartPlay();
+    play_.history.clear();
+    forgetAdvice();
+    if (!showing_) searches_.drop(SearchPort::SolutionQuestion);  // the player's own game comes first
+    drawStartBoard(*canvas_, game.state());
+    drawGameStartText(*canvas_);
+    if (onCue) onCue(Cue::Start);
+    canvas_->present();
+    play_.phase = PlayPhase::StartFrame;
+    startDelayEnds_ = clock_.now() + kStartDelay;
+    changed();
+}
+
+// ---- Time
+
+bool PlaySession::animating() const { return moving() && state().Paused == 0; }
+
+void PlaySession::advance(Clock::Duration now) {
+    takeKeeperReports(now);
+    switch (play_.phase) {
+    case PlayPhase::StartFrame:
+        if (state().Paused != 0 || now < startDelayEnds_) return;
+        // "GAME START!" goes with the first play frame.
+        if (composeRestFrame(*canvas_, state())) canvas_->present();
+        waitForDirection();
+        if (play_.phase == PlayPhase::Waiting && !showing_ && !startNotes_.empty()) {
+            play_.notes = startNotes_;
+            showNotes();
+        }
+        if (play_.phase == PlayPhase::Waiting) slideEnded();  // the advice on the start position
+        return;
+    case PlayPhase::Sliding:
+        if (player_.advance(now, *canvas_, listener_)) return;
+        if (showing_ && showNextMove(now)) return;
+        if (play_.game.ended()) {
+            play_.phase = PlayPhase::Ended;
+            changed();
+        } else {
+            waitForDirection();
+            if (play_.phase == PlayPhase::Waiting) slideEnded();  // not when a held key goes on at once
+        }
+        return;
+    case PlayPhase::Title:
+    case PlayPhase::Waiting:
+    case PlayPhase::Ended:
+        return;
+    }
+}
+
+void PlaySession::waitForDirection() {
+    if (showing_) {
+        // A shown game takes no direction from the player: its own slides follow.
+        play_.phase = PlayPhase::Sliding;
+        changed();
+        return;
+    }
+    play_.phase = PlayPhase::Waiting;
+    changed();
+    tryMove();  // a direction still held goes on at once
+}
+
+void PlaySession::directionPressed() {
+    if (showing_ && showing_->finished) {
+        // The shown game's result has been seen: the player's game comes back for the next key.
+        stopShowing();
+        return;
+    }
+    tryMove();
+}
+
+void PlaySession::tryMove() {
+    if (play_.phase != PlayPhase::Waiting || state().Paused != 0 || !heldDirection) return;
+    const std::int32_t direction = heldDirection();
+    if (direction == dirWaiting) return;
+    Timeline timeline;
+    play_.history.play(play_.game, direction, &timeline);
+    handBestScoreOver(timeline);
+    startSlide(std::move(timeline));
+}
+
+// A slide worked out by the rules goes to the screen; the advice on the old position is void.
+void PlaySession::startSlide(Timeline timeline) {
+    forgetAdvice();
+    player_.start(std::move(timeline));
+    play_.phase = PlayPhase::Sliding;
+    changed();
+}
+
+void PlaySession::pause() {
+    stopShowing();
+    if (!can(PlayCommand::Pause)) return;
+    play_.game.Pause();
+    const Clock::Duration now = clock_.now();
+    if (play_.phase == PlayPhase::Sliding) player_.hold(now);
+    if (play_.phase == PlayPhase::StartFrame) startDelayLeft_ = startDelayEnds_ - now;
+    changed();
+}
+
+void PlaySession::resume() {
+    stopShowing();
+    if (!can(PlayCommand::Continue)) return;
+    play_.game.Continue();
+    const Clock::Duration now = clock_.now();
+    if (play_.phase == PlayPhase::Sliding) player_.resume(now);
+    if (play_.phase == PlayPhase::StartFrame) startDelayEnds_ = now + startDelayLeft_;
+    changed();
+    tryMove();  // a direction held at Continue counts
+}
+
+// ---- Best scores
+
+// A slide of the player's that settled a better score: the keeper writes it (with its route) while
+// the move plays on. Until it reports, no screen claims the score kept. A shown game keeps nothing,
+// nor does the editor's stage, which has no file.
+void PlaySession::handBestScoreOver(Timeline& timeline) {
+    for (GameState& s : timeline.states) s.KeepsBest = 0;
+    claimBestKept(false);
+    if (showing_ || unsavedStage_) return;
+    std::optional<BestScoreWrite> write = bestScoreWriteOf(play_.game, play_.history.route());
+    if (!write) return;
+    keeper_.keep(std::move(*write));
+    ++keepsAwaited_;
+}
+
+void PlaySession::takeKeeperReports(Clock::Duration now) {
+    while (keepsAwaited_ > 0) {
+        const std::optional<BestScoreKept> kept = keeper_.report();
+        if (!kept) return;
+        if (!kept->message.empty()) tell(PlayMessage::Kind::WriteFailed, kept->message);
+        if (--keepsAwaited_ > 0) continue;  // a later score is on its way: its report counts
+        if (kept->written) {
+            player_.editStates([](GameState& s) { s.KeepsBest = 1; });
+            claimBestKept(true);
+        }
+        if (player_.held() && state().Paused == 0) player_.resume(now);
+    }
+}
+
+void PlaySession::claimBestKept(bool kept) {
+    GameState s = state();
+    s.KeepsBest = kept ? 1 : 0;
+    play_.game.restore(s);
+}
+
+// ---- What applies when
+
+bool PlaySession::can(PlayCommand command) const {
+    if (command == PlayCommand::StopShowing) return showing_.has_value();
+    if (command == PlayCommand::ShowFaster) return showingGame();
+    // At a shown game's end the player's game is what the commands act on: it comes back first.
+    if (showing_ && showing_->finished && showing_->held) return canOn(command, *showing_->held, false);
+    return canOn(command, play_, showing_.has_value());
+}
+
+// A new game can be chosen whenever nothing moves on screen, so a stuck position is never a dead
+// end; pause and continue take turns once a game has started.
+bool PlaySession::canOn(PlayCommand command, const Play& play, bool showing) const {
+    const GameState& s = play.game.state();
+    const bool moving = play.phase == PlayPhase::StartFrame || play.phase == PlayPhase::Sliding;
+    const bool playing = !showing && s.Paused == 0;
+    const bool waiting = playing && play.phase == PlayPhase::Waiting;
+    const bool crushed = playing && play.phase == PlayPhase::Ended && s.Crushed == 1;
+    // The shown games start the current stage anew: offered whenever ReTry is, and while one is shown.
+    const bool stage = !stagePath_.empty() && (showing || !moving);
+    switch (command) {
+    case PlayCommand::StartStage: return !moving;
+    case PlayCommand::Retry: return !moving && play.phase != PlayPhase::Title;
+    case PlayCommand::Pause: return s.StageLoaded == 1 && s.Paused == 0;
+    case PlayCommand::Continue: return s.StageLoaded == 1 && s.Paused == 1;
+    case PlayCommand::Undo: return (waiting || crushed) && play.history.canUndo(play.game);
+    case PlayCommand::Redo: return waiting && play.history.canRedo(play.game);
+    case PlayCommand::Hint: return waiting && play.game.inPlay();
+    case PlayCommand::ShowBestGame: return stage && isFile(replayPathOf(stagePath_));
+    case PlayCommand::ShowSolution: return stage && !searches_.busy(SearchPort::SolutionQuestion);
+    case PlayCommand::StopShowing:
+    case PlayCommand::ShowFaster: return false;
+    }
+    return false;
+}
+
+// ---- Help in play
+
+void PlaySession::forgetAdvice() {
+    searches_.drop(SearchPort::HintQuestion);
+    searches_.drop(SearchPort::OutlookQuestion);
+    play_.notes = {};
+    readyHint_.reset();
+    play_.hintWanted = false;
+}
+
+// The hero rests and the game goes on: is the stove still in reach? Silent unless it is not. And
+// the hint for this position is worked out at once, so it is there when the player asks.
+void PlaySession::slideEnded() {
+    if (showing_ || !play_.game.inPlay()) return;
+    askHint();
+    const bool atStart = !play_.history.canUndo(play_.game);
+    searches_.askOutlook(state(), [this, atStart](StoveOutlook outlook) {
+        // A hint asked for meanwhile says more.
+        if (outlook != StoveOutlook::Unreachable || play_.hintWanted) return;
+        play_.notes = stoveOutOfReachNotes(atStart);
+        showNotes();
+        changed();
+    });
+}
+
+void PlaySession::askHint() {
+    readyHint_.reset();
+    searches_.askHint(state(), [this](Hint answer) {
+        readyHint_ = answer;
+        if (play_.hintWanted) showHint();
+        changed();
+    });
+}
+
+void PlaySession::showHint() {
+    play_.notes = hintNotes(*readyHint_);
+    showNotes();
+}
+
+// The play frame with the notes, when the game waits for a direction and shows play.
+void PlaySession::showNotes(bool rebuild) {
+    if (play_.phase != PlayPhase::Waiting || state().Paused != 0) return;
+    const bool drawn = rebuild ? composeRebuiltFrame(*canvas_, state(), play_.notes)
+                               : composeNotedRestFrame(*canvas_, state(), play_.notes);
+    if (drawn) canvas_->present();
+}
+
+void PlaySession::redrawWaiting() {
+    if (state().StageLoaded == 1 && play_.phase == PlayPhase::Waiting && state().Paused == 0 &&
+        composeNotedRestFrame(*canvas_, state(), play_.notes))
+        canvas_->present();
+}
+
+void PlaySession::undo() {
+    stopShowing();
+    if (!can(PlayCommand::Undo) || !play_.history.undo(play_.game)) return;
+    forgetAdvice();
+    player_.start(Timeline{});
+    play_.phase = PlayPhase::Waiting;
+    // Built anew: the icons of items given back, the remark and the result screen must go.
+    showNotes(/*rebuild=*/true);
+    changed();
+    slideEnded();
+}
+
+void PlaySession::redo() {
+    stopShowing();
+    if (!can(PlayCommand::Redo)) return;
+    Timeline timeline;
+    if (!play_.history.redo(play_.game, &timeline)) return;
+    handBestScoreOver(timeline);
+    startSlide(std::move(timeline));
+}
+
+void PlaySession::hint() {
+    stopShowing();
+    if (!can(PlayCommand::Hint)) return;
+    play_.game.NoteHintUsed();
+    play_.hintWanted = true;
+    if (readyHint_) {
+        showHint();
+        changed();
+        return;
+    }
+    play_.notes = thinkingNotes();
+    showNotes();
+    if (!searches_.busy(SearchPort::HintQuestion)) askHint();
+    changed();
+}
+
+// ---- Shown games
+
+void PlaySession::showBestGame() {
+    stopShowing();
+    if (stagePath_.empty()) return;
+    std::string error;
+    const auto replay = readReplayFile(replayPathOf(stagePath_), &error);
+    if (!replay) {
+        tell(PlayMessage::Kind::ReadFailed, error);
+        return;
+    }
+    startShowing(replay->moves);
+}
+
+void PlaySession::showSolution() {
+    stopShowing();
+    if (stagePath_.empty()) return;
+    Game start;
+    std::string error;
+    if (!start.LoadStage(stagePath_, &error)) {
+        tell(PlayMessage::Kind::ReadFailed, error);
+        return;
+    }
+    searches_.askRoute(start.state(), [this](BestRoute route) {
+        changed();
+        if (!route.settled || route.moves.empty()) {
+            tell(route.settled ? PlayMessage::Kind::SolutionNeverEnds : PlayMessage::Kind::SolutionUnsettled);
+            return;
+        }
+        // Only while nothing moves: a game started meanwhile is the player's.
+        if (moving()) return;
+        startShowing(route.moves);
+    });
+    changed();
+}
+
+void PlaySession::startShowing(const std::string& moves) {
+    stopShowing();  // what is held is the player's own game
+    Play held = play_;
+    std::string error;
+    if (!play_.game.LoadStage(stagePath_, &error)) {
+        tell(PlayMessage::Kind::ReadFailed, error);
+        return;
+    }
+    if (screens_) screens_->keep();
+    forgetAdvice();
+    showing_.emplace();
+    showing_->moves = moves;
+    showing_->held = std::move(held);
+    beginGame();
+    if (state().StageLoaded == 0) stopShowing();  // it could not be drawn
+}
+
+// Between and after the slides of a shown game: the gap, then the next slide; at its end its
+// result stands until the player moves on.
+bool PlaySession::showNextMove(Clock::Duration now) {
+    Showing& show = *showing_;
+    if (!show.gapEnds) show.gapEnds = now + (show.fast ? kShowGap / 2 : kShowGap);
+    if (now < *show.gapEnds) return true;
+    show.gapEnds.reset();
+    if (show.next >= show.moves.size() || !play_.game.inPlay()) {
+        // A route that stops short of an end is no game to leave standing.
+        if (play_.game.ended())
+            finishShowing();
+        else
+            stopShowing();
+        return true;
+    }
+    Timeline timeline;
+    play_.game.MoveHero(*directionOfLetter(show.moves[show.next++]), &timeline);
+    handBestScoreOver(timeline);  // keeps nothing, and claims nothing kept
+    player_.start(std::move(timeline));
+    player_.setSpeed(show.fast ? 2 : 1, now);
+    return true;
+}
+
+// Stopped, or left at its end, a shown game gives the player's game back as it was: position,
+// route, screen and notes; the advice on it is worked out anew.
+void PlaySession::stopShowing() {
+    if (!showing_) return;
+    std::optional<Play> held = std::move(showing_->held);
+    showing_.reset();
+    player_.start(Timeline{});
+    player_.setSpeed(1, clock_.now());  // the player's own slides go at the game's pace
+    forgetAdvice();
+    if (held) {
+        play_ = std::move(*held);
+        if (screens_) screens_->giveBack();
+        canvas_->present();
+    }
+    changed();
+    if (play_.phase == PlayPhase::Waiting) slideEnded();
+}
+
+// At its end a shown game stands as any game does at its end, with the player's game behind it.
+void PlaySession::finishShowing() {
+    showing_->finished = true;
+    player_.start(Timeline{});
+    play_.phase = PlayPhase::Ended;
+    changed();
+}
+
+void PlaySession::toggleShowingSpeed() {
+    if (!showingGame()) return;
+    showing_->fast = !showing_->fast;
+    player_.setSpeed(showing_->fast ? 2 : 1, clock_.now());
+}
+
+}  // namespace slidora

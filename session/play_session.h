@@ -1,0 +1,194 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "game/advice_answers.h"
+#include "game/game.h"
+#include "game/history.h"
+#include "game/stage_file.h"
+#include "platform/clock.h"
+#include "session/best_score_keeper.h"
+#include "session/search_port.h"
+#include "view/frames.h"
+#include "view/surface.h"
+#include "view/timeline_player.h"
+
+namespace slidora {
+
+// What the game is doing, as far as the front ends are concerned.
+enum class PlayPhase {
+    Title,       // no game yet
+    StartFrame,  // "GAME START!" shows for the start delay
+    Waiting,     // the game waits for a direction
+    Sliding,     // a move is being played back
+    Ended,       // the result screen stands
+};
+
+// What the player can ask of the session; can() says which of them apply now.
+enum class PlayCommand {
+    StartStage,    // a new game on any stage: GameStart, the stage list, the editor's test play
+    Retry,         // the same stage again
+    Pause,
+    Continue,
+    Undo,
+    Redo,
+    Hint,
+    ShowBestGame,  // the stage's best game, played on screen
+    ShowSolution,  // the solver's best game, the same way
+    StopShowing,   // back to the player's own game
+    ShowFaster,    // a shown game at double speed, and back
+};
+
+// What the player must be told; the front end words it in the player's language where no text
+// comes with it.
+struct PlayMessage {
+    enum class Kind {
+        WriteFailed,         // a better score or its replay could not be kept; text says why
+        ReadFailed,          // a stage or replay file could not be read; text says why
+        SolutionNeverEnds,   // no route on the stage ends the game
+        SolutionUnsettled,   // the solver could not find the best game within its bound
+    };
+    Kind kind;
+    std::string text;
+};
+
+// The player's screen set aside while a shown game takes its place, and given back after it.
+class ScreenMemory {
+public:
+    virtual ~ScreenMemory() = default;
+    virtual void keep() = 0;
+    // Puts the kept screen back on the surface (unpresented) and forgets it.
+    virtual void giveBack() = 0;
+};
+
+// One game as the player plays it, on any front end: the rules' game with its undo history, the
+// phase and its timed states (the start delay, the slides played back, a shown game's gaps), and
+// the questions to the solver. It draws through the Surface it is given and speaks through its
+// callbacks; it never waits. The front end turns input into commands, calls advance() on each
+// display refresh while animating(), and follows onChange.
+class PlaySession {
+public:
+    // keeper: where a new best score of the player's own game goes to be written.
+    PlaySession(Clock& clock, Surface& surface, SearchPort& searches, BestScoreKeeper& keeper,
+                ScreenMemory* screens = nullptr);
+    ~PlaySession();
+    PlaySession(const PlaySession&) = delete;
+    PlaySession& operator=(const PlaySession&) = delete;
+
+    // The ports a front end fills in. heldDirection: the direction the player holds now (dirWaiting
+    // for none); it is asked whenever the game starts waiting, so a held key goes on at once.
+    std::function<void(Cue)> onCue;
+    std::function<void(const PlayMessage&)> onMessage;
+    std::function<void()> onChange;  // the phase, the menus' answers or the notes may have changed
+    std::function<std::int32_t()> heldDirection;
+
+    void drawThrough(Surface& surface) { canvas_ = &surface; }
+
+    // Starts a stage file; false (and nothing changes) when it cannot be read, error saying why.
+    // provenBest: the best score any game on it can end with, when known (the result screens' target).
+    // startNotes: what the speech box says as each game on the stage starts (the rule it brings).
+    bool startStage(const std::string& path, std::optional<std::int32_t> provenBest, std::string* error,
+                    PlayNotes startNotes = {});
+    // The editor's stage, played as it is: no file is read or written; Retry plays it again.
+    void startUnsaved(const StageData& stage);
+    void retry();
+    void pause();
+    void resume();
+    void undo();
+    void redo();
+    void hint();
+    void showBestGame();
+    void showSolution();
+    // A shown game stopped (or, at its end, left) gives the player's game back as it was.
+    void stopShowing();
+    void toggleShowingSpeed();
+
+    // A direction key went down (or the stick moved): a slide when the game waits for one.
+    void directionPressed();
+
+    bool can(PlayCommand command) const;
+    // Something moves on screen: advance() is due on every display refresh.
+    bool animating() const;
+    // Moves time on to now: the frames and cues that have come due are presented and played.
+    void advance(Clock::Duration now);
+    // The play screen drawn anew (the program became the active one while a direction is awaited).
+    void redrawWaiting();
+
+    PlayPhase phase() const { return play_.phase; }
+    const GameState& state() const { return play_.game.state(); }
+    const Game& game() const { return play_.game; }
+    // The game whose setting choices (sound, device, vibration) the settings dialog sets.
+    Game& gameForChoices() { return play_.game; }
+    const PlayNotes& notes() const { return play_.notes; }
+    bool hintReady() const { return readyHint_.has_value(); }
+    // A recorded or solved game is being played on screen (not yet at its end), and at double speed.
+    bool showingGame() const { return showing_ && !showing_->finished; }
+    bool showingFast() const { return showing_ && showing_->fast; }
+    // The player's game waits behind a shown game (playing, or standing at its end).
+    bool holdsPlayersGame() const { return showing_.has_value(); }
+    const std::string& route() const { return play_.history.route(); }
+    // The stage file of the game under way; empty for the editor's stage.
+    const std::string& stagePath() const { return stagePath_; }
+
+private:
+    // Everything of one game that a shown game sets aside.
+    struct Play {
+        Game game;
+        PlayHistory history;
+        PlayPhase phase = PlayPhase::Title;
+        PlayNotes notes;
+        bool hintWanted = false;  // the player asked for a hint: it shows as soon as it is there
+    };
+    // A recorded game played on screen: its moves, the next one, and the gap before it.
+    struct Showing {
+        std::string moves;
+        std::size_t next = 0;
+        bool fast = false;
+        bool finished = false;  // played to its end: its result stands until the player moves on
+        std::optional<Clock::Duration> gapEnds;
+        std::optional<Play> held;
+    };
+
+    bool canOn(PlayCommand command, const Play& play, bool showing) const;
+    bool moving() const { return play_.phase == PlayPhase::StartFrame || play_.phase == PlayPhase::Sliding; }
+    void changed();
+    void tell(PlayMessage::Kind kind, std::string text = {});
+    void beginGame();
+    void waitForDirection();
+    void tryMove();
+    void startSlide(Timeline timeline);
+    void slideEnded();
+    void forgetAdvice();
+    void askHint();
+    void showHint();
+    void showNotes(bool rebuild = false);
+    void startShowing(const std::string& moves);
+    bool showNextMove(Clock::Duration now);
+    void finishShowing();
+    void handBestScoreOver(Timeline& timeline);
+    void takeKeeperReports(Clock::Duration now);
+    void claimBestKept(bool kept);
+
+    Clock& clock_;
+    Surface* canvas_;
+    SearchPort& searches_;
+    BestScoreKeeper& keeper_;
+    ScreenMemory* screens_;
+    int keepsAwaited_ = 0;  // best scores handed to the keeper, not yet reported on
+
+    Play play_;
+    Clock::Duration startDelayEnds_{};
+    Clock::Duration startDelayLeft_{};  // while paused on the start frame
+    TimelinePlayer player_;
+    TimelinePlayer::Listener listener_;
+    std::string stagePath_;  // ReTry reads it, the settlements write it
+    std::optional<StageData> unsavedStage_;  // the editor's stage under test, instead of a file
+    PlayNotes startNotes_;  // said as each game on the stage starts
+    std::optional<Hint> readyHint_;  // the hint for the position on screen, once worked out
+    std::optional<Showing> showing_;
+};
+
+}  // namespace slidora
