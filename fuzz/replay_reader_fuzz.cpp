@@ -35,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!again || again->moves != replay->moves || again->score != replay->score) std::abort();
 
     slidora::Game game;
-    game.stageWrites = false;
     game.LoadStageData(stage(), {});
     game.StartPlay();
     for (const char letter : replay->moves) {

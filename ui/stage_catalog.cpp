@@ -226,7 +226,6 @@ std::optional<bool> bestGameCleared(const std::string& stagePath, std::int32_t b
     // without the detour: a best game never has more slides than the stage has positions.
     if (positions != 0 && replay->moves.size() > positions) return std::nullopt;
     Game game;
-    game.stageWrites = false;
     if (!game.LoadStage(stagePath, &ignored)) return std::nullopt;
     game.StartPlay();
     std::size_t used = 0;

@@ -278,7 +278,6 @@ TEST_P(ShippedStage, IsProvenAndMeasuresAsTheIndexSays) {
 TEST_P(ShippedStage, RewardsInsightAndUsesEveryElement) {
     const StageIndexEntry& e = GetParam();
     Game game;
-    game.stageWrites = false;
     std::string error;
     ASSERT_TRUE(game.LoadStage(stagePath(e.file), &error)) << error;
     const tool::StageQuality q = tool::qualityOf(game.state());

@@ -27,7 +27,6 @@ int runAudit(const std::vector<std::string>& args) {
     int status = 0;
     for (const std::string& stage : stages) {
         Game game;
-        game.stageWrites = false;
         std::string error;
         if (!game.LoadStage(stage, &error)) {
             std::cerr << "slidora-stage audit: " << error << '\n';

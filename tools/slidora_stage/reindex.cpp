@@ -60,7 +60,6 @@ int runReindex(const std::vector<std::string>& args) {
     for (StageIndexEntry& e : *index) {
         const std::string stage = (folder / e.file).string();
         Game game;
-        game.stageWrites = false;
         if (!game.LoadStage(stage, &error)) {
             std::cerr << "slidora-stage reindex: " << error << '\n';
             return 1;
