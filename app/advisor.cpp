@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/advice.h"
+#include "solver/advice.h"
 
 namespace slidora {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/state.h"
+#include "core/state.h"
 
 namespace slidora {
 

@@ -13,8 +13,8 @@
 #include "platform/message_box.h"
 #include "platform/quit_signals.h"
 #include "platform/user_paths.h"
-#include "ui/editor_window.h"
-#include "ui/settings_file.h"
+#include "editor/editor_window.h"
+#include "platform/settings_file.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "platform/surface_widget.h"
 #include "platform/user_paths.h"
 #include "ui/about_box.h"
-#include "ui/editor_window.h"
+#include "editor/editor_window.h"
 #include "ui/input_switches.h"
 #include "ui/readme_window.h"
 #include "ui/settings.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "platform/back_surface.h"
 #include "platform/clock.h"
 #include "platform/refresh_timer.h"

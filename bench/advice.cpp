@@ -13,8 +13,8 @@
 
 #include "bench/answer_times.h"
 #include "bench/shipped_stages.h"
-#include "game/advice.h"
-#include "game/game.h"
+#include "solver/advice.h"
+#include "core/game.h"
 
 namespace slidora {
 namespace {

@@ -13,7 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/state.h"
+#include "core/state.h"
 #include "platform/back_surface.h"
 #include "platform/surface_widget.h"
 #include "view/frames.h"

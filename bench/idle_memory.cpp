@@ -10,8 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/advice.h"
-#include "game/solver.h"
+#include "solver/advice.h"
+#include "solver/solver.h"
 #include "tests/solver/random_field.h"
 
 namespace slidora {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "tests/solver/whole_state_key.h"
 
 namespace slidora::bench {

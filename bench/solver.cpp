@@ -23,8 +23,8 @@
 
 #include "bench/answer_times.h"
 #include "bench/shipped_stages.h"
-#include "game/game.h"
-#include "game/solver.h"
+#include "core/game.h"
+#include "solver/solver.h"
 #include "tests/solver/random_field.h"
 
 namespace slidora {

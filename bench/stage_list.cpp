@@ -11,8 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/shipped_stages.h"
-#include "game/replay.h"
-#include "game/solver.h"
+#include "stage/replay.h"
+#include "solver/solver.h"
 #include "ui/stage_catalog.h"
 
 namespace slidora {

@@ -13,8 +13,8 @@
 
 #include <unistd.h>
 
-#include "game/game.h"
-#include "game/history.h"
+#include "core/game.h"
+#include "core/history.h"
 #include "session/best_score_keeper.h"
 
 namespace slidora {

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "game/game.h"
-#include "game/headless.h"
-#include "game/replay.h"
-#include "game/stage_file.h"
+#include "core/game.h"
+#include "core/headless.h"
+#include "stage/replay.h"
+#include "stage/stage_file.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QString>
 
 #include "fuzz/scratch_file.h"
-#include "game/safe_file.h"
-#include "ui/settings_file.h"
+#include "stage/safe_file.h"
+#include "platform/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;

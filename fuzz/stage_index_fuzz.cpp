@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "game/stage_index.h"
+#include "stage/stage_index.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto entries = slidora::parseStageIndex(std::string_view(reinterpret_cast<const char*>(data), size));

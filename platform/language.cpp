@@ -7,7 +7,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "game/texts.h"
+#include "stage/texts.h"
 
 namespace slidora {
 

@@ -16,9 +16,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "game/safe_file.h"
-#include "game/stage_file.h"
-#include "game/stage_index.h"
+#include "stage/safe_file.h"
+#include "stage/stage_file.h"
+#include "stage/stage_index.h"
 #include "platform/app_info.h"
 
 namespace slidora {

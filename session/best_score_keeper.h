@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "game/best_score.h"
+#include "stage/best_score.h"
 
 namespace slidora {
 

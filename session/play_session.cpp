@@ -4,8 +4,8 @@
 #include <system_error>
 #include <utility>
 
-#include "game/headless.h"
-#include "game/replay.h"
+#include "core/headless.h"
+#include "stage/replay.h"
 #include "view/play_notes.h"
 
 namespace slidora {

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "game/advice_answers.h"
-#include "game/game.h"
-#include "game/history.h"
-#include "game/stage_file.h"
+#include "solver/advice_answers.h"
+#include "core/game.h"
+#include "core/history.h"
+#include "stage/stage_file.h"
 #include "platform/clock.h"
 #include "session/best_score_keeper.h"
 #include "session/search_port.h"

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "game/advice_answers.h"
-#include "game/state.h"
+#include "solver/advice_answers.h"
+#include "core/state.h"
 
 namespace slidora {
 

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "game/game.h"
-#include "ui/settings_file.h"
+#include "core/game.h"
+#include "platform/settings_file.h"
 
 namespace slidora {
 

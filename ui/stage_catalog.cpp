@@ -10,16 +10,16 @@
 #include <charconv>
 #include <set>
 
-#include "game/game.h"
-#include "game/headless.h"
-#include "game/replay.h"
-#include "game/safe_file.h"
-#include "game/solver.h"
-#include "game/stage_file.h"
-#include "game/stage_index.h"
-#include "game/texts.h"
+#include "core/game.h"
+#include "core/headless.h"
+#include "stage/replay.h"
+#include "stage/safe_file.h"
+#include "solver/solver.h"
+#include "stage/stage_file.h"
+#include "stage/stage_index.h"
+#include "stage/texts.h"
 #include "platform/user_paths.h"
-#include "ui/settings_file.h"
+#include "platform/settings_file.h"
 
 namespace slidora {
 

@@ -12,8 +12,8 @@
 
 #include <QString>
 
-#include "game/stage_index.h"
-#include "game/tiles.h"
+#include "stage/stage_index.h"
+#include "core/tiles.h"
 
 namespace slidora {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "game/game.h"
-#include "game/rule_numbers.h"
+#include "core/game.h"
+#include "core/rule_numbers.h"
 #include "platform/back_surface.h"
 #include "platform/language.h"
 #include "platform/picture_list.h"

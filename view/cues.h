@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "game/timeline.h"
-#include "game/state.h"
+#include "core/timeline.h"
+#include "core/state.h"
 #include "view/audio.h"
 
 namespace slidora {

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string>
 
-#include "game/texts.h"
+#include "stage/texts.h"
 #include "view/pictures.h"
 #include "view/result_screens.h"
 

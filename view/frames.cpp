@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/texts.h"
+#include "stage/texts.h"
 #include "view/draw_stage.h"
 #include "view/pictures.h"
 #include "view/result_screens.h"

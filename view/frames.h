@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/state.h"
-#include "game/timeline.h"
+#include "core/state.h"
+#include "core/timeline.h"
 #include "view/surface.h"
 
 namespace slidora {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/texts.h"
+#include "stage/texts.h"
 
 namespace slidora {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/advice_answers.h"
-#include "game/stage_index.h"
+#include "solver/advice_answers.h"
+#include "stage/stage_index.h"
 #include "platform/language.h"
 #include "view/frames.h"
 

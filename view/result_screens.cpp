@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "game/score.h"
-#include "game/texts.h"
+#include "core/score.h"
+#include "stage/texts.h"
 #include "view/draw_stage.h"
 
 namespace slidora {

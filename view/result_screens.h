@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/state.h"
+#include "core/state.h"
 #include "view/surface.h"
 
 namespace slidora {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "game/timeline.h"
+#include "core/timeline.h"
 #include "view/surface.h"
 
 namespace slidora {

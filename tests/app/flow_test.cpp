@@ -19,13 +19,13 @@
 #include <iterator>
 
 #include "app/main_window.h"
-#include "game/stage_index.h"
+#include "stage/stage_index.h"
 #include "platform/back_surface.h"
 #include "platform/language.h"
 #include "tests/app/driven_window.h"
 #include "tests/platform/only_lang.h"
-#include "ui/editor_board.h"
-#include "ui/editor_window.h"
+#include "editor/editor_board.h"
+#include "editor/editor_window.h"
 #include "ui/stage_list_window.h"
 
 namespace fs = std::filesystem;

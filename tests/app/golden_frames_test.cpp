@@ -17,7 +17,7 @@
 #include "platform/back_surface.h"
 #include "tests/app/driven_window.h"
 #include "tests/app/frame_log.h"
-#include "tests/game/board_fixture.h"
+#include "tests/core/board_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace slidora;
@@ -28,7 +28,7 @@ namespace {
 struct Scenario {
     const char* name;
     const char* what;                     // what the recording shows, for the file's header
-    std::vector<std::string> stage;       // see tests/game/board_fixture.h
+    std::vector<std::string> stage;       // see tests/core/board_fixture.h
     const char* actions;                  // U D L R: a move; A: the program becomes active again
 };
 

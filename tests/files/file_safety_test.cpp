@@ -18,11 +18,11 @@
 
 #include <QString>
 
-#include "game/best_score.h"
-#include "game/game.h"
+#include "stage/best_score.h"
+#include "core/game.h"
 #include "tests/files/in_child.h"
-#include "tests/game/board_fixture.h"
-#include "ui/settings_file.h"
+#include "tests/core/board_fixture.h"
+#include "platform/settings_file.h"
 
 namespace fs = std::filesystem;
 

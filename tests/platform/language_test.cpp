@@ -18,11 +18,11 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
-#include "game/advice.h"
-#include "game/replay.h"
-#include "game/stage_file.h"
-#include "game/stage_index.h"
-#include "game/texts.h"
+#include "solver/advice.h"
+#include "stage/replay.h"
+#include "stage/stage_file.h"
+#include "stage/stage_index.h"
+#include "stage/texts.h"
 #include "platform/back_surface.h"
 #include "tests/files/in_child.h"
 #include "tests/platform/only_lang.h"

@@ -26,8 +26,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "game/stage_file.h"
-#include "game/stage_index.h"
+#include "stage/stage_file.h"
+#include "stage/stage_index.h"
 #include "platform/user_paths.h"
 
 namespace fs = std::filesystem;

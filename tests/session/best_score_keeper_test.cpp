@@ -6,9 +6,9 @@
 #include <memory>
 #include <thread>
 
-#include "game/replay.h"
+#include "stage/replay.h"
 #include "session/best_score_keeper.h"
-#include "tests/game/board_fixture.h"
+#include "tests/core/board_fixture.h"
 
 using namespace slidora;
 using slidora::testing::readFile;

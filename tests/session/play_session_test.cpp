@@ -5,7 +5,7 @@
 #include <chrono>
 #include <map>
 
-#include "game/replay.h"
+#include "stage/replay.h"
 #include "tests/session/session_fixture.h"
 
 using namespace slidora;

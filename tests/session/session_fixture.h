@@ -12,9 +12,9 @@
 #include <tuple>
 #include <vector>
 
-#include "game/advice.h"
+#include "solver/advice.h"
 #include "session/play_session.h"
-#include "tests/game/board_fixture.h"
+#include "tests/core/board_fixture.h"
 
 namespace slidora::test {
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <utility>
 
-#include "game/state.h"
+#include "core/state.h"
 
 namespace slidora::testing {
 

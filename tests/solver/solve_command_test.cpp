@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/solver.h"
-#include "tests/game/board_fixture.h"
+#include "solver/solver.h"
+#include "tests/core/board_fixture.h"
 #include "tests/tools/run_tool.h"
 
 namespace slidora::testing {

@@ -12,8 +12,8 @@
 #include <mutex>
 #include <thread>
 
-#include "game/game.h"
-#include "game/solver.h"
+#include "core/game.h"
+#include "solver/solver.h"
 #include "tests/solver/random_field.h"
 
 namespace slidora::testing {

@@ -5,13 +5,14 @@
 #include <queue>
 #include <random>
 
-#include "game/game.h"
+#include "core/game.h"
+#include "stage/play_moves.h"
 #include "tests/solver/whole_state_key.h"
-#include "game/solver.h"
-#include "game/solver_layout.h"
-#include "game/solver_search.h"
-#include "game/solver_step.h"
-#include "tests/game/board_fixture.h"
+#include "solver/solver.h"
+#include "solver/solver_layout.h"
+#include "solver/solver_search.h"
+#include "solver/solver_step.h"
+#include "tests/core/board_fixture.h"
 
 namespace slidora::testing {
 namespace {

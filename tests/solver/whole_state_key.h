@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/state.h"
+#include "core/state.h"
 
 namespace slidora::testing {
 

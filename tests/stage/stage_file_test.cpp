@@ -12,8 +12,8 @@
 #include <iterator>
 #include <string>
 
-#include "game/best_score.h"
-#include "game/game.h"
+#include "stage/best_score.h"
+#include "core/game.h"
 #include "tests/files/in_child.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/board_fixture.h"
+#include "tests/core/board_fixture.h"
 
 namespace slidora::testing {
 

@@ -10,11 +10,11 @@
 #include <set>
 #include <sstream>
 
-#include "game/game.h"
-#include "game/headless.h"
-#include "game/stage_index.h"
-#include "game/tiles.h"
-#include "tests/game/board_fixture.h"
+#include "core/game.h"
+#include "stage/play_moves.h"
+#include "stage/stage_index.h"
+#include "core/tiles.h"
+#include "tests/core/board_fixture.h"
 #include "tests/tools/run_tool.h"
 #include "tools/slidora_stage/measure.h"
 #include "tools/slidora_stage/quality.h"

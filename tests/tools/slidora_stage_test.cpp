@@ -8,8 +8,8 @@
 #include <QImage>
 #include <QRect>
 
-#include "game/stage_index.h"
-#include "tests/game/board_fixture.h"
+#include "stage/stage_index.h"
+#include "tests/core/board_fixture.h"
 #include "platform/app_info.h"
 #include "tests/tools/run_tool.h"
 

@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "ui/editor_board.h"
-#include "ui/editor_window.h"
+#include "editor/editor_board.h"
+#include "editor/editor_window.h"
 
 using namespace slidora;
 

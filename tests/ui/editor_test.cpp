@@ -21,13 +21,13 @@
 #include <utility>
 #include <vector>
 
-#include "game/stage_check.h"
-#include "game/stage_file.h"
-#include "tests/game/board_fixture.h"
+#include "stage/stage_check.h"
+#include "stage/stage_file.h"
+#include "tests/core/board_fixture.h"
 #include "tests/tools/run_tool.h"
-#include "ui/background_solver.h"
-#include "ui/editor_board.h"
-#include "ui/editor_window.h"
+#include "editor/background_solver.h"
+#include "editor/editor_board.h"
+#include "editor/editor_window.h"
 
 namespace slidora {
 namespace {

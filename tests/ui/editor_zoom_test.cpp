@@ -9,9 +9,9 @@
 #include <cmath>
 #include <string>
 
-#include "game/tiles.h"
-#include "ui/editor_board.h"
-#include "ui/editor_window.h"
+#include "core/tiles.h"
+#include "editor/editor_board.h"
+#include "editor/editor_window.h"
 
 using namespace slidora;
 

@@ -5,7 +5,7 @@
 
 #include <QApplication>
 
-#include "ui/settings_file.h"
+#include "platform/settings_file.h"
 
 // "--write-settings PATH": one settings write, result on stdout. The read-only
 // tests re-run this binary that way as an unprivileged user, since root writes

@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <functional>
 
-#include "game/stage_index.h"
+#include "stage/stage_index.h"
 #include "platform/language.h"
-#include "tests/game/board_fixture.h"
+#include "tests/core/board_fixture.h"
 #include "ui/stage_list_model.h"
 #include "ui/stage_list_window.h"
 

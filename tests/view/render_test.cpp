@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/tiles.h"
+#include "core/tiles.h"
 #include "platform/picture_list.h"
 #include "tools/slidora_stage/render.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
-#include "tests/game/board_fixture.h"
+#include "core/game.h"
+#include "tests/core/board_fixture.h"
 #include "tests/view/recording_surface.h"
 #include "view/timeline_player.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/state.h"
+#include "core/state.h"
 #include "tests/view/recording_surface.h"
 
 namespace slidora::test {

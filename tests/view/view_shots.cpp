@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
-#include "game/state.h"
+#include "core/state.h"
 #include "platform/back_surface.h"
 #include "view/frames.h"
 #include "view/play_notes.h"

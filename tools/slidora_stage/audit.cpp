@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "tools/slidora_stage/commands.h"
 #include "tools/slidora_stage/options.h"
 #include "tools/slidora_stage/quality.h"

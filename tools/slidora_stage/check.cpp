@@ -4,11 +4,11 @@
 #include <sstream>
 #include <utility>
 
-#include "game/game.h"
-#include "game/stage_check.h"
-#include "game/replay.h"
-#include "game/solver.h"
-#include "game/texts.h"
+#include "core/game.h"
+#include "stage/stage_check.h"
+#include "stage/replay.h"
+#include "solver/solver.h"
+#include "stage/texts.h"
 #include "tools/slidora_stage/commands.h"
 
 namespace slidora::tool {

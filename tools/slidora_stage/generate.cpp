@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "game/game.h"
-#include "game/safe_file.h"
-#include "game/stage_file.h"
+#include "core/game.h"
+#include "stage/safe_file.h"
+#include "stage/stage_file.h"
 #include "tools/slidora_stage/commands.h"
 #include "tools/slidora_stage/measure.h"
 #include "tools/slidora_stage/options.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/stage_file.h"
+#include "stage/stage_file.h"
 #include "platform/app_info.h"
 #include "platform/language.h"
 #include "tools/slidora_stage/commands.h"

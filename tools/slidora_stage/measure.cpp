@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/cells.h"
-#include "game/game.h"
-#include "game/headless.h"
+#include "core/cells.h"
+#include "core/game.h"
+#include "core/headless.h"
 #include "tools/slidora_stage/quality.h"
 
 namespace slidora::tool {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/solver.h"
-#include "game/state.h"
+#include "solver/solver.h"
+#include "core/state.h"
 
 namespace slidora::tool {
 

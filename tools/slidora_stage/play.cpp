@@ -1,7 +1,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "game/headless.h"
+#include "stage/play_moves.h"
 #include "tools/slidora_stage/commands.h"
 
 namespace slidora::tool {

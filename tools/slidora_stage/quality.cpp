@@ -5,7 +5,7 @@
 #include <limits>
 #include <sstream>
 
-#include "game/cells.h"
+#include "core/cells.h"
 
 namespace slidora::tool {
 

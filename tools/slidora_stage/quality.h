@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/state.h"
+#include "core/state.h"
 #include "tools/slidora_stage/measure.h"
 
 namespace slidora::tool {

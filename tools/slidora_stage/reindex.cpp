@@ -2,9 +2,9 @@
 #include <iostream>
 #include <sstream>
 
-#include "game/game.h"
-#include "game/safe_file.h"
-#include "game/stage_index.h"
+#include "core/game.h"
+#include "stage/safe_file.h"
+#include "stage/stage_index.h"
 #include "tools/slidora_stage/commands.h"
 #include "tools/slidora_stage/measure.h"
 

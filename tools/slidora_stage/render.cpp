@@ -17,12 +17,12 @@
 #include <QGuiApplication>
 #include <QString>
 
-#include "game/game.h"
-#include "game/safe_file.h"
+#include "core/game.h"
+#include "stage/safe_file.h"
 #include "platform/back_surface.h"
 #include "platform/language.h"
 #include "platform/user_paths.h"
-#include "ui/settings_file.h"
+#include "platform/settings_file.h"
 #include "view/frames.h"
 
 namespace slidora::tool {

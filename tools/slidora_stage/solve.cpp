@@ -2,8 +2,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "game/game.h"
-#include "game/solver.h"
+#include "core/game.h"
+#include "solver/solver.h"
 #include "tools/slidora_stage/commands.h"
 #include "tools/slidora_stage/options.h"
 

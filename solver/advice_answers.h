@@ -1,0 +1,37 @@
+#pragma once
+
+// What the solver's advice answers, apart from how it is worked out (advice.h): a front end and its
+// session hold these without the search itself.
+
+#include <cstdint>
+#include <string>
+
+#include "core/state.h"
+
+namespace slidora {
+
+struct Hint {
+    enum class Kind {
+        Move,       // direction is the first slide of the best continuation
+        NoEnd,      // no slide from here ever ends the game
+        Unsettled,  // the search stopped within its bound (or was stopped) before it could be sure
+    };
+    Kind kind = Kind::Unsettled;
+    std::int32_t direction = dirWaiting;
+    std::int32_t score = 0;  // the final score of the best continuation
+    bool success = false;    // that continuation clears the stage
+};
+
+// The best continuation from a position as a whole route; settled only when proven best.
+struct BestRoute {
+    bool settled = false;
+    std::string moves;       // letters U D L R; empty when no route ends the game
+    std::int32_t score = 0;
+    bool success = false;
+};
+
+// Whether the stove can still be reached from a position; Unknown when the search could not tell
+// within its bound.
+enum class StoveOutlook { Reachable, Unreachable, Unknown };
+
+}  // namespace slidora

@@ -1,0 +1,108 @@
+#include "solver/solver_layout.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "solver/solver_outlook.h"
+
+namespace slidora::solver {
+
+Layout::Layout(const GameState& root) : root_(root) {
+    for (int cell = 0; cell < kCells; ++cell) {
+        const std::int32_t v = at(root.Board, cell);
+        if (v == tcKerosene || v == tcBottle) items_.push_back(cell);
+        if (v == tcSnowman) homes_.push_back(cell);
+    }
+    itemWords_ = std::max(1, static_cast<int>((items_.size() + 63) / 64));  // one word even for none
+    bottleBits_.assign(itemWords_, 0);
+    keroseneBits_.assign(itemWords_, 0);
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        (at(root.Board, items_[i]) == tcBottle ? bottleBits_ : keroseneBits_)[i / 64] |= std::uint64_t{1} << (i % 64);
+    CellMask snowmen;
+    for (int cell : homes_) snowmen.add(cell);
+    OutlookFinder(root).find(heroCell(root), snowmen).snowmen.forEach([&](int cell) { stands_.push_back(cell); });
+    movingBits_ = keroseneBits_;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (std::binary_search(stands_.begin(), stands_.end(), items_[i])) movingBits_[i / 64] |= std::uint64_t{1} << (i % 64);
+    const std::size_t placeBits = kCellBits * (1 + homes_.size());
+    placeWords_ = static_cast<int>((placeBits + 63) / 64);
+    words_ = static_cast<int>((placeBits + items_.size() + 63) / 64);
+}
+
+Position Layout::read(const GameState& s) const {
+    Position p;
+    p.hero = heroCell(s);
+    p.taken.assign(itemWords_, 0);
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        // An item's cell never shows its item again once taken: snowmen are only pushed onto floor.
+        if (at(s.Board, items_[i]) != at(root_.Board, items_[i])) p.taken[i / 64] |= std::uint64_t{1} << (i % 64);
+    p.snowmen.reserve(homes_.size());
+    for (int cell : stands_)
+        if (at(s.Board, cell) == tcSnowman) p.snowmen.push_back(cell);
+    return p;
+}
+
+void Layout::packPlace(const Position& p, std::uint64_t* key) const {
+    std::fill_n(key, placeWords_, 0);
+    BitWriter w(key);
+    w.put(static_cast<std::uint64_t>(p.hero), kCellBits);
+    for (int cell : p.snowmen) w.put(static_cast<std::uint64_t>(cell), kCellBits);
+}
+
+void Layout::pack(const Position& p, std::uint64_t* key) const {
+    std::fill_n(key, words_, 0);
+    BitWriter w(key);
+    w.put(static_cast<std::uint64_t>(p.hero), kCellBits);
+    for (int cell : p.snowmen) w.put(static_cast<std::uint64_t>(cell), kCellBits);
+    // The item bits 32 at a time.
+    for (std::size_t i = 0; i < items_.size(); i += 32) {
+        const int bits = static_cast<int>(std::min<std::size_t>(32, items_.size() - i));
+        w.put((p.taken[i / 64] >> (i % 64)) & ((std::uint64_t{1} << bits) - 1), bits);
+    }
+}
+
+Position Layout::unpack(const std::uint64_t* key) const {
+    Position p;
+    BitReader r(key);
+    p.hero = static_cast<int>(r.get(kCellBits));
+    p.snowmen.resize(homes_.size());
+    for (int& cell : p.snowmen) cell = static_cast<int>(r.get(kCellBits));
+    p.taken.assign(itemWords_, 0);
+    for (std::size_t i = 0; i < items_.size(); i += 32)
+        p.taken[i / 64] |= r.get(static_cast<int>(std::min<std::size_t>(32, items_.size() - i))) << (i % 64);
+    return p;
+}
+
+void Layout::write(const Position& p, std::int32_t tiles, GameState& s) const {
+    s.Board = root_.Board;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if ((p.taken[i / 64] >> (i % 64)) & 1u) at(s.Board, items_[i]) = tcFloor;
+    for (int cell : homes_) at(s.Board, cell) = tcFloor;
+    for (int cell : p.snowmen) at(s.Board, cell) = tcSnowman;
+    writeCounters(p, tiles, s);
+}
+
+void Layout::writeCounters(const Position& p, std::int32_t tiles, GameState& s) const {
+    s.HeroX = kCellPixels * (p.hero % kBoardSize);
+    s.HeroY = kCellPixels * (p.hero / kBoardSize);
+    s.HasKerosene = keroseneOf(p) ? 1 : 0;
+    s.BottleCount = bottlesOf(p);
+    s.TotalTiles = root_.TotalTiles + tiles;
+    s.SlideTiles = s.Crushed = s.GoalReached = s.Blocked = s.SpringFlight = s.EndPhase = 0;
+    s.Direction = dirWaiting;
+}
+
+std::int32_t Layout::bottlesOf(const Position& p) const {
+    std::int32_t n = root_.BottleCount;
+    for (int i = 0; i < itemWords_; ++i) n += std::popcount(p.taken[i] & bottleBits_[i]);
+    return n;
+}
+
+bool Layout::keroseneOf(const Position& p) const {
+    if (root_.HasKerosene == 1) return true;
+    for (int i = 0; i < itemWords_; ++i)
+        if (p.taken[i] & keroseneBits_[i]) return true;
+    return false;
+}
+
+}  // namespace slidora::solver

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "solver/advice.h"
+#include "stage/play_moves.h"
+#include "solver/solver.h"
+#include "tests/core/board_fixture.h"
+
+namespace slidora::testing {
+namespace {
+
+// A position of a game on a pictured stage: the stage's start, then some moves.
+GameState positionAfter(const TempDir& dir, const std::vector<std::string>& rows, std::string_view moves) {
+    std::string error;
+    const auto played = playMoves(dir.write("stage.ST2", stageFileText(rows)), moves, false, &error);
+    if (!played) throw std::runtime_error(error);
+    return played->state;
+}
+
+// The best final score from a position after one slide: the slide's own end, or the best from there.
+std::int32_t bestAfter(const GameState& position, std::int32_t direction) {
+    Game game;
+    game.restore(position);
+    game.MoveHero(direction);
+    if (game.ended()) return game.settlement().score;
+    const SolveReport report = solvePosition(game.state());
+    return report.best ? report.best->score : INT32_MIN;
+}
+
+struct HintCase {
+    const char* name;
+    std::vector<std::string> rows;
+    std::string moves;        // made before the hint is asked
+    std::int32_t direction;   // the one best slide
+    std::int32_t score;
+    bool success;
+};
+
+const HintCase kHintCases[] = {
+    // The bottle first: 1000 + 200 - 3.
+    {"detour for a bottle", {"", "#@.b#", "##..#", "###S#"}, "", dirRight, 1197, true},
+    // Fourteen bottles on the way to a crush pay more than the stove next door.
+    {"a crush pays more", {"", "#@bbbbbbbbbbbbbb.#", "#S################"}, "", dirRight, 200 * 14 - 15, false},
+    // Halfway through a game, the kerosene taken: down onto the unlit stove.
+    {"mid-game", {"", "#@k..#", "####.#", "####s#"}, "R", dirDown, 1000 - 4, true},
+};
+
+TEST(Hint, IsTheFirstSlideOfTheBestContinuation) {
+    for (const HintCase& c : kHintCases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const GameState position = positionAfter(dir, c.rows, c.moves);
+        const Hint hint = bestNextSlide(position);
+        ASSERT_EQ(hint.kind, Hint::Kind::Move);
+        EXPECT_EQ(hint.direction, c.direction);
+        EXPECT_EQ(hint.score, c.score);
+        EXPECT_EQ(hint.success, c.success);
+        // And the solver agrees: that slide keeps the best score within reach.
+        const SolveReport report = solvePosition(position);
+        ASSERT_TRUE(report.best);
+        EXPECT_EQ(std::max(report.best->score, report.bestSuccess ? report.bestSuccess->score : INT32_MIN), hint.score);
+        EXPECT_EQ(bestAfter(position, hint.direction), hint.score);
+    }
+}
+
+TEST(Hint, SaysSoWhenTheSearchCouldNotSettleIt) {
+    TempDir dir;
+    // Ice strewn with pillars, bottles and snowmen: far more positions than a bound of a hundred.
+    std::vector<std::string> rows = {""};
+    for (int row = 1; row < 21; ++row) {
+        std::string line = "#";
+        for (int column = 1; column < 21; ++column)
+            line += (row * 7 + column * 3) % 11 == 0 ? '#' : (row + column) % 5 == 0 ? 'b' : (row * column) % 13 == 0 ? 'm' : '.';
+        rows.push_back(line + "#");
+    }
+    rows[1][1] = '@';
+    rows[20][20] = 'S';
+    const GameState position = positionAfter(dir, rows, "");
+    EXPECT_EQ(bestNextSlide(position, {}, 100).kind, Hint::Kind::Unsettled);
+    EXPECT_FALSE(bestRoute(position, {}, 100).settled);
+    // Nothing ever ends a game that only runs round a closed ring.
+    const GameState ring = positionAfter(dir, {"", "#@..#", "#.#.#", "#...#"}, "");
+    EXPECT_EQ(bestNextSlide(ring).kind, Hint::Kind::NoEnd);
+}
+
+struct OutlookCase {
+    const char* name;
+    std::vector<std::string> rows;
+    std::string moves;
+    StoveOutlook outlook;
+};
+
+TEST(DeadEnd, IsToldWhereTheStoveIsOutOfReachOnly) {
+    const OutlookCase cases[] = {
+        {"the stove ahead", {"", "#@..#", "###.#", "###S#"}, "", StoveOutlook::Reachable},
+        {"no kerosene for the unlit stove", {"", "#@........s.#"}, "R", StoveOutlook::Unreachable},
+        {"walled off", {"", "#@..#", "#####", "#S..#"}, "", StoveOutlook::Unreachable},
+        {"kerosene taken, the stove ahead", {"", "#@k..#", "####.#", "####s#"}, "R", StoveOutlook::Reachable},
+        // The snowman pushed into the only way on.
+        {"a snowman pushed into the gap", {"", "#@..........m.#", "#############.#", "#############S#"}, "R",
+         StoveOutlook::Unreachable},
+    };
+    for (const OutlookCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        EXPECT_EQ(stoveOutlook(positionAfter(dir, c.rows, c.moves)), c.outlook);
+    }
+}
+
+}  // namespace
+}  // namespace slidora::testing
