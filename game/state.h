@@ -32,6 +32,7 @@ struct GameState {
     std::int32_t EndPhase = 0;          // 0 running, 1 result due/shown, 2+ frames no longer presented
     std::int32_t StageLoaded = 0;
     std::int32_t Paused = 1;            // stays 1 until the first game starts
+    std::int32_t CrushSlide = 0;        // tiles of the slide that crushed the hero: the failure screen says it
     std::int32_t HintUsed = 0;          // the player asked for a hint in this game: the result screen says so
     // A better score of this game goes into the stage file. Set by the settlements; 0 for a recorded
     // game shown in the window and for the editor's stage played as it is: their result screens

@@ -396,6 +396,14 @@
         <translation>Hint used</translation>
     </message>
     <message>
+        <source>%1タイル滑ってぶつかった…</source>
+        <translation>Hit after %1 tiles…</translation>
+    </message>
+    <message>
+        <source>15タイル以上でつぶれる</source>
+        <translation>15 or more tiles crush!</translation>
+    </message>
+    <message>
         <source>成功</source>
         <translation>CLEAR!</translation>
     </message>
