@@ -51,9 +51,14 @@ bool PlayHistory::slide(Game& game, std::int32_t direction, Timeline* timeline) 
     }
 
     const Game::Settlement& end = game.settlement();
-    if (!end.done || !end.written) return true;
+    if (!end.done) return true;
+    const GameState& s = game.state();
+    const bool hinted = s.HintUsed == 1;
+    // A game without help that equals the best score may replace a helped one's route.
+    const bool equalsBest = !end.better && !hinted && s.KeepsBest == 1 && end.score == s.BestScore;
+    if (!end.written && !equalsBest) return true;
     // The stage file holds the new best score now; its route goes beside it.
-    const ReplaySaveResult saved = saveReplay(game.stagePath(), {route_, end.score});
+    const ReplaySaveResult saved = saveReplay(game.stagePath(), {route_, end.score, hinted});
     if (saved.outcome == ReplaySave::LeftAlone) {
         // Said once per file, as for a stage file left alone.
         const std::string replay = replayPathOf(game.stagePath());

@@ -880,6 +880,14 @@ Load it?</translation>
         <source>どう遊んでもゲームが終わらないステージです。</source>
         <translation>No game on this stage can ever end.</translation>
     </message>
+    <message>
+        <source>クリア（ヒント）</source>
+        <translation>Clear (hint)</translation>
+    </message>
+    <message>
+        <source>ヒント使用</source>
+        <translation>Hint used</translation>
+    </message>
 </context>
 <context>
     <name>slidora::StageListWindow</name>

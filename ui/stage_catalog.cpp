@@ -42,11 +42,12 @@ std::optional<QByteArray> readSmallFile(const QString& path, QString* error) {
 // Whether the best game was a clear, by playing the replay beside the stage: only a replay that ends
 // the game with exactly the best score answers. A replay is a few hundred slides at most, played
 // without drawing: far cheaper than reading the stage's picture.
-std::optional<bool> bestGameCleared(const std::string& stagePath, std::int32_t bestScore) {
+std::optional<bool> bestGameCleared(const std::string& stagePath, std::int32_t bestScore, bool* hinted) {
     if (bestScore == -1) return std::nullopt;
     std::string ignored;
     const auto replay = readReplayFile(replayPathOf(stagePath), &ignored);
     if (!replay || replay->score != bestScore) return std::nullopt;
+    *hinted = replay->hinted;
     const auto played = playMoves(stagePath, replay->moves, false, &ignored);
     if (!played || played->score != bestScore || played->movesUsed != static_cast<int>(replay->moves.size()))
         return std::nullopt;
@@ -73,7 +74,8 @@ StageRow readRow(const QDir& dir, const QString& name) {
     row.key = boardKey(stage->cells);
     row.playerBest = stage->bestScore;
     for (const auto& cells : stage->cells) row.bottles += static_cast<int>(std::count(cells.begin(), cells.end(), tcBottle));
-    row.bestCleared = bestGameCleared(row.path.toStdString(), row.playerBest);
+    row.bestCleared = bestGameCleared(row.path.toStdString(), row.playerBest, &row.bestHinted);
+    if (!row.bestCleared) row.bestHinted = false;
     return row;
 }
 

@@ -30,6 +30,7 @@ struct StageRow {
     // How the best game ended, when the replay beside the stage proves the best score: true a
     // clear, false a crush; unknown without such a replay.
     std::optional<bool> bestCleared;
+    bool bestHinted = false;  // that replay's game was helped by a hint: no ★ for it
     std::optional<std::int32_t> proven;  // the proven best score of any game, when known
     bool unproven = false;               // searched within the bound without a proof
     bool noEnding = false;               // proven that no game on it can end

@@ -110,6 +110,8 @@ void StageListModel::searchDone(const QString& path, const std::string& key, std
 QString StageListModel::markOf(const StageRow& row) {
     if (!row.readable) return tr("読めません");
     if (row.playerBest == -1) return {};
+    // A best reached with a hint is told apart and earns no star; a later game without help can.
+    if (row.bestHinted) return *row.bestCleared ? tr("クリア（ヒント）") : tr("ヒント使用");
     if (row.proven && row.playerBest == *row.proven) return tr("★");
     // The best game's replay tells for certain. Without one, the score alone: a crush scores at
     // most all the bottles less the 15 tiles of the slide that crushed, so anything above was a
@@ -119,7 +121,7 @@ QString StageListModel::markOf(const StageRow& row) {
     return {};
 }
 
-QStringList StageListModel::marks() { return {tr("★"), tr("クリア"), tr("読めません")}; }
+QStringList StageListModel::marks() { return {tr("★"), tr("クリア"), tr("クリア（ヒント）"), tr("ヒント使用"), tr("読めません")}; }
 
 QFont StageListModel::starFont() {
     QFont font;
