@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/view/view_fixture.h"
+#include "view/board_pointing.h"
 #include "view/frames.h"
 
 namespace slidora::test {
@@ -243,6 +244,24 @@ TEST_F(FrameTest, TitleKeepsTheFontStyle) {
     surface.readyValue = false;
     EXPECT_FALSE(drawTitle(surface, "3"));
     EXPECT_TRUE(surface.ops.empty());
+}
+
+// A click on the board in line with the hero asks for a slide that way; elsewhere for none.
+TEST(BoardPointing, InLineWithTheHeroOnly) {
+    GameState s;
+    s.HeroX = 200, s.HeroY = 100;  // column 10, row 5
+    const struct {
+        int x, y;
+        std::int32_t direction;
+    } cases[] = {
+        {205, 10, dirUp},     {219, 439, dirDown}, {0, 115, dirLeft},   {439, 100, dirRight},
+        {210, 110, dirWaiting},  // the hero's own cell
+        {221, 121, dirWaiting},  // a diagonal
+        {450, 100, dirWaiting},  // the side panel
+        {200, 440, dirWaiting},  // below the board
+        {-1, 100, dirWaiting},
+    };
+    for (const auto& c : cases) EXPECT_EQ(directionTowardPoint(s, c.x, c.y), c.direction) << c.x << "," << c.y;
 }
 
 }  // namespace
