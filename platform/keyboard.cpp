@@ -120,6 +120,7 @@ bool Keyboard::eventFilter(QObject* watched, QEvent* event) {
         if (!state) break;
         if (!key->isAutoRepeat()) {
             held_[identityOf(*key)] = *state;
+            pressed_ = *state;
             if (onDirectionPressed) onDirectionPressed();
         }
         // The direction keys move the hero and nothing else: after Alt and Esc the menu bar keeps
@@ -133,7 +134,10 @@ bool Keyboard::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::WindowDeactivate:
-        if (watched == window_) held_.clear();
+        if (watched == window_) {
+            held_.clear();
+            pressed_.reset();
+        }
         break;
     default:
         break;

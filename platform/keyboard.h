@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace slidora {
 
@@ -62,6 +63,11 @@ public:
 
     void setChosenKeys(const ChosenKeyCodes& chosen) { chosen_ = chosen; }
 
+    // The direction last pressed for the main window since the last call, held or not: a tap made
+    // during a slide is played once the slide ends (one press kept, the last). Forgotten with the
+    // held keys when the window loses activation.
+    std::optional<KeyState> takePressed() { return std::exchange(pressed_, std::nullopt); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -71,6 +77,7 @@ private:
     // matched to its press even if NumLock changed in between.
     std::map<std::uint64_t, KeyState> held_;
     ChosenKeyCodes chosen_;
+    std::optional<KeyState> pressed_;
 };
 
 }  // namespace slidora

@@ -238,6 +238,22 @@ TEST_F(KeyboardTest, KeysByPlaceAndChosenCommandKeys) {
     EXPECT_EQ(downCount(), 0);
 }
 
+// A tap during a slide is kept until asked for: the last one, once; a window left behind forgets it.
+TEST_F(KeyboardTest, TheLastTapIsKeptUntilTaken) {
+    EXPECT_EQ(keyboard->takePressed(), std::nullopt);
+    QTest::keyClick(child, Qt::Key_Up);
+    QTest::keyClick(child, Qt::Key_Left);
+    sendKey(child, QEvent::KeyPress, Qt::Key_Down, true);  // a repeat is no tap
+    EXPECT_EQ(downCount(), 0);
+    EXPECT_EQ(keyboard->takePressed(), KeyState::Left);
+    EXPECT_EQ(keyboard->takePressed(), std::nullopt);
+
+    QTest::keyClick(child, Qt::Key_D);
+    QWidget other;
+    activate(&other);
+    EXPECT_EQ(keyboard->takePressed(), std::nullopt);
+}
+
 TEST_F(KeyboardTest, DirectionKeysGoNoFurtherThanTheHero) {
     int pressed = 0;
     keyboard->onDirectionPressed = [&] { ++pressed; };
