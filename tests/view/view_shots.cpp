@@ -48,9 +48,12 @@ void drawResultScreens(BackSurface& surface, GameState& s, Save save) {
     s.EndPhase = 1;
     s.TotalTiles = 87;
     s.BestScore = -1;
-    s.HeroX = 100;
-    s.HeroY = 60;
-    s.Board[3][5] = tcStove;
+    // The hero steps onto a stove under the figures, a landing marker under the score: the card
+    // keeps both from hiding a digit.
+    s.HeroX = 260;
+    s.HeroY = 280;
+    s.Board[14][13] = tcStove;
+    s.Board[15][8] = tcLanding;
     s.Direction = dirLeft;
     s.SlideTiles = 0;
     composeSlideStep(surface, s);
