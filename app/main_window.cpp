@@ -105,6 +105,12 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
     readmeWindow_ = new ReadmeWindow(this);
     settings_ = std::make_unique<SettingsController>(game_, *settingsDialog_, switches_.get(), settingsPath);
     settings_->zoomChanged = [this] { applyZoom(); };
+    // Keys of the player's own: the directions go by the keyboard, the commands by the menus' items.
+    settings_->keysChanged = [this] { keyboard_->setChosenKeys(ChosenKeyCodes::fromNames(settings_->chosenKeys())); };
+    keyboard_->onCommand = [this](KeyCommand command) {
+        QAction* const items[] = {undoAction, hintAction, retryAction, game_.state().Paused == 0 ? pauseAction : continueAction};
+        if (QAction* item = items[static_cast<int>(command)]; item && item->isEnabled()) item->trigger();
+    };
     settings_->loadZoom();
     applyZoom();
     dialogFile_ = stagesFolder();
