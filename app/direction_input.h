@@ -20,9 +20,10 @@ struct StickAxes {
 };
 
 // The direction the devices give, starting from state.Direction (-1 while waiting).
-// JoystickChoice 0 reads the keys, 1 the stick, anything else neither. Later tests
-// overwrite earlier ones: keys resolve left over right over down over up; on the stick
-// the vertical axis wins a diagonal, and readings of 0 or ±1 count as centred.
+// JoystickChoice 0 reads the keys, 1 the keys and then the stick, anything else neither. Later
+// tests overwrite earlier ones: keys resolve left over right over down over up, a pushed stick
+// over the keys; on the stick the vertical axis wins a diagonal, and readings of 0 or ±1 count
+// as centred.
 std::int32_t readDirection(const GameState& state, const DirectionKeys& keys, const StickAxes& axes);
 
 // Reads the devices once and returns readDirection's answer: the keys as they are held, and the

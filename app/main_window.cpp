@@ -121,8 +121,19 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
     readmeWindow_ = new ReadmeWindow(this);
     settings_ = std::make_unique<SettingsController>(session_->gameForChoices(), *settingsDialog_, switches_.get(), settingsPath);
     settings_->zoomChanged = [this] { applyZoom(); };
+    // Keys of the player's own: the directions go by the keyboard, the commands by the menus' items.
+    settings_->keysChanged = [this] { keyboard_->setChosenKeys(ChosenKeyCodes::fromNames(settings_->chosenKeys())); };
+    keyboard_->onCommand = [this](KeyCommand command) {
+        QAction* const items[] = {undoAction, hintAction, retryAction, session_->state().Paused == 0 ? pauseAction : continueAction};
+        if (QAction* item = items[static_cast<int>(command)]; item && item->isEnabled()) item->trigger();
+    };
+    // The slide speed of the settings: every slide and shown game follows it.
+    settings_->slideSpeedChanged = [this] {
+        session_->setSlidePace(static_cast<TimelinePlayer::Pace>(settings_->slideSpeed()));
+    };
     settings_->loadZoom();
     applyZoom();
+    settings_->slideSpeedChanged();
     dialogFile_ = stagesFolder();
     sessionChanged();
 }

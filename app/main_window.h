@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -157,6 +158,7 @@ private:
     Surface* canvas_ = nullptr;  // where the title and the session draw
     bool centred_ = false;
     bool fullScreen_ = false;
+    QPoint windowedPosition_;  // where the window stood before full screen, to stand there again
     QAction* leaveFullScreenAction_ = nullptr;  // Esc, only while in full screen
     QShortcut *stopShowingKey_ = nullptr, *showFasterKey_ = nullptr;  // only while a recorded game is shown
 

@@ -64,6 +64,7 @@ void MainWindow::setFullScreen(bool on) {
     leaveFullScreenAction_->setEnabled(on && !session_->can(PlayCommand::StopShowing));
     screen_->setHidePointerWhenStill(on);
     if (on) {
+        windowedPosition_ = geometry().topLeft();  // of the client area: the frame may be unknown on the way back
         menuBar()->hide();
         layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
         setMinimumSize(0, 0);
@@ -75,6 +76,8 @@ void MainWindow::setFullScreen(bool on) {
         layout()->setSizeConstraint(QLayout::SetFixedSize);
         applyZoom();
         showNormal();
+        // Some window managers put a window back at the screen's corner, its title bar out of reach.
+        if (windowHandle()) windowHandle()->setPosition(windowedPosition_);
     }
     screen_->setFocus();
 }

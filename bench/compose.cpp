@@ -80,6 +80,8 @@ void BM_ComposeSlideStep(benchmark::State& state) {
     BackSurface surface(loadedPictures());
     surface.setReady(true);
     GameState s = busySlide();
+    // 2: a frame of the goal tile, the success screen's card drawn under and over the hero.
+    if (state.range(0) == 2) s.EndPhase = 1;
     drawStartFill(surface);
 
     const double copy = copyNanoseconds(surface.image());
@@ -100,8 +102,9 @@ void BM_ComposeSlideStep(benchmark::State& state) {
     state.counters["ratio_to_copy"] = benchmark::Counter(
         copy / 1e9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-// Argument 1: the counters move on every fifth frame, as in a slide; 0: they stand still.
-BENCHMARK(BM_ComposeSlideStep)->Arg(1)->Arg(0);
+// Argument 1: the counters move on every fifth frame, as in a slide; 0: they stand still; 2: as 1,
+// on the success screen.
+BENCHMARK(BM_ComposeSlideStep)->Arg(1)->Arg(0)->Arg(2);
 
 // Compose and present at a whole zoom (the argument), the counters moving as in a slide: the
 // frame goes to the window's surface, which paints it zoomed into a window-sized image the way it

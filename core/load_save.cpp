@@ -19,7 +19,7 @@ void Game::LoadStageData(StageData stage, const std::string& path) {
     s.SpringFlight = s.StageLoaded = s.Direction = s.SlideTiles = s.TotalTiles = 0;
     s.Crushed = s.GoalReached = s.Blocked = s.HasKerosene = s.StoveNoKerosene = 0;
     s.LandingX = s.LandingY = s.BottleCount = s.BottleJustTaken = 0;
-    s.KeroseneIconShown = s.BottleIconShown = s.EndPhase = s.HintUsed = 0;
+    s.KeroseneIconShown = s.BottleIconShown = s.EndPhase = s.HintUsed = s.CrushSlide = 0;
     s.BestScore = stage_.bestScore;
     s.ProvenBest.reset();  // a new stage's target is unknown until told
     settlement_ = {};

@@ -119,6 +119,7 @@ void Game::MoveHero(std::int32_t direction, Timeline* timeline) {
             // The crushed hero stays put; one more tile step meets the obstacle again and ends the move.
             if (s.SlideTiles >= kCrushFrom) {
                 s.Crushed = 1;
+                s.CrushSlide = s.SlideTiles;
                 s.Blocked = 0;
             }
             s.SlideTiles = 0;

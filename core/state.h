@@ -33,6 +33,7 @@ struct GameState {
     std::int32_t EndPhase = 0;          // 0 running, 1 result due/shown, 2+ frames no longer presented
     std::int32_t StageLoaded = 0;
     std::int32_t Paused = 1;            // stays 1 until the first game starts
+    std::int32_t CrushSlide = 0;        // tiles of the slide that crushed the hero: the failure screen says it
     std::int32_t HintUsed = 0;          // the player asked for a hint in this game: the result screen says so
     // The stage file holds this game's better score: its result screen says so. Set by whoever
     // plays the game once the score is written (the rules write nothing); 0 for a shown game and

@@ -63,6 +63,17 @@ void BackSurface::fill(Rgb colour) {
     image_.fill(QColor::fromRgb(0xFF000000u | colour));
 }
 
+void BackSurface::fillRect(int x, int y, int width, int height, Rgb colour) {
+    if (!ready_) return;
+    const int x0 = std::max(x, 0), x1 = std::min(x + width, kWidth);
+    const int y0 = std::max(y, 0), y1 = std::min(y + height, kHeight);
+    if (x0 >= x1 || y0 >= y1) return;
+    last_ = {};
+    auto* bits = reinterpret_cast<QRgb*>(image_.bits());
+    const QRgb pixel = 0xFF000000u | colour;
+    for (int row = y0; row < y1; ++row) std::fill(bits + row * kWidth + x0, bits + row * kWidth + x1, pixel);
+}
+
 void BackSurface::drawPattern(Picture picture, int n, int x, int y) {
     if (!ready_) return;
     const Pattern* p = pictures_.pattern(picture, n);

@@ -28,6 +28,7 @@ public:
 
     bool ready() override { return ready_; }
     void fill(Rgb colour) override;
+    void fillRect(int x, int y, int width, int height, Rgb colour) override;
     void drawPattern(Picture picture, int n, int x, int y) override;
     void setFont(Rgb colour, int points, unsigned style) override;
     void setFontColour(Rgb colour) override { fontColour_ = colour; }

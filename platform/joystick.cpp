@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "assets/assets.h"
 
@@ -27,6 +29,27 @@ SDL_HapticDirection pulseDirection(const ForceEffect& e) {
 
 constexpr int kHalfTravel = 32767;
 
+std::optional<PadCommand> commandOf(int button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return PadCommand::Confirm;
+    case SDL_CONTROLLER_BUTTON_B: return PadCommand::Undo;
+    case SDL_CONTROLLER_BUTTON_X: return PadCommand::Hint;
+    case SDL_CONTROLLER_BUTTON_Y: return PadCommand::Retry;
+    case SDL_CONTROLLER_BUTTON_START: return PadCommand::Pause;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadCommand::StageList;
+    default: return std::nullopt;
+    }
+}
+
+// A d-pad held is full deflection; otherwise the left stick, scaled as any axis.
+int padAxis(SDL_GameController* pad, SDL_GameControllerButton less, SDL_GameControllerButton more,
+            SDL_GameControllerAxis axis) {
+    const bool lessHeld = SDL_GameControllerGetButton(pad, less) != 0;
+    const bool moreHeld = SDL_GameControllerGetButton(pad, more) != 0;
+    if (lessHeld != moreHeld) return lessHeld ? -4 : 4;
+    return scaleAxis(SDL_GameControllerGetAxis(pad, axis));
+}
+
 }  // namespace
 
 int scaleAxis(std::int16_t raw) {
@@ -43,9 +66,9 @@ Joystick::Joystick() {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     // SIGINT and SIGTERM are the program's to handle; SDL would swallow them into its own queue.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC) != 0) {
         // Without haptics the stick can still be read.
-        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return;
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
         subsystem_ = true;
         haptics_ = false;
     } else {
@@ -57,12 +80,14 @@ Joystick::Joystick() {
 
 Joystick::~Joystick() {
     close();
-    if (subsystem_) SDL_QuitSubSystem(haptics_ ? SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC : SDL_INIT_JOYSTICK);
+    if (subsystem_) SDL_QuitSubSystem(haptics_ ? SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC : SDL_INIT_GAMECONTROLLER);
 }
 
 void Joystick::setJoystickEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
+    noticePending_ = enabled_;
+    noticeDue_ = false;
     if (enabled_)
         open();
     else
@@ -86,12 +111,29 @@ void Joystick::update() {
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         if (event.type == SDL_JOYDEVICEREMOVED && joystick_ && event.jdevice.which == instance_) close();
+        if (event.type == SDL_CONTROLLERBUTTONDOWN && controller_ && event.cbutton.which == instance_)
+            if (const auto command = commandOf(event.cbutton.button)) commands_.push_back(*command);
     }
     if (joystick_ && !SDL_JoystickGetAttached(joystick_)) close();
     if (!joystick_) open();  // a stick plugged in (or the first one, after ours was pulled)
+    if (noticePending_ && enabled_) {
+        noticeDue_ = !joystick_;
+        noticePending_ = false;
+    }
+    if (controller_) {
+        x_ = padAxis(controller_, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+                     SDL_CONTROLLER_AXIS_LEFTX);
+        y_ = padAxis(controller_, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+                     SDL_CONTROLLER_AXIS_LEFTY);
+        return;
+    }
     x_ = joystick_ ? scaleAxis(SDL_JoystickGetAxis(joystick_, 0)) : 0;
     y_ = joystick_ ? scaleAxis(SDL_JoystickGetAxis(joystick_, 1)) : 0;
 }
+
+std::vector<PadCommand> Joystick::takeCommands() { return std::exchange(commands_, {}); }
+
+bool Joystick::takeNoneAttachedNotice() { return std::exchange(noticeDue_, false); }
 
 void Joystick::start(std::string_view name) {
     if (!joystick_ || !forceFeedback_) return;
@@ -112,7 +154,11 @@ void Joystick::start(std::string_view name) {
 void Joystick::open() {
     if (!subsystem_ || !enabled_ || joystick_) return;
     if (SDL_NumJoysticks() < 1) return;
-    joystick_ = SDL_JoystickOpen(0);
+    if (SDL_IsGameController(0)) {
+        controller_ = SDL_GameControllerOpen(0);
+        joystick_ = controller_ ? SDL_GameControllerGetJoystick(controller_) : nullptr;
+    }
+    if (!joystick_) joystick_ = SDL_JoystickOpen(0);
     if (!joystick_) return;
     instance_ = SDL_JoystickInstanceID(joystick_);
     openHaptic();
@@ -120,8 +166,13 @@ void Joystick::open() {
 
 void Joystick::close() {
     closeHaptic();
-    if (joystick_) SDL_JoystickClose(joystick_);
+    if (controller_)
+        SDL_GameControllerClose(controller_);  // and its joystick
+    else if (joystick_)
+        SDL_JoystickClose(joystick_);
+    controller_ = nullptr;
     joystick_ = nullptr;
+    commands_.clear();
     instance_ = -1;
     x_ = y_ = 0;
 }

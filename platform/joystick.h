@@ -4,11 +4,13 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "view/audio.h"
 
 struct _SDL_Joystick;
 struct _SDL_Haptic;
+struct _SDL_GameController;
 
 namespace slidora {
 
@@ -19,9 +21,21 @@ namespace slidora {
 // 81.25 %, ±4 at 93.75 %.
 int scaleAxis(std::int16_t raw);
 
+// What a pad's buttons ask for; the front end maps each to its command.
+enum class PadCommand : std::uint8_t {
+    Confirm,    // A: confirm, start the next stage
+    Undo,       // B
+    Hint,       // X
+    Retry,      // Y
+    Pause,      // Start
+    StageList,  // Back
+};
+
 // The first joystick of the system, read through SDL's joystick subsystem only (the
-// window is Qt's), with hot-plugging and optional force-feedback pulses. Nothing here
-// ever reports an error: with no joystick the axes read 0 and pulses do nothing.
+// window is Qt's), with hot-plugging and optional force-feedback pulses. A pad SDL's
+// game-controller database knows is read by its layout: d-pad and left stick move, and its
+// face buttons, Start and Back give commands; any other joystick by its first two axes.
+// Nothing here ever reports an error: with no joystick the axes read 0 and pulses do nothing.
 class Joystick : public EffectPlayer {
 public:
     Joystick();
@@ -43,6 +57,13 @@ public:
     int x() const { return x_; }
     int y() const { return y_; }
     bool attached() const { return joystick_ != nullptr; }
+    // Whether the device is a pad read by its layout.
+    bool isPad() const { return controller_ != nullptr; }
+    // The commands of the buttons pressed since the last call, in order (a pad's only).
+    std::vector<PadCommand> takeCommands();
+    // True once after the joystick was chosen (or the program started with it chosen) and the next
+    // update found none attached: the player is told why nothing moves, once.
+    bool takeNoneAttachedNotice();
 
     // Plays the named pulse once ("壁に衝突", "ゲームオーバー"); an unknown name does nothing.
     void start(std::string_view name) override;
@@ -58,6 +79,9 @@ private:
     bool enabled_ = true;  // both on as designed; the settings switch them
     bool forceFeedback_ = true;
     _SDL_Joystick* joystick_ = nullptr;
+    _SDL_GameController* controller_ = nullptr;  // the pad joystick_ belongs to, when SDL knows its layout
+    std::vector<PadCommand> commands_;
+    bool noticePending_ = true, noticeDue_ = false;
     std::int32_t instance_ = -1;
     _SDL_Haptic* haptic_ = nullptr;
     bool rumble_ = false;                          // haptic rumble in place of a constant force

@@ -17,10 +17,17 @@ namespace slidora {
 namespace {
 
 constexpr std::string_view kSection = "Setting";
-// The four choices, then the display zoom (0: automatic, 1 to 4: that many times) and the language.
-constexpr int kKeyCount = 6;
-constexpr std::string_view kKeys[kKeyCount] = {"data1", "data2", "data3", "data4", "zoom", "language"};
-constexpr int kZoomKey = 4, kLanguageKey = 5;
+// The four choices, then the display zoom (0: automatic, 1 to 4: that many times), the language, the
+// slide speed and the chosen keys.
+constexpr int kZoomKey = 4, kLanguageKey = 5, kSpeedKey = 6, kFirstChosenKey = 7;
+constexpr int kKeyCount = kFirstChosenKey + kChosenKeyCount;
+constexpr std::array<std::string_view, kKeyCount> kKeys = [] {
+    std::array<std::string_view, kKeyCount> keys{"data1", "data2", "data3", "data4", "zoom", "language", "speed"};
+    for (int i = 0; i < kChosenKeyCount; ++i) keys[kFirstChosenKey + i] = kChosenKeyNames[i];
+    return keys;
+}();
+// A key's name is short; anything longer is no key name.
+constexpr std::size_t kMaxKeyName = 32;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // A settings file is a few lines; this keeps a stray huge file (or a device) from being read whole.
 constexpr std::size_t kMaxFileBytes = 1 << 20;
@@ -106,9 +113,15 @@ int ourKey(std::string_view name) {
 std::string withChoices(std::string_view original, const SettingChoices& choices,
                         std::optional<DisplayChoices> display) {
     const DisplayChoices shown = display.value_or(DisplayChoices{});
-    const int values[kKeyCount] = {choices.se, choices.bgm, choices.joystick, choices.vibration, shown.zoom,
-                                   shown.language};
-    const bool wanted[kKeyCount] = {true, true, true, true, display.has_value(), display.has_value()};
+    std::string values[kKeyCount] = {std::to_string(choices.se),     std::to_string(choices.bgm),
+                                     std::to_string(choices.joystick), std::to_string(choices.vibration),
+                                     std::to_string(shown.zoom),       std::to_string(shown.language),
+                                     std::to_string(shown.slideSpeed)};
+    bool wanted[kKeyCount] = {true, true, true, true};
+    for (int k = kZoomKey; k < kKeyCount; ++k) wanted[k] = display.has_value();
+    for (int i = 0; i < kChosenKeyCount; ++i) values[kFirstChosenKey + i] = shown.keys[i];
+    // The defaults of the later keys add nothing to a file without them.
+    auto isDefault = [&values](int k) { return k >= kZoomKey && (k >= kFirstChosenKey ? values[k].empty() : values[k] == "0"); };
     const std::vector<Line> lines = splitLines(original);
     std::string_view newline = "\n";
     for (const Line& line : lines)
@@ -134,7 +147,7 @@ std::string withChoices(std::string_view original, const SettingChoices& choices
             // Comments and blank lines after the section's entries may belong to what follows.
             if (inFirstSetting && !t.empty() && t[0] != ';' && t[0] != '#') anchor = i;
             if (const int k = entry.kind == Entry::Key ? ourKey(entry.name) : -1; k >= 0 && wanted[k]) {
-                texts[i] = std::string(lines[i].text.substr(0, entry.valueAt)) + std::to_string(values[k]);
+                texts[i] = std::string(lines[i].text.substr(0, entry.valueAt)) + values[k];
                 found[k] = true;
             }
         }
@@ -143,7 +156,7 @@ std::string withChoices(std::string_view original, const SettingChoices& choices
     std::string missing;
     if (sectionsSeen == 0) missing.append("[").append(kSection).append("]").append(newline);
     for (int k = 0; k < kKeyCount; ++k)
-        if (wanted[k] && !found[k] && (k < kZoomKey || values[k] != 0)) missing.append(kKeys[k]).append("=").append(std::to_string(values[k])).append(newline);
+        if (wanted[k] && !found[k] && !isDefault(k)) missing.append(kKeys[k]).append("=").append(values[k]).append(newline);
 
     std::string text;
     text.reserve(original.size() + missing.size());
@@ -232,6 +245,11 @@ SettingsFileContents readSettingsFile(const QString& path) {
                 contents.zoom = inRange ? static_cast<int>(*whole) : 0;
             else if (k == kLanguageKey)
                 contents.language = inRange ? static_cast<int>(*whole) : int{languageAutomatic};
+            else if (k == kSpeedKey)
+                contents.slideSpeed = whole && *whole >= 0 && *whole <= slideSpeedInstant ? static_cast<int>(*whole)
+                                                                                         : int{slideSpeedNormal};
+            else if (k >= kFirstChosenKey)
+                contents.keys[k - kFirstChosenKey] = entry.value.size() <= kMaxKeyName ? std::string(entry.value) : std::string();
             else if (const auto number = parseSettingNumber(entry.value))
                 *targets[k] = *number;
         } else if (sameName(entry.name, "version") && !seen[kKeyCount]) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <QString>
@@ -24,17 +26,31 @@ struct SettingChoices {
 // The zoom choices: 0 is automatic, 1 to this many times.
 inline constexpr int kMostChosenZoom = 4;
 
-// What the settings dialog chooses beyond the four choices; automatic ones are only written over a
-// key already there, so a file that never chose keeps its lines.
+// The slide speeds: the game's own pace, twice as fast, or the hero at rest at once.
+enum SlideSpeedChoice : int { slideSpeedNormal = 0, slideSpeedFast = 1, slideSpeedInstant = 2 };
+
+// The keys a player may choose: the four directions, then the commands, in this order. A key is
+// kept by its portable name ("Z", "Up", "F5"); empty is the game's own key.
+inline constexpr int kChosenKeyCount = 8;
+inline constexpr std::array<std::string_view, kChosenKeyCount> kChosenKeyNames = {
+    "keyUp", "keyDown", "keyLeft", "keyRight", "keyUndo", "keyHint", "keyRetry", "keyPause"};
+using ChosenKeys = std::array<std::string, kChosenKeyCount>;
+
+// What the settings dialog chooses beyond the four choices; defaults (automatic, normal, the game's
+// own keys) are only written over a key already there, so a file that never chose keeps its lines.
 struct DisplayChoices {
     int zoom = 0;
     int language = languageAutomatic;
+    int slideSpeed = slideSpeedNormal;
+    ChosenKeys keys{};
 };
 
 struct SettingsFileContents {
     SettingChoices choices;
     int zoom = 0;  // "zoom": 0 (automatic) to kMostChosenZoom; any other value reads as automatic
     int language = languageAutomatic;  // "language": a LanguageChoice; any other value reads as automatic
+    int slideSpeed = slideSpeedNormal;  // "speed": a SlideSpeedChoice; any other value reads as normal
+    ChosenKeys keys{};  // "keyUp" ... "keyPause": a key's portable name, at most 32 characters
     QString version = QStringLiteral("3");  // "version", never written by the game
 };
 
@@ -53,7 +69,8 @@ std::optional<std::uint8_t> parseSettingNumber(std::string_view text);
 // Of duplicate keys the first counts.
 SettingsFileContents readSettingsFile(const QString& path);
 
-// Sets data1..data4 in section "Setting", and "zoom" and "language" when given (see DisplayChoices);
+// Sets data1..data4 in section "Setting", and "zoom", "language", "speed" and the chosen keys when
+// given (see DisplayChoices);
 // every other line keeps its bytes. The file is replaced safely (see replaceFileContent), so a failed
 // write leaves the old one whole. Returns the message to show when the write fails: the path and the
 // reason.

@@ -80,6 +80,21 @@ void SurfaceWidget::showPointer() {
         pointerTimer_.stop();
 }
 
+std::optional<QPoint> SurfaceWidget::framePixelAt(QPointF widgetPoint) const {
+    const qreal ratio = devicePixelRatioF();
+    const QPointF device = widgetPoint * ratio - QPointF(frameOrigin(ratio));
+    if (device.x() < 0 || device.y() < 0) return std::nullopt;
+    const QPoint pixel(static_cast<int>(device.x()) / zoom_, static_cast<int>(device.y()) / zoom_);
+    if (pixel.x() >= frameSize_.width() || pixel.y() >= frameSize_.height()) return std::nullopt;
+    return pixel;
+}
+
+void SurfaceWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && onFrameClicked)
+        if (const auto pixel = framePixelAt(event->position())) onFrameClicked(*pixel);
+    QWidget::mousePressEvent(event);
+}
+
 void SurfaceWidget::mouseMoveEvent(QMouseEvent* event) {
     showPointer();
     QWidget::mouseMoveEvent(event);

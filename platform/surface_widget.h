@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace slidora {
 
@@ -23,6 +24,10 @@ public:
     const QImage& shown() const { return shown_; }
     // Called once, when the widget is first shown: the surface comes to life.
     std::function<void()> onFirstShown;
+    // Called when the left button goes down on the frame, with the frame's pixel under the pointer.
+    std::function<void(QPoint)> onFrameClicked;
+    // The frame's pixel under a point of the widget (logical pixels), if the frame is there.
+    std::optional<QPoint> framePixelAt(QPointF widgetPoint) const;
 
     // Shows the frame at n times; fixed: the widget takes exactly that size (as near as the
     // screen's pixel ratio allows), otherwise it takes any size and centres the frame.
@@ -38,6 +43,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void showPointer();

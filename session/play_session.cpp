@@ -470,4 +470,6 @@ void PlaySession::toggleShowingSpeed() {
     player_.setSpeed(showing_->fast ? 2 : 1, clock_.now());
 }
 
+void PlaySession::setSlidePace(TimelinePlayer::Pace pace) { player_.setPace(pace, clock_.now()); }
+
 }  // namespace slidora

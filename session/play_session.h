@@ -105,6 +105,8 @@ public:
     // A shown game stopped (or, at its end, left) gives the player's game back as it was.
     void stopShowing();
     void toggleShowingSpeed();
+    // The pace of every slide from now on (the settings' slide speed); Space still doubles a shown game.
+    void setSlidePace(TimelinePlayer::Pace pace);
 
     // A direction key went down (or the stick moved): a slide when the game waits for one.
     void directionPressed();

@@ -14,11 +14,28 @@ BestScoreWrite stageWriteOf(const Game& game, std::int32_t score, const std::str
 
 std::optional<BestScoreWrite> bestScoreWriteOf(const Game& game, const std::string& route) {
     const Game::Settlement& end = game.settlement();
-    if (!end.done || !end.better || game.stagePath().empty()) return std::nullopt;
-    return stageWriteOf(game, end.score, route);
+    if (!end.done || game.stagePath().empty()) return std::nullopt;
+    const bool hinted = game.state().HintUsed == 1;
+    if (end.better) {
+        BestScoreWrite write = stageWriteOf(game, end.score, route);
+        write.hinted = hinted;
+        return write;
+    }
+    if (hinted || route.empty() || end.score != game.state().BestScore) return std::nullopt;
+    BestScoreWrite write = stageWriteOf(game, end.score, route);
+    write.replayOnly = true;
+    return write;
 }
 
 BestScoreKept BestScoreFiles::keep(const BestScoreWrite& write) {
+    if (write.replayOnly) {
+        // The stage file already holds this score; saveReplay keeps a route without help over a helped one.
+        const ReplaySaveResult replay = saveReplay(write.stagePath, {write.route, write.score, false});
+        if (replay.outcome == ReplaySave::LeftAlone &&
+            std::exchange(replayLeftAloneTold_, replayPathOf(write.stagePath)) == replayPathOf(write.stagePath))
+            return {};
+        return {false, replay.message};
+    }
     const StageSaveResult saved = saveBestScore(write.stagePath, write.stage, write.score);
     switch (saved.outcome) {
     case StageSave::Written: break;
@@ -31,7 +48,7 @@ BestScoreKept BestScoreFiles::keep(const BestScoreWrite& write) {
     }
     // The stage file holds the new best score now; its route goes beside it.
     if (write.route.empty()) return {true, {}};
-    const ReplaySaveResult replay = saveReplay(write.stagePath, {write.route, write.score});
+    const ReplaySaveResult replay = saveReplay(write.stagePath, {write.route, write.score, write.hinted});
     if (replay.outcome == ReplaySave::LeftAlone &&
         std::exchange(replayLeftAloneTold_, replayPathOf(write.stagePath)) == replayPathOf(write.stagePath))
         return {true, {}};

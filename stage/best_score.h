@@ -15,6 +15,9 @@ struct BestScoreWrite {
     StageData stage;  // as loaded, with the board the game started from
     std::int32_t score = 0;
     std::string route;  // letters U D L R; empty for none, and then no replay is written
+    bool hinted = false;  // a hint helped the game: its replay says so
+    // The score equals the kept best and no hint helped: only the route goes, in place of a helped one.
+    bool replayOnly = false;
 };
 
 // How it went. message is what the player must be told, empty for nothing: a file left alone is
@@ -35,7 +38,8 @@ private:
 
 // The game's stage file written anew with the loaded board and this best score.
 BestScoreWrite stageWriteOf(const Game& game, std::int32_t score, const std::string& route = {});
-// The write a game's last settlement calls for: when it decided a better score on a stage file.
+// The write a game's last settlement calls for: when it decided a better score on a stage file, or
+// the route alone when a game without help equals the best (it takes the place of a helped route).
 // The rules decide; whoever plays the game writes, through BestScoreFiles, after the move.
 std::optional<BestScoreWrite> bestScoreWriteOf(const Game& game, const std::string& route);
 

@@ -31,7 +31,11 @@ std::optional<std::int32_t> writtenScore(std::string_view text) {
 
 std::string replayPathOf(const std::string& stagePath) { return stagePath + ".replay"; }
 
-std::string formatReplay(const Replay& replay) { return replay.moves + ' ' + std::to_string(replay.score) + "\r\n"; }
+constexpr std::string_view kHintedMark = " hint";
+
+std::string formatReplay(const Replay& replay) {
+    return replay.moves + ' ' + std::to_string(replay.score) + (replay.hinted ? std::string(kHintedMark) : "") + "\r\n";
+}
 
 std::optional<Replay> parseReplay(std::string_view bytes, std::string* reason) {
     const auto fail = [reason](std::string why) -> std::optional<Replay> {
@@ -52,7 +56,12 @@ std::optional<Replay> parseReplay(std::string_view bytes, std::string* reason) {
             return fail(withArguments(gameText("Files", "リプレイではありません: %1 手目の「%2」は"
                                                         " U, D, L, R のどれでもありません"),
                                       {std::to_string(i + 1), escapedText(std::string_view(replay.moves).substr(i, 1))}));
-    const std::string_view score = bytes.substr(blank + 1);
+    std::string_view score = bytes.substr(blank + 1);
+    // Replays written before hints were told have no mark: hint-free.
+    if (score.ends_with(kHintedMark)) {
+        replay.hinted = true;
+        score.remove_suffix(kHintedMark.size());
+    }
     const auto value = writtenScore(score);
     if (!value)
         return fail(withArguments(gameText("Files", "リプレイではありません: スコア「%1」はゲームが書く形の数ではありません"),
@@ -92,7 +101,9 @@ ReplaySaveResult saveReplay(const std::string& stagePath, const Replay& replay) 
                     withArguments(gameText("Files", "%1 はゲームが書くリプレイファイルの形ではないため、ベストスコアの"
                                                     "手順を記録しませんでした。ファイルはそのままです。"),
                                   {path})};
-        if (kept->score >= replay.score) return {ReplaySave::KeptBetter, {}};
+        // At the same score a game without help is the better record.
+        if (kept->score > replay.score || (kept->score == replay.score && (!kept->hinted || replay.hinted)))
+            return {ReplaySave::KeptBetter, {}};
     }
     if (!replaceOwnFileContent(path, formatReplay(replay), &reason))
         return {ReplaySave::Failed, withArguments(gameText("Files", "%1 に書き込めません\n%2"), {path, reason})};

@@ -1,7 +1,8 @@
 #pragma once
 
 // The route of a stage's best game, kept beside the stage as NAME.ST2.replay: one line, the moves
-// as the letters U D L R, a blank, the score, CR LF. The stage file itself does not change.
+// as the letters U D L R, a blank, the score, then " hint" when a hint helped the game, CR LF. The
+// stage file itself does not change.
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,7 @@ namespace slidora {
 struct Replay {
     std::string moves;
     std::int32_t score = 0;
+    bool hinted = false;  // the player asked for a hint in the game
 };
 
 std::string replayPathOf(const std::string& stagePath);
@@ -24,8 +26,9 @@ std::optional<Replay> parseReplay(std::string_view bytes, std::string* reason = 
 // Reads a replay file (a regular file of modest size). missing tells a file that is not there.
 std::optional<Replay> readReplayFile(const std::string& path, std::string* error, bool* missing = nullptr);
 
-// Keeps a new best game's route beside its stage. The replay file is written when it is missing or
-// is a replay of a lower score; a file that is not a replay the game writes is left alone. Every
+// Keeps a new best game's route beside its stage. The replay file is written when it is missing, is
+// a replay of a lower score, or of the same score helped by a hint where this game was not; a file
+// that is not a replay the game writes is left alone. Every
 // step is checked and a failed write leaves the old file whole.
 enum class ReplaySave { Written, KeptBetter, LeftAlone, Failed };
 struct ReplaySaveResult {

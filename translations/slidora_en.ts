@@ -404,6 +404,14 @@
         <translation>Hint used</translation>
     </message>
     <message>
+        <source>%1タイル滑ってぶつかった…</source>
+        <translation>Hit after %1 tiles…</translation>
+    </message>
+    <message>
+        <source>15タイル以上でつぶれる</source>
+        <translation>15 or more tiles crush!</translation>
+    </message>
+    <message>
         <source>成功</source>
         <translation>CLEAR!</translation>
     </message>
@@ -619,6 +627,13 @@ Load it?</translation>
     </message>
 </context>
 <context>
+    <name>slidora::KeyCaptureButton</name>
+    <message>
+        <source>キーを押す…</source>
+        <translation>Press a key…</translation>
+    </message>
+</context>
+<context>
     <name>slidora::MainWindow</name>
     <message>
         <source>プレイしたいＳＴＧファイルを選択してください</source>
@@ -790,6 +805,58 @@ Load it?</translation>
         <source>キャンセル</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>滑る速さ</source>
+        <translation>Slide speed</translation>
+    </message>
+    <message>
+        <source>普通</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>速い</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>一瞬</source>
+        <translation>Instant</translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>ヒント</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>やり直し</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>一時停止</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>キー</source>
+        <translation>Keys</translation>
+    </message>
 </context>
 <context>
     <name>slidora::StageListModel</name>
@@ -820,6 +887,14 @@ Load it?</translation>
     <message>
         <source>どう遊んでもゲームが終わらないステージです。</source>
         <translation>No game on this stage can ever end.</translation>
+    </message>
+    <message>
+        <source>クリア（ヒント）</source>
+        <translation>Clear (hint)</translation>
+    </message>
+    <message>
+        <source>ヒント使用</source>
+        <translation>Hint used</translation>
     </message>
 </context>
 <context>

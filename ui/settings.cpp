@@ -46,6 +46,18 @@ void SettingsController::setZoom(int zoom) {
     if (std::exchange(zoom_, zoom) != zoom && zoomChanged) zoomChanged();
 }
 
+void SettingsController::setSlideSpeed(int speed) {
+    dialog_.slideSpeed->setItemIndex(speed);
+    if (std::exchange(slideSpeed_, speed) != speed && slideSpeedChanged) slideSpeedChanged();
+}
+
+void SettingsController::setKeys(const ChosenKeys& keys) {
+    dialog_.setChosenKeys(keys);
+    if (std::exchange(keys_, keys) != keys && keysChanged) keysChanged();
+}
+
+DisplayChoices SettingsController::displayChoices() const { return {zoom_, language_, slideSpeed_, keys_}; }
+
 QString SettingsController::load() {
     const SettingsFileContents file = readSettingsFile(settingsPath_);
     apply(file.choices);
@@ -62,6 +74,8 @@ QString SettingsController::load() {
     setZoom(file.zoom);
     language_ = file.language;
     dialog_.language->setItemIndex(language_);
+    setSlideSpeed(file.slideSpeed);
+    setKeys(file.keys);
     return file.version;
 }
 
@@ -78,6 +92,8 @@ void SettingsController::commitDialog(int result) {
         dialog_.vibration->setItemIndex(s.VibrationChoice);
         dialog_.zoom->setItemIndex(zoom_);
         dialog_.language->setItemIndex(language_);
+        dialog_.slideSpeed->setItemIndex(slideSpeed_);
+        dialog_.setChosenKeys(keys_);
     }
     apply({static_cast<std::uint8_t>(dialog_.soundEffects->itemIndex()),
            static_cast<std::uint8_t>(dialog_.music->itemIndex()),
@@ -88,8 +104,10 @@ void SettingsController::commitDialog(int result) {
     applyChoicesToInput(s, input_);
     setZoom(dialog_.zoom->itemIndex());
     language_ = dialog_.language->itemIndex();
+    setSlideSpeed(dialog_.slideSpeed->itemIndex());
+    setKeys(dialog_.chosenKeys());
     // Written after a cancel too, so the file always matches the choices in effect.
-    if (const auto error = writeSettingsFile(settingsPath_, choices(), DisplayChoices{zoom_, language_}))
+    if (const auto error = writeSettingsFile(settingsPath_, choices(), displayChoices()))
         reportError(*error);
 }
 

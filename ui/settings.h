@@ -41,6 +41,12 @@ public:
     int language() const { return language_; }
     // Called whenever the zoom choice changes.
     std::function<void()> zoomChanged;
+    // The slide speed chosen (a SlideSpeedChoice), and a call whenever it changes.
+    int slideSpeed() const { return slideSpeed_; }
+    std::function<void()> slideSpeedChanged;
+    // The keys chosen in place of the game's own (empty: the game's own key).
+    const ChosenKeys& chosenKeys() const { return keys_; }
+    std::function<void()> keysChanged;
 
     // Seams for tests; by default the dialog's exec() and the standard error box.
     std::function<int()> showDialog;
@@ -50,6 +56,9 @@ private:
     SettingChoices choices() const;
     void apply(const SettingChoices& choices);
     void setZoom(int zoom);
+    void setSlideSpeed(int speed);
+    void setKeys(const ChosenKeys& keys);
+    DisplayChoices displayChoices() const;
 
     Game& game_;
     SettingsDialog& dialog_;
@@ -57,6 +66,8 @@ private:
     QString settingsPath_;
     int zoom_ = 0;
     int language_ = languageAutomatic;
+    int slideSpeed_ = slideSpeedNormal;
+    ChosenKeys keys_{};
 };
 
 }  // namespace slidora

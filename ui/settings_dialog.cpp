@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ui/dialog_font.h"
+#include "ui/key_capture_button.h"
 #include "ui/radio_group.h"
 
 namespace slidora {
@@ -47,6 +48,8 @@ SettingsDialog::SettingsDialog(QWidget* parent)
                            QStringLiteral("4")},
                           displayPage);
     zoom->setGeometry(0, 0, 247, 50);
+    slideSpeed = new RadioGroup(tr("滑る速さ"), {tr("普通"), tr("速い"), tr("一瞬")}, displayPage);
+    slideSpeed->setGeometry(0, 56, 247, 50);
     tabs->addTab(displayPage, tr("表示"));
 
     // Named in both languages, so a player who cannot read the one shown still finds it. The
@@ -59,6 +62,25 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     nextStart->setGeometry(4, 56, 243, 40);
     nextStart->setWordWrap(true);
     tabs->addTab(languagePage, tr("言語"));
+
+    // Two columns: the directions (by their place on the keyboard until changed), then the
+    // commands, which keep their menu keys besides the one chosen here.
+    keysPage = new QWidget;
+    const QString captions[kChosenKeyCount] = {tr("上"), tr("下"), tr("左"), tr("右"),
+                                               tr("元に戻す"), tr("ヒント"), tr("やり直し"), tr("一時停止")};
+    const QString ownKeys[kChosenKeyCount] = {QStringLiteral("W / ↑"), QStringLiteral("S / ↓"),
+                                              QStringLiteral("A / ←"), QStringLiteral("D / →"),
+                                              QStringLiteral("Ctrl+Z"), QStringLiteral("H"),
+                                              QStringLiteral("R"),      QStringLiteral("P")};
+    for (int i = 0; i < kChosenKeyCount; ++i) {
+        const int column = i / 4, row = i % 4;
+        auto* caption = new QLabel(captions[i], keysPage);
+        caption->setGeometry(4 + 124 * column, 4 + 26 * row, 52, 22);
+        keyButtons[i] = new KeyCaptureButton(ownKeys[i], keysPage);
+        keyButtons[i]->setGeometry(56 + 124 * column, 4 + 26 * row, 66, 22);
+        keyButtons[i]->setAutoDefault(false);
+    }
+    tabs->addTab(keysPage, tr("キー"));
     tabs->setCurrentIndex(0);
 
     okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
@@ -87,6 +109,16 @@ void SettingsDialog::fitTabs() {
     const int half = (width - 6) / 2;
     okButton->setGeometry(0, 144, half, 33);
     cancelButton->setGeometry(width - 1 - half, 144, half, 33);
+}
+
+ChosenKeys SettingsDialog::chosenKeys() const {
+    ChosenKeys keys;
+    for (int i = 0; i < kChosenKeyCount; ++i) keys[i] = keyButtons[i]->keyName().toStdString();
+    return keys;
+}
+
+void SettingsDialog::setChosenKeys(const ChosenKeys& keys) {
+    for (int i = 0; i < kChosenKeyCount; ++i) keyButtons[i]->setKeyName(QString::fromStdString(keys[i]));
 }
 
 void SettingsDialog::joystickChoiceChanged() {

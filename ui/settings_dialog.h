@@ -1,6 +1,10 @@
 #pragma once
 
+#include <array>
+
 #include <QDialog>
+
+#include "platform/settings_file.h"
 
 class QPushButton;
 class QTabWidget;
@@ -8,6 +12,7 @@ class QWidget;
 
 namespace slidora {
 
+class KeyCaptureButton;
 class RadioGroup;
 
 // The settings dialog. Created once; its controls keep their state between showings.
@@ -21,14 +26,21 @@ public:
     QWidget* inputPage;
     QWidget* displayPage;
     QWidget* languagePage;
+    QWidget* keysPage;
     RadioGroup* soundEffects;
     RadioGroup* music;      // there is no music, so it stays disabled
     RadioGroup* joystick;   // keyboard or joystick
     RadioGroup* vibration;  // only with the joystick
     RadioGroup* zoom;       // "表示倍率": automatic, then 1 to 4 times
+    RadioGroup* slideSpeed;  // "滑る速さ": normal, fast (twice), instant (a SlideSpeedChoice)
     RadioGroup* language;   // "言語 / Language": automatic, Japanese, English (from the next start)
+    // The keys of the four directions and of the commands, in the order of kChosenKeyNames.
+    std::array<KeyCaptureButton*, kChosenKeyCount> keyButtons{};
     QPushButton* okButton;
     QPushButton* cancelButton;
+
+    ChosenKeys chosenKeys() const;
+    void setChosenKeys(const ChosenKeys& keys);
 
 public slots:
     // Vibration can only be chosen together with the joystick.

@@ -217,7 +217,7 @@ std::optional<std::int32_t> knownProvenBest(const QString& stagePath, const Prov
 }
 
 std::optional<bool> bestGameCleared(const std::string& stagePath, std::int32_t bestScore, std::uint64_t positions,
-                                    std::stop_token stop) {
+                                    std::stop_token stop, bool* hinted) {
     if (bestScore == -1) return std::nullopt;
     std::string ignored;
     const auto replay = readReplayFile(replayPathOf(stagePath), &ignored);
@@ -236,6 +236,7 @@ std::optional<bool> bestGameCleared(const std::string& stagePath, std::int32_t b
     }
     const Game::Settlement& end = game.settlement();
     if (game.inPlay() || !end.done || end.score != bestScore || used != replay->moves.size()) return std::nullopt;
+    if (hinted) *hinted = replay->hinted;
     return game.state().GoalReached == 1;
 }
 

@@ -36,6 +36,7 @@ struct StageRow {
     std::optional<bool> bestCleared;
     bool replayToPlay = false;  // a replay lies beside it, not played yet (see bestGameCleared)
     std::uint64_t positions = 0;  // the positions the index counted for its board; 0 unknown
+    bool bestHinted = false;  // that replay's game was helped by a hint: no ★ for it
     std::optional<std::int32_t> proven;  // the proven best score of any game, when known
     bool unproven = false;               // searched within the bound without a proof
     bool noEnding = false;               // proven that no game on it can end
@@ -100,9 +101,10 @@ constexpr std::uint64_t kBackgroundSearchStates = 1'000'000;
 
 // Whether the best game was a clear, by playing the replay beside the stage: only a replay that ends
 // the game with exactly the best score answers, and none of more slides than the stage's positions
-// (when known; 0 unknown). Stops, unanswered, on a stop request.
+// (when known; 0 unknown). Stops, unanswered, on a stop request. hinted: whether a hint helped that
+// game, set when it answers.
 std::optional<bool> bestGameCleared(const std::string& stagePath, std::int32_t bestScore, std::uint64_t positions = 0,
-                                    std::stop_token stop = {});
+                                    std::stop_token stop = {}, bool* hinted = nullptr);
 
 // Searches a stage file for its proven best score (bounded); nullopt when it cannot be loaded or
 // the search was stopped. key receives the board key of what was searched.

@@ -83,11 +83,14 @@ void StageListModel::queueWork() {
                 tickets_[name] = work.request(
                     name, true,
                     [path, best = row.playerBest, positions = row.positions](std::stop_token stop) {
-                        return std::any(bestGameCleared(path, best, positions, stop));
+                        bool hinted = false;
+                        const std::optional<bool> cleared = bestGameCleared(path, best, positions, stop, &hinted);
+                        return std::any(std::pair(cleared, cleared && hinted));
                     },
                     [self, post, name, qpath = row.path, key = row.key](const std::any& answer) {
-                        post([self, name, qpath, key, cleared = std::any_cast<std::optional<bool>>(answer)] {
-                            if (self) self->replayPlayed(name, qpath, key, cleared);
+                        using Played = std::pair<std::optional<bool>, bool>;
+                        post([self, name, qpath, key, played = std::any_cast<Played>(answer)] {
+                            if (self) self->replayPlayed(name, qpath, key, played.first, played.second);
                         });
                     });
         }
@@ -119,12 +122,13 @@ void StageListModel::workDone(const std::string& name) {
 }
 
 void StageListModel::replayPlayed(const std::string& name, const QString& path, const std::string& key,
-                                  std::optional<bool> cleared) {
+                                  std::optional<bool> cleared, bool hinted) {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         StageRow& row = rows_[i];
         if (row.path != path || row.key != key || !row.replayToPlay) continue;
         row.replayToPlay = false;
         row.bestCleared = cleared;
+        row.bestHinted = hinted;
         const int r = static_cast<int>(i);
         emit dataChanged(index(r, MarkColumn), index(r, MarkColumn));
     }
@@ -147,6 +151,8 @@ void StageListModel::searchDone(const std::string& name, const QString& path, co
 QString StageListModel::markOf(const StageRow& row) {
     if (!row.readable) return tr("読めません");
     if (row.playerBest == -1) return {};
+    // A best reached with a hint is told apart and earns no star; a later game without help can.
+    if (row.bestHinted) return *row.bestCleared ? tr("クリア（ヒント）") : tr("ヒント使用");
     if (row.proven && row.playerBest == *row.proven) return tr("★");
     // The best game's replay tells for certain. Without one, the score alone: a crush scores at
     // most all the bottles less the tiles of the slide that crushed, so anything above was a
@@ -164,7 +170,8 @@ QString withChapter(const QString& chapter, const QString& text) {
 
 }  // namespace
 
-QStringList StageListModel::marks() { return {tr("★"), tr("クリア"), tr("読めません")}; }
+QStringList StageListModel::marks() { return {tr("★"), tr("クリア"), tr("クリア（ヒント）"), tr("ヒント使用"), tr("読めません")}; }
+
 
 QFont StageListModel::starFont() {
     QFont font;

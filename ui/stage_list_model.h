@@ -60,7 +60,8 @@ signals:
 private:
     void queueWork();
     // Answers from the work thread, on this model's thread; name is the job's.
-    void replayPlayed(const std::string& name, const QString& path, const std::string& key, std::optional<bool> cleared);
+    void replayPlayed(const std::string& name, const QString& path, const std::string& key, std::optional<bool> cleared,
+                      bool hinted);
     void searchDone(const std::string& name, const QString& path, const std::string& key, std::optional<ProvenBest> result);
     void workDone(const std::string& name);
     QPixmap picture(const StageRow& row) const;

@@ -50,6 +50,11 @@ bool composeSlideStep(Surface& surface, const GameState& s) {
     // The counter shows from the second tile of a slide on: that tile's number within the slide.
     surface.setFont(clRed, 10, fsBold);
     if (s.SlideTiles > 0) surface.textOut(s.HeroX + 20, s.HeroY - 10, std::to_string(s.SlideTiles + 1));
+    // The hero walks onto the stove under the success screen's figures, never over them.
+    if (successScreenShows(s)) {
+        drawSuccessOverHero(surface, s);
+        return true;
+    }
     return drawBestScore(surface, s.BestScore);
 }
 
@@ -66,6 +71,7 @@ bool composeRestFrame(Surface& surface, const GameState& s) {
     drawPanel(surface);
     DrawStage(surface, s);
     drawHero(surface, s);
+    if (successScreenShows(s) && s.Paused == 0) drawSuccessOverHero(surface, s);
     return true;
 }
 
@@ -91,6 +97,7 @@ bool composeFailureScreen(Surface& surface, const GameState& s) {
     drawPanel(surface);
     DrawStage(surface, s);
     drawFailureScreen(surface, s);
+    if (s.Crushed == 1) drawCrushReason(surface, s);
     return true;
 }
 
@@ -98,6 +105,7 @@ bool composeCrushedHero(Surface& surface, const GameState& s) {
     if (!surface.ready()) return false;
     drawHero(surface, s);
     surface.drawPattern(Picture::pipo, pipoCrushed, s.HeroX, s.HeroY);
+    drawFailureOverHero(surface, s);
     return true;
 }
 
@@ -109,8 +117,7 @@ bool drawStartFill(Surface& surface) {
 
 bool drawBestScore(Surface& surface, std::int32_t best) {
     if (!surface.ready()) return false;
-    setMenuFont(surface);
-    surface.textOut(480, 383, std::to_string(best));
+    drawBestScoreLabel(surface, best);
     return true;
 }
 

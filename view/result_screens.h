@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "core/state.h"
 #include "view/surface.h"
 
@@ -10,5 +13,20 @@ void drawSuccessScreen(Surface& surface, const GameState& s);
 // The score settlement over the board after a crush, drawn from the state before the settlement
 // keeps a better score, so its "better score" line shows exactly when the stage file is rewritten.
 void drawFailureScreen(Surface& surface, const GameState& s);
+
+// Whether a frame of this state shows the success screen (the goal tile's frames).
+bool successScreenShows(const GameState& s);
+// The settlement's card again, over the hero drawn after the screen, and the best-score label: the
+// kept best once a better score has gone into the stage file, else the best the game started with.
+// The failure one is drawn from the state after the settlement.
+void drawSuccessOverHero(Surface& surface, const GameState& s);
+void drawFailureOverHero(Surface& surface, const GameState& s);
+// Why the hero was crushed, in the lower lines of the speech box.
+void drawCrushReason(Surface& surface, const GameState& s);
+
+// The best score as the box shows it: "—" for a stage never finished, which the stage file keeps as -1.
+std::string bestScoreText(std::int32_t best);
+// The best-score label at its place in the box, over whatever the box holds.
+void drawBestScoreLabel(Surface& surface, std::int32_t best);
 
 }  // namespace slidora

@@ -27,6 +27,8 @@ public:
     // True only when the surface exists and can be drawn.
     virtual bool ready() = 0;
     virtual void fill(Rgb colour) = 0;
+    // An opaque rectangle, clipped to the surface.
+    virtual void fillRect(int x, int y, int width, int height, Rgb colour) = 0;
     // Pattern n of a picture at (x, y), with the picture's colour key; n out of range draws nothing.
     virtual void drawPattern(Picture picture, int n, int x, int y) = 0;
     // Point sizes become pixel heights at 96 pixels per inch.

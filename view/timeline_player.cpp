@@ -25,20 +25,31 @@ void TimelinePlayer::start(Timeline timeline) {
 
 TimelinePlayer::Time TimelinePlayer::nextDue() const {
     // Counted from the first frame rather than added up frame by frame, so no rounding drifts.
-    return *start_ + paused_ + Time(frames_ * std::int64_t{1'000'000'000} / (kFramesPerSecond * speed_));
+    return *start_ + paused_ + Time(frames_ * std::int64_t{1'000'000'000} / (kFramesPerSecond * factor()));
 }
 
 void TimelinePlayer::setSpeed(int factor, Time now) {
     factor = std::max(1, factor);
     if (factor == speed_) return;
-    if (!start_ || heldAt_) {
-        speed_ = factor;
-        return;
-    }
-    // The next frame is due as soon as it would have been, or now if that is earlier; the later ones follow at the new pace.
-    const Time due = std::min(nextDue(), std::max(now, *start_));
+    const int old = this->factor();
     speed_ = factor;
-    start_ = due - paused_ - Time(frames_ * std::int64_t{1'000'000'000} / (kFramesPerSecond * speed_));
+    retime(old, now);
+}
+
+void TimelinePlayer::setPace(Pace pace, Time now) {
+    if (pace == pace_) return;
+    const int old = factor();
+    pace_ = pace;
+    retime(old, now);
+}
+
+void TimelinePlayer::retime(int oldFactor, Time now) {
+    if (!start_ || heldAt_) return;
+    // The next frame is due as soon as it would have been, or now if that is earlier; the later ones follow at the new pace.
+    const int newFactor = factor();
+    const Time atOld = *start_ + paused_ + Time(frames_ * std::int64_t{1'000'000'000} / (kFramesPerSecond * oldFactor));
+    const Time due = std::min(atOld, std::max(now, *start_));
+    start_ = due - paused_ - Time(frames_ * std::int64_t{1'000'000'000} / (kFramesPerSecond * newFactor));
 }
 
 bool TimelinePlayer::advance(Time now, Surface& surface, const Listener& listener) {
@@ -55,7 +66,7 @@ bool TimelinePlayer::advance(Time now, Surface& surface, const Listener& listene
         const Timeline::Entry& entry = timeline_.entries[next_];
         if (entry.kind == Timeline::Entry::Kind::Frame && entry.shown) {
             // A refresh a little early for a frame still shows it: timers round, displays don't.
-            if (nextDue() > now + kStep / (2 * speed_)) break;
+            if (pace_ != Pace::Instant && nextDue() > now + kStep / (2 * factor())) break;
             if (listener.mayShow && !listener.mayShow(entry.shot, timeline_.states[entry.state])) {
                 heldAt_ = std::max(now, nextDue());
                 break;
@@ -64,7 +75,7 @@ bool TimelinePlayer::advance(Time now, Surface& surface, const Listener& listene
             composed = true;
             ++frames_;
         } else if (entry.kind == Timeline::Entry::Kind::Pause) {
-            paused_ += std::chrono::milliseconds(entry.milliseconds) / speed_;
+            if (pace_ != Pace::Instant) paused_ += std::chrono::milliseconds(entry.milliseconds) / factor();
         } else if (entry.kind != Timeline::Entry::Kind::Frame) {
             if (composed)
                 afterPresent.push_back(&entry);

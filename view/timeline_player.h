@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +20,10 @@ namespace slidora {
 // rest of a goal slide take no time and are not drawn. Nothing here waits.
 class TimelinePlayer {
 public:
+    // The pace the player chose for slides: the game's own, twice as fast, or at once (every frame
+    // still composed, in order, and every cue heard, but only the last frame shown).
+    enum class Pace : std::uint8_t { Normal, Fast, Instant };
+
     using Time = std::chrono::nanoseconds;  // on a monotonic clock
     static constexpr std::int64_t kFramesPerSecond = 60;
 
@@ -46,6 +51,9 @@ public:
     // Plays factor times as fast from now on (1 is the game's own pace); the frames already shown
     // keep their times. Starting a timeline keeps the speed.
     void setSpeed(int factor, Time now);
+    // The chosen pace, on top of that speed; kept from one timeline to the next.
+    void setPace(Pace pace, Time now);
+    Pace pace() const { return pace_; }
 
     bool playing() const { return next_ < timeline_.entries.size(); }
     bool held() const { return heldAt_.has_value(); }
@@ -61,6 +69,10 @@ private:
     std::int64_t frames_ = 0;  // frames composed so far
     std::optional<Time> heldAt_;
     int speed_ = 1;
+    Pace pace_ = Pace::Normal;
+
+    int factor() const { return speed_ * (pace_ == Pace::Fast ? 2 : 1); }
+    void retime(int oldFactor, Time now);
 };
 
 }  // namespace slidora

@@ -171,6 +171,22 @@ TEST_F(FlowTest, WindowMenuAndStartUpState) {
     EXPECT_FALSE(window->readingJoystick());
 }
 
+// Keys chosen in the settings: a direction's key moves the hero (its W A S D place no longer does),
+// a command's key gives the menu item's command.
+TEST_F(FlowTest, KeysChosenInTheSettingsMoveAndCommand) {
+    write("slidora.ini", "[Setting]\nkeyDown=K\nkeyPause=F8\n");
+    window->applicationActivated();  // reads the settings
+    start(write("keys.ST2", stage({})));
+    move(Qt::Key_S);
+    EXPECT_EQ(window->state().HeroY, 20) << "S no longer moves down";
+    move(Qt::Key_K);
+    EXPECT_EQ(window->state().HeroY, 400);
+    shortcut(Qt::Key_F8);
+    EXPECT_EQ(window->state().Paused, 1);
+    shortcut(Qt::Key_F8);
+    EXPECT_EQ(window->state().Paused, 0);
+}
+
 // The menus read in the language of the player's locale, unless the settings choose one.
 TEST(Languages, MenusFollowTheLocaleAndTheSetting) {
     const char* const english =

@@ -43,6 +43,11 @@ void LoggingSurface::fill(Rgb colour) {
     target_.fill(colour);
 }
 
+void LoggingSurface::fillRect(int x, int y, int width, int height, Rgb colour) {
+    log_.push_back({LogEntry::Rect, 0, 0, x, y, colour, 0, 0, {}, width, height});
+    target_.fillRect(x, y, width, height, colour);
+}
+
 void LoggingSurface::drawPattern(Picture picture, int n, int x, int y) {
     log_.push_back({LogEntry::Pattern, static_cast<int>(picture), n, x, y, 0, 0, 0, {}});
     target_.drawPattern(picture, n, x, y);
@@ -100,6 +105,9 @@ std::string formatLog(const FrameLog& log) {
         }
         switch (e.kind) {
         case LogEntry::Fill: out << "fill " << hex(e.colour) << '\n'; break;
+        case LogEntry::Rect:
+            out << "rect " << e.x << ' ' << e.y << ' ' << e.width << ' ' << e.height << ' ' << hex(e.colour) << '\n';
+            break;
         case LogEntry::Pattern:
             out << "pattern " << kPictureNames[e.picture] << ' ' << e.n << ' ' << e.x << ' ' << e.y << '\n';
             break;
@@ -139,6 +147,11 @@ FrameLog parseLog(const std::string& text) {
             std::string colour;
             in >> colour;
             e = {LogEntry::Fill, 0, 0, 0, 0, static_cast<Rgb>(std::stoul(colour, nullptr, 16)), 0, 0, {}};
+        } else if (word == "rect") {
+            std::string colour;
+            in >> e.x >> e.y >> e.width >> e.height >> colour;
+            e.kind = LogEntry::Rect;
+            e.colour = static_cast<Rgb>(std::stoul(colour, nullptr, 16));
         } else if (word == "pattern") {
             std::string picture;
             in >> picture >> e.n >> e.x >> e.y;
@@ -176,6 +189,7 @@ Seen replay(const FrameLog& log) {
     Seen seen;
     for (const LogEntry& e : log) switch (e.kind) {
         case LogEntry::Fill: surface.fill(e.colour); break;
+        case LogEntry::Rect: surface.fillRect(e.x, e.y, e.width, e.height, e.colour); break;
         case LogEntry::Pattern: surface.drawPattern(static_cast<Picture>(e.picture), e.n, e.x, e.y); break;
         case LogEntry::Text:
             surface.setFont(e.colour, e.points, e.style);

@@ -16,12 +16,13 @@
 namespace slidora::test {
 
 struct LogEntry {
-    enum Kind { Fill, Pattern, Text, Shown, Sound, Effect } kind;
+    enum Kind { Fill, Pattern, Text, Shown, Sound, Effect, Rect } kind;
     int picture = 0, n = 0, x = 0, y = 0;
     Rgb colour = 0;
     int points = 0;
     unsigned style = 0;
     std::string text;  // the drawn text, or the name of a sound or effect
+    int width = 0, height = 0;  // Rect: its size, from (x, y)
 
     bool operator==(const LogEntry&) const = default;
 };
@@ -36,6 +37,7 @@ public:
 
     bool ready() override { return target_.ready(); }
     void fill(Rgb colour) override;
+    void fillRect(int x, int y, int width, int height, Rgb colour) override;
     void drawPattern(Picture picture, int n, int x, int y) override;
     void setFont(Rgb colour, int points, unsigned style) override;
     void setFontColour(Rgb colour) override;

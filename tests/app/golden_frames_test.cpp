@@ -163,11 +163,12 @@ TEST(FrameLogFile, WritesAndReadsBack) {
     log.push_back({LogEntry::Pattern, 1, 5, -20, 440, 0, 0, 0, {}});
     log.push_back({LogEntry::Text, 0, 0, 50, 260, 0x000000, 10, 1, "獲得湯たんぽ数 "});
     log.push_back({LogEntry::Fill, 0, 0, 0, 0, 0x123456, 0, 0, {}});
+    log.push_back({LogEntry::Rect, 0, 0, 44, 216, 0xf8f8f8, 0, 0, {}, 290, 148});
     log.push_back({LogEntry::Shown, 0, 0, 0, 0, 0, 0, 0, {}});
     log.push_back({LogEntry::Sound, 0, 0, 0, 0, 0, 0, 0, "boko"});
     log.push_back({LogEntry::Effect, 0, 0, 0, 0, 0, 0, 0, "壁に衝突"});
     const std::string text = formatLog(log);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7);  // the board is one line
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8);  // the board is one line
     EXPECT_EQ(parseLog(text), log);
     EXPECT_THROW(parseLog("draw 1 2\n"), std::runtime_error);
 }

@@ -235,6 +235,48 @@ TEST(Replay, ALinkInItsPlaceIsNotWrittenThrough) {
     EXPECT_NE(g.errors[0].find("stage.ST2.replay"), std::string::npos) << g.errors[0];
 }
 
+// A helped best is marked so; a later game without help at the same score takes its place, a
+// helped one at the same score does not, and a replay written before hints were told reads hint-free.
+TEST(Replay, AHintedBestIsMarkedAndAHintFreeGameAtTheSameScoreReplacesIt) {
+    const std::vector<std::string> rows = {"", "#@..#", "###.#", "###S#"};
+    HistoryGame g(rows, "-1");
+    g.game.NoteHintUsed();
+    g.play("RD");
+    EXPECT_EQ(readFile(replayPathOf(g.path)), "RD 997 hint\r\n");
+    EXPECT_TRUE(checkReplay(g.path, replayPathOf(g.path)).ok);
+
+    auto again = [&g](bool hint) {
+        std::string error;
+        ASSERT_TRUE(g.game.LoadStage(g.path, &error)) << error;
+        g.game.StartPlay();
+        g.history.clear();
+        if (hint) g.game.NoteHintUsed();
+        g.play("RD");
+    };
+    again(true);
+    EXPECT_EQ(readFile(replayPathOf(g.path)), "RD 997 hint\r\n");
+    again(false);
+    EXPECT_EQ(readFile(replayPathOf(g.path)), "RD 997\r\n");
+    again(true);
+    EXPECT_EQ(readFile(replayPathOf(g.path)), "RD 997\r\n") << "a helped game never replaces one without help";
+    EXPECT_TRUE(g.errors.empty());
+
+    const struct {
+        const char* line;
+        std::optional<bool> hinted;  // nullopt: not a replay
+    } lines[] = {{"RD 997\r\n", false}, {"RD 997 hint\r\n", true}, {"RD -15 hint", true},
+                 {"RD 997 hint hint\r\n", std::nullopt}, {"RD 997hint\r\n", std::nullopt},
+                 {"RD hint\r\n", std::nullopt}};
+    for (const auto& l : lines) {
+        const auto replay = parseReplay(l.line);
+        EXPECT_EQ(replay ? std::optional(replay->hinted) : std::nullopt, l.hinted) << l.line;
+        if (replay) {
+            const std::string line = l.line;
+            EXPECT_EQ(formatReplay(*replay), line.ends_with("\r\n") ? line : line + "\r\n");
+        }
+    }
+}
+
 TEST(Replay, AFailedWriteLeavesTheOldReplayWholeAndSaysWhy) {
     const std::vector<std::string> rows = {"", "#@..#", "###.#", "###S#"};
     HistoryGame g(rows, "-100000");

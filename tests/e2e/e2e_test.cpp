@@ -746,6 +746,10 @@ TEST_F(ZoomedWindow, FullScreenCentresTheLargestZoomOnBlackAndEscapeComesBack) {
     QImage frame;
     ASSERT_EQ(blocksOf(before.copy(0, before.height() - windowed * 481, windowed * 640, windowed * 481), windowed, &frame), "");
 
+    // Moved away from where it opened, so coming back to the corner would show.
+    xdotool({"windowmove", game.window(), "60", "50"});
+    QThread::msleep(500);
+    const QString placed = xdotool({"getwindowgeometry", game.window()}).section('\n', 1, 1);
     game.type("F11");
     const int n = std::min(screen.width() / 640, screen.height() / 481);
     const QRect inside((screen.width() - n * 640) / 2, (screen.height() - n * 481) / 2, n * 640, n * 481);
@@ -771,6 +775,10 @@ TEST_F(ZoomedWindow, FullScreenCentresTheLargestZoomOnBlackAndEscapeComesBack) {
     for (int i = 0; i < 50 && after != before; ++i, QThread::msleep(100)) after = game.whole();
     keep(after, "after-full-screen");
     EXPECT_EQ(difference(after, before), "") << "the window as it was, menu bar included";
+    QString back;
+    for (int i = 0; i < 30 && back != placed; ++i, QThread::msleep(100))
+        back = xdotool({"getwindowgeometry", game.window()}).section('\n', 1, 1);
+    EXPECT_EQ(back.toStdString(), placed.toStdString()) << "where it stood";
 }
 
 int main(int argc, char** argv) {

@@ -166,6 +166,105 @@ TEST_F(JoystickTest, PulsesOnlyWhenEnabledWithForceFeedbackOn) {
     }
 }
 
+// A pad SDL knows: the d-pad and the left stick move, the buttons give their commands once per press.
+TEST_F(JoystickTest, APadMovesByDpadOrLeftStickAndItsButtonsGiveCommands) {
+    VirtualStick pad(VirtualStick::Pad);
+    ASSERT_TRUE(pad.ok()) << SDL_GetError();
+    joystick.update();
+    ASSERT_TRUE(joystick.attached());
+    ASSERT_TRUE(joystick.isPad());
+
+    const struct {
+        VirtualStick::Button button;
+        int x, y;
+    } dpad[] = {{VirtualStick::DpadUp, 0, -4}, {VirtualStick::DpadDown, 0, 4},
+                {VirtualStick::DpadLeft, -4, 0}, {VirtualStick::DpadRight, 4, 0}};
+    for (const auto& d : dpad) {
+        pad.setButton(d.button, true);
+        joystick.update();
+        EXPECT_EQ(std::pair(joystick.x(), joystick.y()), std::pair(d.x, d.y)) << "d-pad " << d.button;
+        pad.setButton(d.button, false);
+    }
+    joystick.update();
+    EXPECT_EQ(std::pair(joystick.x(), joystick.y()), std::pair(0, 0));
+    pad.setAxes(-32768, 22528);  // the left stick, with the dead zone of any stick
+    joystick.update();
+    EXPECT_EQ(std::pair(joystick.x(), joystick.y()), std::pair(-4, 2));
+    pad.setAxes(0, 0);
+    EXPECT_TRUE(joystick.takeCommands().empty());
+
+    using B = VirtualStick::Button;
+    for (const B b : {B::A, B::B, B::X, B::Y, B::Start, B::Back, B::A}) {
+        pad.setButton(b, true);
+        joystick.update();
+        pad.setButton(b, false);
+        joystick.update();
+    }
+    pad.setButton(B::Y, true);  // held over several updates: one press
+    for (int i = 0; i < 3; ++i) joystick.update();
+    pad.setButton(B::Y, false);
+    joystick.update();
+    EXPECT_EQ(joystick.takeCommands(),
+              (std::vector<PadCommand>{PadCommand::Confirm, PadCommand::Undo, PadCommand::Hint, PadCommand::Retry,
+                                       PadCommand::Pause, PadCommand::StageList, PadCommand::Confirm, PadCommand::Retry}));
+    EXPECT_TRUE(joystick.takeCommands().empty());
+}
+
+// Plugged in after the game started, pulled out, another one in: each is read by its own kind.
+TEST_F(JoystickTest, PadsAndSticksComeAndGo) {
+    auto pad = std::make_unique<VirtualStick>(VirtualStick::Pad);
+    ASSERT_TRUE(pad->ok()) << SDL_GetError();
+    pad->setButton(VirtualStick::DpadRight, true);
+    joystick.update();
+    ASSERT_TRUE(joystick.isPad());
+    EXPECT_EQ(joystick.x(), 4);
+    pad.reset();
+    joystick.update();
+    EXPECT_FALSE(joystick.attached());
+    EXPECT_EQ(joystick.x(), 0);
+
+    VirtualStick stick;  // no layout known: its first two axes, as always
+    ASSERT_TRUE(stick.ok()) << SDL_GetError();
+    stick.setAxes(0, -32768);
+    joystick.update();
+    ASSERT_TRUE(joystick.attached());
+    EXPECT_FALSE(joystick.isPad());
+    EXPECT_EQ(joystick.y(), -4);
+    EXPECT_TRUE(joystick.takeCommands().empty());
+}
+
+TEST_F(JoystickTest, ChoosingTheJoystickWithNoneAttachedIsToldOnce) {
+    joystick.setJoystickEnabled(false);
+    joystick.setJoystickEnabled(true);
+    EXPECT_FALSE(joystick.takeNoneAttachedNotice()) << "not before the device was looked for";
+    joystick.update();
+    EXPECT_TRUE(joystick.takeNoneAttachedNotice());
+    joystick.update();
+    EXPECT_FALSE(joystick.takeNoneAttachedNotice()) << "once";
+
+    // Chosen again with one attached: nothing to tell.
+    VirtualStick pad(VirtualStick::Pad);
+    ASSERT_TRUE(pad.ok()) << SDL_GetError();
+    joystick.setJoystickEnabled(false);
+    joystick.setJoystickEnabled(true);
+    joystick.update();
+    EXPECT_FALSE(joystick.takeNoneAttachedNotice());
+}
+
+// Both effects rumble a pad that can.
+TEST_F(JoystickTest, APadRumblesForBothEffects) {
+    for (const char* effect : {"壁に衝突", "ゲームオーバー"}) {
+        VirtualStick pad(VirtualStick::Pad);
+        ASSERT_TRUE(pad.ok()) << SDL_GetError();
+        joystick.update();
+        ASSERT_TRUE(joystick.isPad());
+        joystick.start(effect);
+        EXPECT_GT(pad.rumbles, 0) << effect;
+        pad.detach();
+        joystick.update();
+    }
+}
+
 // With the devices open, a terminating signal (a logout, kill) still ends the program: SDL would
 // otherwise catch it as a quit request nobody reads, and the game would outlive its session.
 TEST(DeviceSignals, TerminationStillEndsTheProgram) {

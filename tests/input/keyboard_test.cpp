@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace slidora {
 namespace {
@@ -37,6 +38,53 @@ TEST(KeyTable, MapsCursorLettersAndKeypadButNotTheDigitRow) {
     for (const auto& c : cases)
         EXPECT_EQ(keyStateOf(c.key, c.keypad), c.expected) << QKeySequence(c.key).toString().toStdString()
                                                            << (c.keypad ? " keypad" : "");
+}
+
+// The diamond by place: XKB key codes 25, 38, 39, 40 are W, A, S, D on a US layout, and the same
+// four keys under every other layout, whatever their letters.
+TEST(KeyTable, TheDiamondGoesByPlaceOnAnyLayout) {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    GTEST_SKIP() << "these are the key codes of X11 and Wayland";
+#endif
+    ChosenKeyCodes iUp;
+    iUp.directions[0] = Qt::Key_I;
+    struct Case {
+        const char* layout;
+        Qt::Key key;
+        std::uint32_t scanCode;
+        ChosenKeyCodes chosen;
+        std::optional<KeyState> expected;
+    };
+    const Case cases[] = {
+        {"us", Qt::Key_W, 25, {}, KeyState::Up},
+        {"us", Qt::Key_A, 38, {}, KeyState::Left},
+        {"us", Qt::Key_S, 39, {}, KeyState::Down},
+        {"us", Qt::Key_D, 40, {}, KeyState::Right},
+        {"fr", Qt::Key_Z, 25, {}, KeyState::Up},
+        {"fr", Qt::Key_Q, 38, {}, KeyState::Left},
+        {"fr", Qt::Key_W, 52, {}, std::nullopt},  // W of AZERTY sits where Z is
+        {"fr", Qt::Key_A, 24, {}, std::nullopt},  // and A where Q is
+        {"dvorak", Qt::Key_Comma, 25, {}, KeyState::Up},
+        {"dvorak", Qt::Key_O, 39, {}, KeyState::Down},
+        {"dvorak", Qt::Key_E, 40, {}, KeyState::Right},
+        {"dvorak", Qt::Key_S, 47, {}, std::nullopt},
+        {"fr", Qt::Key_Up, 111, {}, KeyState::Up},
+        {"no place known: the letters", Qt::Key_D, 0, {}, KeyState::Right},
+        {"no place known: the letters", Qt::Key_Z, 0, {}, std::nullopt},
+        {"up chosen", Qt::Key_I, 31, iUp, KeyState::Up},
+        {"up chosen: its place no longer", Qt::Key_W, 25, iUp, std::nullopt},
+        {"up chosen: the others stay", Qt::Key_A, 38, iUp, KeyState::Left},
+        {"up chosen: the cursor key stays", Qt::Key_Up, 111, iUp, KeyState::Up},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keyStateOf(c.key, false, c.scanCode, c.chosen), c.expected)
+            << c.layout << ": " << QKeySequence(c.key).toString().toStdString() << " at " << c.scanCode;
+}
+
+TEST(KeyTable, ChosenKeysReadFromTheirNames) {
+    const ChosenKeyCodes codes = ChosenKeyCodes::fromNames({"I", "", "Left", "no such key", "U", "F1", "Space", "P"});
+    EXPECT_EQ(codes.directions, (std::array<int, 4>{Qt::Key_I, 0, Qt::Key_Left, 0}));
+    EXPECT_EQ(codes.commands, (std::array<int, 4>{Qt::Key_U, Qt::Key_F1, Qt::Key_Space, Qt::Key_P}));
 }
 
 class KeyboardTest : public ::testing::Test {
@@ -157,6 +205,55 @@ TEST_F(KeyboardTest, ForgetsEverythingWhenTheWindowLosesActivation) {
 
 // The direction keys move the hero and nothing else in the window (after Alt and Esc the menu bar
 // holds the focus and would walk its titles with them); other keys, and an open menu, are untouched.
+// Keys as the window system sends them: an AZERTY player's Z (at the place of W) moves up, and a
+// chosen command key gives its command and goes no further.
+TEST_F(KeyboardTest, KeysByPlaceAndChosenCommandKeys) {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    GTEST_SKIP() << "these are the key codes of X11 and Wayland";
+#endif
+    auto send = [this](QEvent::Type type, Qt::Key key, quint32 scanCode, const QString& text) {
+        QKeyEvent event(type, key, Qt::NoModifier, scanCode, 0, 0, text);
+        return QApplication::sendEvent(child, &event);
+    };
+    send(QEvent::KeyPress, Qt::Key_Z, 25, QStringLiteral("z"));
+    EXPECT_TRUE(down(KeyState::Up));
+    EXPECT_EQ(child->text(), QString()) << "the key went no further";
+    send(QEvent::KeyRelease, Qt::Key_Z, 25, QStringLiteral("z"));
+    EXPECT_EQ(downCount(), 0);
+    send(QEvent::KeyPress, Qt::Key_W, 52, QStringLiteral("w"));
+    EXPECT_EQ(downCount(), 0);
+    send(QEvent::KeyRelease, Qt::Key_W, 52, QStringLiteral("w"));
+    EXPECT_EQ(child->text(), QStringLiteral("w")) << "not a direction: the key goes on as any other";
+    child->clear();
+
+    std::vector<KeyCommand> commands;
+    keyboard->onCommand = [&](KeyCommand c) { commands.push_back(c); };
+    keyboard->setChosenKeys(ChosenKeyCodes::fromNames({"", "", "", "", "U", "", "F5", ""}));
+    send(QEvent::KeyPress, Qt::Key_F5, 71, {});
+    send(QEvent::KeyRelease, Qt::Key_F5, 71, {});
+    send(QEvent::KeyPress, Qt::Key_U, 30, QStringLiteral("u"));
+    send(QEvent::KeyRelease, Qt::Key_U, 30, QStringLiteral("u"));
+    EXPECT_EQ(commands, (std::vector<KeyCommand>{KeyCommand::Retry, KeyCommand::Undo}));
+    EXPECT_EQ(child->text(), QString());
+    EXPECT_EQ(downCount(), 0);
+}
+
+// A tap during a slide is kept until asked for: the last one, once; a window left behind forgets it.
+TEST_F(KeyboardTest, TheLastTapIsKeptUntilTaken) {
+    EXPECT_EQ(keyboard->takePressed(), std::nullopt);
+    QTest::keyClick(child, Qt::Key_Up);
+    QTest::keyClick(child, Qt::Key_Left);
+    sendKey(child, QEvent::KeyPress, Qt::Key_Down, true);  // a repeat is no tap
+    EXPECT_EQ(downCount(), 0);
+    EXPECT_EQ(keyboard->takePressed(), KeyState::Left);
+    EXPECT_EQ(keyboard->takePressed(), std::nullopt);
+
+    QTest::keyClick(child, Qt::Key_D);
+    QWidget other;
+    activate(&other);
+    EXPECT_EQ(keyboard->takePressed(), std::nullopt);
+}
+
 TEST_F(KeyboardTest, DirectionKeysGoNoFurtherThanTheHero) {
     int pressed = 0;
     keyboard->onDirectionPressed = [&] { ++pressed; };

@@ -3,20 +3,29 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 namespace slidora::testing {
 
 // A joystick made by SDL itself, so the real SDL code path reads it. Records the
-// rumble requests it receives.
+// rumble requests it receives. A pad has the buttons and axes of SDL's game-controller
+// layout and a mapping in SDL's database; a plain stick is a joystick SDL knows no layout of.
 class VirtualStick {
 public:
-    VirtualStick() {
+    enum Kind { Stick, Pad };
+    // The pad's buttons, in the order of its mapping.
+    enum Button { A, B, X, Y, Back, Start, DpadUp, DpadDown, DpadLeft, DpadRight, kButtons };
+
+    explicit VirtualStick(Kind kind = Stick) {
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = 2;
-        desc.nbuttons = 2;
-        desc.name = "test stick";
+        desc.type = kind == Pad ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_ARCADE_STICK;
+        desc.naxes = kind == Pad ? 4 : 2;
+        desc.nbuttons = kind == Pad ? kButtons : 2;
+        // Pad and stick differ in their vendor, so their GUIDs (and SDL's mappings) differ too.
+        desc.vendor_id = kind == Pad ? 0x5D01 : 0x5D02;
+        desc.product_id = 1;
+        desc.name = kind == Pad ? "test pad" : "test stick";
         desc.userdata = this;
         desc.Rumble = [](void* self, Uint16 low, Uint16 high) {
             auto* stick = static_cast<VirtualStick*>(self);
@@ -26,7 +35,15 @@ public:
             return 0;
         };
         index_ = SDL_JoystickAttachVirtualEx(&desc);
-        if (index_ >= 0) handle_ = SDL_JoystickOpen(index_);
+        if (index_ < 0) return;
+        char guid[64];
+        SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index_), guid, sizeof guid);
+        if (kind == Pad)
+            SDL_GameControllerAddMapping((std::string(guid) + ",test pad,a:b0,b:b1,x:b2,y:b3,back:b4,start:b5,"
+                                                              "dpup:b6,dpdown:b7,dpleft:b8,dpright:b9,leftx:a0,lefty:a1,"
+                                                              "rightx:a2,righty:a3,")
+                                             .c_str());
+        handle_ = SDL_JoystickOpen(index_);
     }
     ~VirtualStick() { detach(); }
     VirtualStick(const VirtualStick&) = delete;
@@ -38,6 +55,7 @@ public:
         SDL_JoystickSetVirtualAxis(handle_, 0, x);
         SDL_JoystickSetVirtualAxis(handle_, 1, y);
     }
+    void setButton(Button button, bool down) { SDL_JoystickSetVirtualButton(handle_, button, down ? 1 : 0); }
     void detach() {
         if (!handle_) return;
         const SDL_JoystickID id = SDL_JoystickInstanceID(handle_);

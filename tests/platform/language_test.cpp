@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,9 @@ public:
 
     bool ready() override { return true; }
     void fill(Rgb colour) override { target_.fill(colour); }
+    void fillRect(int x, int y, int width, int height, Rgb colour) override {
+        target_.fillRect(x, y, width, height, colour);
+    }
     void drawPattern(Picture picture, int n, int x, int y) override { target_.drawPattern(picture, n, x, y); }
     void setFont(Rgb colour, int points, unsigned style) override {
         colour_ = colour, points_ = points, style_ = style;
@@ -269,6 +273,11 @@ std::vector<std::vector<DrawnText>> everyDrawnText() {
             s.BottleCount = 40, s.TotalTiles = 999, s.BestScore = -1, s.ProvenBest = 19999, s.HintUsed = 1;
             success ? drawSuccessScreen(surface, s) : drawFailureScreen(surface, s);
         });
+    capture([&](Surface& surface) {
+        GameState s = playing();
+        s.Crushed = 1, s.CrushSlide = 21;
+        composeFailureScreen(surface, s);
+    });
     capture([](Surface& surface) { drawGameStartText(surface); });
     std::vector<PlayNotes> notes = {thinkingNotes(), stoveOutOfReachNotes(false), stoveOutOfReachNotes(true),
                                     hintNotes({Hint::Kind::NoEnd}), hintNotes({Hint::Kind::Unsettled})};
@@ -280,10 +289,39 @@ std::vector<std::vector<DrawnText>> everyDrawnText() {
     return frames;
 }
 
+// The result lines in the pixel rows their ink covers: no two lines may share a row.
+std::string overlappingResultLines(bool success) {
+    BackSurface back{PictureList{}};
+    back.setReady(true);
+    CapturingSurface surface(back);
+    GameState s = playing();
+    s.BottleCount = 40, s.TotalTiles = 999, s.BestScore = -1, s.ProvenBest = 19999, s.HintUsed = 1;
+    success ? drawSuccessScreen(surface, s) : drawFailureScreen(surface, s);
+    std::map<int, std::pair<int, int>> rows;  // line's y -> its ink's top and bottom
+    for (const DrawnText& t : surface.texts) {
+        if (t.x >= 440 || t.y >= 440 || t.y == 0) continue;  // the panel, the strip, the headline
+        const QRect ink = inkOf(t);
+        auto [it, fresh] = rows.try_emplace(t.y, ink.top(), ink.bottom());
+        if (!fresh) it->second = {std::min(it->second.first, ink.top()), std::max(it->second.second, ink.bottom())};
+    }
+    if (rows.size() < (success ? 6u : 5u)) return "only " + std::to_string(rows.size()) + " lines";
+    for (auto a = rows.begin(), b = std::next(a); b != rows.end(); ++a, ++b)
+        if (a->second.second >= b->second.first)
+            return "the line at " + std::to_string(a->first) + " reaches row " + std::to_string(a->second.second) +
+                   ", the one at " + std::to_string(b->first) + " starts at " + std::to_string(b->second.first);
+    return {};
+}
+
 class DrawnTexts : public ::testing::TestWithParam<Language> {
 protected:
     void TearDown() override { installLanguage(Language::Japanese); }
 };
+
+TEST_P(DrawnTexts, ResultLinesNeverShareAPixelRow) {
+    installLanguage(GetParam());
+    EXPECT_EQ(overlappingResultLines(true), "") << "success screen";
+    EXPECT_EQ(overlappingResultLines(false), "") << "failure screen";
+}
 
 TEST_P(DrawnTexts, StayInsideTheirBoxes) {
     installLanguage(GetParam());

@@ -5,7 +5,12 @@
 
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTest>
 
+#include <optional>
+#include <vector>
+
+#include "platform/surface_widget.h"
 #include "platform/whole_zoom.h"
 
 using namespace slidora;
@@ -148,4 +153,25 @@ TEST(WholeZoom, LogicalSizeHoldsTheDevicePixels) {
     EXPECT_EQ(logicalSizeFor({1280, 962}, 2.0), QSize(640, 481));
     EXPECT_EQ(logicalSizeFor({640, 481}, 1.25), QSize(512, 385));
     EXPECT_EQ(logicalSizeFor({1920, 1443}, 1.5), QSize(1280, 962));
+}
+
+// A click on the zoomed, centred frame names the frame's pixel under it; the black around names none.
+TEST(SurfaceWidgetClicks, NameTheFramePixelUnderThePointer) {
+    SurfaceWidget widget(kPlayScreen);
+    widget.setZoom(2, false);
+    widget.resize(1400, 1000);  // the frame at 2 times, 60 and 19 logical pixels in from the corner
+    std::vector<QPoint> clicked;
+    widget.onFrameClicked = [&](QPoint p) { clicked.push_back(p); };
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    const qreal ratio = widget.devicePixelRatioF();
+    const QPointF origin((1400 * ratio - 1280) / 2 / ratio, (1000 * ratio - 962) / 2 / ratio);
+    auto at = [&](QPointF framePixel) { return (origin + framePixel * 2 / ratio + QPointF(0.5, 0.5) / ratio).toPoint(); };
+    EXPECT_EQ(widget.framePixelAt(origin), QPoint(0, 0));
+    EXPECT_EQ(widget.framePixelAt(origin - QPointF(1, 1)), std::nullopt);
+    EXPECT_EQ(widget.framePixelAt(origin + QPointF(1280, 962) / ratio), std::nullopt);
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, at({215, 130}));
+    QTest::mouseClick(&widget, Qt::RightButton, {}, at({10, 10}));
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(5, 5));  // on the black
+    EXPECT_EQ(clicked, std::vector<QPoint>{QPoint(215, 130)});
 }

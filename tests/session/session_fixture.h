@@ -34,6 +34,7 @@ public:
     PresentLog(Clock& clock, std::function<GameState()> state) : clock_(clock), state_(std::move(state)) {}
     bool ready() override { return true; }
     void fill(Rgb) override {}
+    void fillRect(int, int, int, int, Rgb) override {}
     void drawPattern(Picture, int, int, int) override {}
     void setFont(Rgb, int, unsigned) override {}
     void setFontColour(Rgb) override {}

@@ -336,6 +336,43 @@ TEST(SettingsFileDisplayChoices, ReadWriteAndRoundTrip) {
     }
 }
 
+// The slide speed ("speed", 0 to 2) and the chosen keys ("keyUp" ... "keyPause", a key's name) are
+// lines of their own: written only once chosen, read back, and every other line keeps its bytes.
+TEST(SettingsFileSpeedAndKeys, ChosenOnesAreNewLinesAndTheRestKeepsItsBytes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("slidora.ini"));
+    const SettingChoices choices{0, 0, 1, 0};
+    const char* const before = "; my notes\r\n[Setting]\r\ndata1=0\r\ndata2=0\r\ndata3=1\r\ndata4=0\r\n\r\n[Other]\r\nkeyUp=Q\r\n";
+    writeAll(path, before);
+    DisplayChoices display;
+    display.slideSpeed = slideSpeedInstant;
+    display.keys[0] = "Z";       // up, where an AZERTY player's W is
+    display.keys[6] = "F5";      // retry
+    ASSERT_EQ(writeSettingsFile(path, choices, display), std::nullopt);
+    EXPECT_EQ(readAll(path).toStdString(),
+              "; my notes\r\n[Setting]\r\ndata1=0\r\ndata2=0\r\ndata3=1\r\ndata4=0\r\nspeed=2\r\nkeyUp=Z\r\nkeyRetry=F5\r\n"
+              "\r\n[Other]\r\nkeyUp=Q\r\n");
+    const SettingsFileContents read = readSettingsFile(path);
+    EXPECT_EQ(read.slideSpeed, slideSpeedInstant);
+    EXPECT_EQ(read.keys, display.keys);
+    EXPECT_EQ(read.choices, choices);
+
+    // Back to the defaults: the keys already there are set, nothing is added.
+    ASSERT_EQ(writeSettingsFile(path, choices, DisplayChoices{}), std::nullopt);
+    EXPECT_EQ(readAll(path).toStdString(),
+              "; my notes\r\n[Setting]\r\ndata1=0\r\ndata2=0\r\ndata3=1\r\ndata4=0\r\nspeed=0\r\nkeyUp=\r\nkeyRetry=\r\n"
+              "\r\n[Other]\r\nkeyUp=Q\r\n");
+    EXPECT_EQ(readSettingsFile(path).keys, ChosenKeys{});
+
+    // What cannot be a choice reads as the default.
+    writeAll(path, QByteArray("[Setting]\nspeed=3\nkeyHint=") + QByteArray(40, 'x') + "\nkeyPause= P \n");
+    const SettingsFileContents odd = readSettingsFile(path);
+    EXPECT_EQ(odd.slideSpeed, slideSpeedNormal);
+    EXPECT_EQ(odd.keys[5], "");
+    EXPECT_EQ(odd.keys[7], "P");
+}
+
 // What is not a regular settings file of a sane size is never read, nor waited on, nor written.
 TEST(SettingsFile, AnythingButARegularFileGivesTheDefaultsAndIsNotWritten) {
     QTemporaryDir dir;

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "ui/input_switches.h"
+#include "ui/key_capture_button.h"
 #include "ui/radio_group.h"
 #include "ui/settings_dialog.h"
 
@@ -313,6 +314,55 @@ TEST_F(SettingsTest, LanguageChoiceIsLoadedAndCommitted) {
     controller.open();
     EXPECT_EQ(controller.language(), languageJapanese);
     EXPECT_EQ(readSettingsFile(path).language, languageJapanese);
+    EXPECT_TRUE(errors.empty());
+}
+
+// The slide speed and the chosen keys: read with the others, told when they change, taken by OK,
+// put back by cancel. A key is chosen by pressing it on its button.
+TEST_F(SettingsTest, SlideSpeedAndKeysAreLoadedCommittedAndTold) {
+    int speedTold = 0, keysTold = 0;
+    controller.slideSpeedChanged = [&] { ++speedTold; };
+    controller.keysChanged = [&] { ++keysTold; };
+    writeFile("[Setting]\nspeed=1\nkeyUp=Z\n");
+    controller.load();
+    EXPECT_EQ(controller.slideSpeed(), slideSpeedFast);
+    EXPECT_EQ(dialog.slideSpeed->itemIndex(), 1);
+    EXPECT_EQ(controller.chosenKeys()[0], "Z");
+    EXPECT_EQ(dialog.keyButtons[0]->text(), QStringLiteral("Z"));
+    EXPECT_EQ(std::pair(speedTold, keysTold), std::pair(1, 1));
+
+    auto chooseInTheDialog = [&] {
+        dialog.slideSpeed->setItemIndex(2);
+        dialog.keyButtons[6]->click();
+        EXPECT_TRUE(dialog.keyButtons[6]->capturing());
+        QTest::keyClick(dialog.keyButtons[6], Qt::Key_F5);
+        QTest::keyClick(dialog.keyButtons[0], Qt::Key_Delete);  // not capturing: nothing changes
+        dialog.keyButtons[0]->click();
+        QTest::keyClick(dialog.keyButtons[0], Qt::Key_Backspace);  // back to the game's own
+    };
+    controller.showDialog = [&] {
+        chooseInTheDialog();
+        return int(QDialog::Rejected);
+    };
+    controller.open();
+    EXPECT_EQ(controller.slideSpeed(), slideSpeedFast);
+    EXPECT_EQ(dialog.slideSpeed->itemIndex(), 1);
+    EXPECT_EQ(dialog.chosenKeys(), controller.chosenKeys());
+    EXPECT_EQ(std::pair(speedTold, keysTold), std::pair(1, 1));
+
+    controller.showDialog = [&] {
+        chooseInTheDialog();
+        return int(QDialog::Accepted);
+    };
+    controller.open();
+    EXPECT_EQ(controller.slideSpeed(), slideSpeedInstant);
+    ChosenKeys expected{};
+    expected[6] = "F5";
+    EXPECT_EQ(controller.chosenKeys(), expected);
+    EXPECT_EQ(std::pair(speedTold, keysTold), std::pair(2, 2));
+    const SettingsFileContents file = readSettingsFile(path);
+    EXPECT_EQ(file.slideSpeed, slideSpeedInstant);
+    EXPECT_EQ(file.keys, expected);
     EXPECT_TRUE(errors.empty());
 }
 

@@ -162,6 +162,7 @@ struct MarkCase {
     std::optional<std::int32_t> proven;
     const char* mark;
     std::optional<bool> bestCleared = std::nullopt;  // from the replay
+    bool bestHinted = false;                          // from the replay
 };
 
 void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
@@ -175,6 +176,7 @@ TEST_P(Marks, FollowThePlayersBest) {
     row.bottles = GetParam().bottles;
     row.proven = GetParam().proven;
     row.bestCleared = GetParam().bestCleared;
+    row.bestHinted = GetParam().bestHinted;
     EXPECT_EQ(StageListModel::markOf(row).toStdString(), GetParam().mark);
 }
 
@@ -191,7 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkCase{"ClearJustAboveTheCrushLine", 1386, 7, std::nullopt, "クリア"},
                       MarkCase{"ClearOrCrushUntold", 985, 7, std::nullopt, ""},
                       MarkCase{"ClearByItsReplay", 985, 7, std::nullopt, "クリア", true},
-                      MarkCase{"CrushByItsReplay", 985, 7, std::nullopt, "", false}),
+                      MarkCase{"CrushByItsReplay", 985, 7, std::nullopt, "", false},
+                      // A best a hint helped to: told apart, and no star even at the proven best.
+                      MarkCase{"PerfectWithAHint", 997, 0, 997, "クリア（ヒント）", true, true},
+                      MarkCase{"PerfectCrushWithAHint", 1311, 7, 1311, "ヒント使用", false, true}),
     [](const ::testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
 
 // Seven bottles out of reach: the clear scores 997, which a crush with bottles could score too.
@@ -204,7 +209,8 @@ TEST(StageListModel, TheBestGamesReplayTellsAClearTheScoreCannot) {
     };
     for (const Case& c : {Case{"none", nullptr, ""}, Case{"the clear", "R 997\r\n", "クリア"},
                           Case{"another score", "R 990\r\n", ""}, Case{"moves that do not make it", "L 997\r\n", ""},
-                          Case{"not a replay", "garbage", ""}}) {
+                          Case{"not a replay", "garbage", ""}, Case{"the clear, with a hint", "R 997 hint\r\n", "クリア（ヒント）"},
+                          Case{"moves that do not make it, with a hint", "L 997 hint\r\n", ""}}) {
         Folder f;
         f.write("mine.ST2", stageFileText(stage, "997"));
         if (c.replay) f.write("mine.ST2.replay", c.replay);

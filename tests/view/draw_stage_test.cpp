@@ -249,15 +249,16 @@ TEST_F(DrawStageTest, SuccessScreenAfterTheStageTexts) {
     const std::vector<Op> texts = surface.texts();
     const std::vector<Op> expected{
         text("成功", 25, 0, clRed, 150, bold),
+        menuText("Good!BestScore更新！", 140, 460),
+        // One line every 16 pixels: 13-pixel text never touches the next line.
         text("得点精算", 50, 220, clBlack, 20, bold),
         text("クリアボーナス 1000", 50, 250, clBlack, 10, bold),
-        text("移動タイル数", 50, 260, clBlack, 10, bold),
-        text("87", 150, 260, clBlack, 10, bold),
-        text("獲得湯たんぽ数 ", 50, 270, clBlack, 10, bold),
-        text("3", 150, 270, clBlack, 10, bold),
-        text("×200=", 200, 270, clBlack, 10, bold),
-        text("600", 260, 270, clBlack, 10, bold),
-        menuText("Good!BestScore更新！", 140, 460),
+        text("移動タイル数", 50, 266, clBlack, 10, bold),
+        text("87", 150, 266, clBlack, 10, bold),
+        text("獲得湯たんぽ数 ", 50, 282, clBlack, 10, bold),
+        text("3", 150, 282, clBlack, 10, bold),
+        text("×200=", 200, 282, clBlack, 10, bold),
+        text("600", 260, 282, clBlack, 10, bold),
         text("SCORE:", 50, 300, clRed, 20, bold),
         text("1513", 150, 300, clRed, 20, bold),
     };

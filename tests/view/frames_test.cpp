@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/view/view_fixture.h"
+#include "view/board_pointing.h"
 #include "view/frames.h"
 #include "view/play_notes.h"
 
@@ -59,7 +60,7 @@ TEST_F(FrameTest, SlideStepAddsHeroArrowCounterAndBestScore) {
         std::vector<Op> expected{pattern(Picture::pipo, 0, 200, 200)};
         expected.insert(expected.end(), c.arrow.begin(), c.arrow.end());
         expected.push_back(text("5", 220, 190, clRed, 10, fsBold));
-        expected.push_back(text("-1", 480, 383, clMenu, 10, fsBold));
+        expected.push_back(text("—", 480, 383, clMenu, 10, fsBold));  // a stage never finished
         EXPECT_EQ(withoutStageTexts(afterStage(surface.ops)), expected) << "direction " << c.direction;
     }
 }
@@ -95,30 +96,83 @@ TEST_F(FrameTest, FlightFrameIsStageAndHeroOnly) {
 
 TEST_F(FrameTest, FailureScreenOverTheStageThenTheCrushedHeroOverIt) {
     s.Crushed = 1;
+    s.CrushSlide = 17;
     s.TotalTiles = 40;
     s.BottleCount = 1;
     s.BestScore = 100;  // the failure score 160 is better
     ASSERT_TRUE(composeFailureScreen(surface, s));
-    const std::vector<Op> expected{
-        text("失敗", 25, 0, clBlue, 150, fsBold),
+    const std::vector<Op> card{
         text("得点精算", 50, 220, clBlack, 20, fsBold),
         text("移動タイル数", 50, 250, clBlack, 10, fsBold),
         text("40", 150, 250, clBlack, 10, fsBold),
-        text("獲得湯たんぽ数 ", 50, 260, clBlack, 10, fsBold),
-        text("1", 150, 260, clBlack, 10, fsBold),
-        text("×200=", 200, 260, clBlack, 10, fsBold),
-        text("200", 260, 260, clBlack, 10, fsBold),
-        text("Good!BestScore更新！", 140, 460, clMenu, 10, fsBold),
+        text("獲得湯たんぽ数 ", 50, 266, clBlack, 10, fsBold),
+        text("1", 150, 266, clBlack, 10, fsBold),
+        text("×200=", 200, 266, clBlack, 10, fsBold),
+        text("200", 260, 266, clBlack, 10, fsBold),
         text("SCORE:", 50, 290, clRed, 20, fsBold),
         text("160", 150, 290, clRed, 20, fsBold),
     };
-    const std::vector<Op> tail = afterStage(surface.ops);
+    std::vector<Op> expected{
+        text("失敗", 25, 0, clBlue, 150, fsBold),
+        text("Good!BestScore更新！", 140, 460, clMenu, 10, fsBold),
+    };
+    expected.insert(expected.end(), card.begin(), card.end());
+    expected.push_back(text("17タイル滑ってぶつかった…", 460, 315, clMenu, 10, fsBold));
+    expected.push_back(text("15タイル以上でつぶれる", 460, 330, clMenu, 10, fsBold));
+    std::vector<Op> tail = afterStage(surface.ops);
+    std::erase_if(tail, [](const Op& op) { return op.kind != Op::Text; });
     EXPECT_EQ(std::vector<Op>(std::find(tail.begin(), tail.end(), expected.front()), tail.end()), expected);
+    // The card goes under the lines, from its edge at (42, 216) to below the score.
+    const std::vector<Op> rects = surface.only(Op::Rect);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0].x, 42);
+    EXPECT_EQ(rects[0].y, 216);
+    EXPECT_GE(rects[0].y + rects[0].height, 290 + 27);
 
-    // Then only the hero and the burst hero, so the screen under them stays.
+    // Then the hero and the burst hero, and the card over them again, so no figure is hidden; the
+    // best-score box, wiped, shows the score the settlement has kept.
     surface.ops.clear();
+    s.BestScore = 160;
     ASSERT_TRUE(composeCrushedHero(surface, s));
-    EXPECT_EQ(surface.ops, (std::vector<Op>{pattern(Picture::pipo, 0, 200, 200), pattern(Picture::pipo, 1, 200, 200)}));
+    const std::vector<Op> ops = surface.ops;
+    ASSERT_GE(ops.size(), 2u);
+    EXPECT_EQ(ops[0], pattern(Picture::pipo, 0, 200, 200));
+    EXPECT_EQ(ops[1], pattern(Picture::pipo, 1, 200, 200));
+    std::vector<Op> over = card;
+    over.push_back(text("160", 480, 383, clMenu, 10, fsBold));
+    EXPECT_EQ(surface.texts(), over);
+    EXPECT_EQ(surface.only(Op::Rect).back(), rect(452, 377, 176, 24, clBlack));
+}
+
+// The hero steps onto the stove under the success screen: the card comes after it, and the best-score
+// box shows the better score the stage file now keeps (or the old best when none was kept).
+TEST_F(FrameTest, SuccessStepsDrawTheCardOverTheHeroAndTheKeptBest) {
+    s.GoalReached = 1;
+    s.EndPhase = 1;
+    s.TotalTiles = 87;
+    s.Direction = dirLeft;
+    const struct {
+        std::int32_t best, keepsBest;
+        std::vector<Op> box;
+    } cases[] = {
+        {-1, 1, {rect(452, 377, 176, 24, clBlack), text("913", 480, 383, clMenu, 10, fsBold)}},
+        {2000, 1, {text("2000", 480, 383, clMenu, 10, fsBold)}},
+        {-1, 0, {text("—", 480, 383, clMenu, 10, fsBold)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.best);
+        surface.ops.clear();
+        s.BestScore = c.best;
+        s.KeepsBest = c.keepsBest;
+        ASSERT_TRUE(composeSlideStep(surface, s));
+        const std::vector<Op> tail = afterStage(surface.ops);
+        const auto hero = std::find(tail.begin(), tail.end(), pattern(Picture::pipo, 0, 200, 200));
+        ASSERT_NE(hero, tail.end());
+        const auto card = std::find_if(hero, tail.end(), [](const Op& op) { return op.kind == Op::Rect; });
+        ASSERT_NE(card, tail.end());
+        EXPECT_NE(std::find(card, tail.end(), text("SCORE:", 50, 300, clRed, 20, fsBold)), tail.end());
+        EXPECT_EQ(std::vector<Op>(tail.end() - static_cast<long>(c.box.size()), tail.end()), c.box);
+    }
 }
 
 TEST_F(FrameTest, FailureScreenClaimsNoNewBestUnlessItIsBetterAndKept) {
@@ -191,6 +245,24 @@ TEST_F(FrameTest, TitleKeepsTheFontStyle) {
     surface.readyValue = false;
     EXPECT_FALSE(drawTitle(surface, "3"));
     EXPECT_TRUE(surface.ops.empty());
+}
+
+// A click on the board in line with the hero asks for a slide that way; elsewhere for none.
+TEST(BoardPointing, InLineWithTheHeroOnly) {
+    GameState s;
+    s.HeroX = 200, s.HeroY = 100;  // column 10, row 5
+    const struct {
+        int x, y;
+        std::int32_t direction;
+    } cases[] = {
+        {205, 10, dirUp},     {219, 439, dirDown}, {0, 115, dirLeft},   {439, 100, dirRight},
+        {210, 110, dirWaiting},  // the hero's own cell
+        {221, 121, dirWaiting},  // a diagonal
+        {450, 100, dirWaiting},  // the side panel
+        {200, 440, dirWaiting},  // below the board
+        {-1, 100, dirWaiting},
+    };
+    for (const auto& c : cases) EXPECT_EQ(directionTowardPoint(s, c.x, c.y), c.direction) << c.x << "," << c.y;
 }
 
 }  // namespace

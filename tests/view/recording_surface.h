@@ -12,23 +12,25 @@ namespace slidora::test {
 
 // One drawing call as a surface saw it; texts carry the font in effect when they were drawn.
 struct Op {
-    enum Kind { Fill, Pattern, Text, Present } kind;
+    enum Kind { Fill, Pattern, Text, Present, Rect } kind;
     Picture picture = Picture::maptip;
     int n = 0, x = 0, y = 0;
     std::string text;
     Rgb colour = 0;
     int points = 0;
     unsigned style = 0;
+    int width = 0, height = 0;  // Rect: its size, from (x, y)
 
     bool operator==(const Op&) const = default;
 };
 
 inline void PrintTo(const Op& op, std::ostream* os) {
-    static const char* const kinds[] = {"fill", "pattern", "text", "present"};
+    static const char* const kinds[] = {"fill", "pattern", "text", "present", "rect"};
     *os << kinds[op.kind] << '(';
     if (op.kind == Op::Pattern) *os << static_cast<int>(op.picture) << '#' << op.n << ' ';
     if (op.kind == Op::Text) *os << '"' << op.text << "\" " << std::hex << op.colour << std::dec << ' ' << op.points
                                  << "pt style " << op.style << ' ';
+    if (op.kind == Op::Rect) *os << std::hex << op.colour << std::dec << ' ' << op.width << 'x' << op.height << " at ";
     *os << op.x << ',' << op.y << ')';
 }
 
@@ -37,6 +39,9 @@ inline Op text(std::string t, int x, int y, Rgb colour, int points, unsigned sty
     return {Op::Text, Picture::maptip, 0, x, y, std::move(t), colour, points, style};
 }
 inline Op present() { return {Op::Present, Picture::maptip, 0, 0, 0, {}, 0, 0, 0}; }
+inline Op rect(int x, int y, int width, int height, Rgb colour) {
+    return {Op::Rect, Picture::maptip, 0, x, y, {}, colour, 0, 0, width, height};
+}
 
 // A surface that only writes down what is drawn on it.
 class RecordingSurface : public Surface {
@@ -52,6 +57,7 @@ public:
         return answer;
     }
     void fill(Rgb c) override { ops.push_back({Op::Fill, Picture::maptip, 0, 0, 0, {}, c, 0, 0}); }
+    void fillRect(int x, int y, int width, int height, Rgb c) override { ops.push_back(rect(x, y, width, height, c)); }
     void drawPattern(Picture p, int n, int x, int y) override { ops.push_back(pattern(p, n, x, y)); }
     void setFont(Rgb c, int points, unsigned style) override {
         colour_ = c;

@@ -165,5 +165,85 @@ TEST(TimelinePlayer, TimeHeldDoesNotCount) {
     EXPECT_EQ(surface.composed, 4);
 }
 
+// Every pace draws the same frames in the same order and plays the same cues: only the time between
+// them and how many are shown differ. Instant shows the last frame (the hero at rest, or a result
+// screen) on the first refresh.
+TEST(TimelinePlayer, EveryPaceEndsTheSameWithTheSameCues) {
+    std::vector<std::string> spring(kBoardSize, "#");
+    spring[2] = "#@j#";
+    spring[5] = "####x..#";
+    std::vector<std::string> crush{"#", "#@", "#.", "#b"};
+    while (crush.size() < 17) crush.push_back("#.");
+    const struct {
+        const char* what;
+        std::vector<std::string> rows;
+        std::int32_t direction;
+    } moves[] = {
+        {"slide", {"", "#@" + std::string(13, '.') + "#"}, dirRight},
+        {"spring flight", spring, dirRight},
+        {"crush", crush, dirDown},
+        {"goal", {"", "#@S.b.#"}, dirRight},
+    };
+    struct Result {
+        std::vector<Op> drawn;  // without the presents
+        std::vector<Cue> cues;
+        int presents = 0, refreshes = 0;
+        Time took{};
+    };
+    auto playAt = [](const Timeline& timeline, TimelinePlayer::Pace pace) {
+        Result r;
+        RecordingSurface surface;
+        TimelinePlayer player;
+        TimelinePlayer::Listener listener;
+        listener.cue = [&](Cue cue) { r.cues.push_back(cue); };
+        const Time begin{seconds(5)};
+        Time now = begin;
+        player.setPace(pace, now);
+        player.start(timeline);
+        for (bool more = true; more; ++r.refreshes) more = player.advance(now += Time(16'666'667), surface, listener);
+        r.took = now - begin;
+        for (const Op& op : surface.ops) (op.kind == Op::Present ? ++r.presents : (r.drawn.push_back(op), 0));
+        EXPECT_EQ(surface.ops.back(), present()) << "the last frame drawn is shown";
+        return r;
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.what);
+        const Timeline timeline = moveOn(move.rows, move.direction);
+        const Result normal = playAt(timeline, TimelinePlayer::Pace::Normal);
+        const Result fast = playAt(timeline, TimelinePlayer::Pace::Fast);
+        const Result instant = playAt(timeline, TimelinePlayer::Pace::Instant);
+        ASSERT_FALSE(normal.cues.empty());
+        EXPECT_EQ(fast.drawn, normal.drawn);
+        EXPECT_EQ(instant.drawn, normal.drawn);
+        EXPECT_EQ(fast.cues, normal.cues);
+        EXPECT_EQ(instant.cues, normal.cues);
+        // Twice as fast takes half the refreshes, within one; instant is over on the first.
+        EXPECT_NEAR(fast.refreshes, (normal.refreshes + 1) / 2, 1);
+        EXPECT_EQ(instant.refreshes, 1);
+        EXPECT_EQ(instant.presents, 1);
+    }
+}
+
+// The pace chosen in the middle of a slide takes over from the next frame, on top of the doubling.
+TEST(TimelinePlayer, APaceChosenMidSlideKeepsTheFramesShownAndSpeedsTheRest) {
+    Time now{seconds(3)};
+    CountingSurface surface(now);
+    TimelinePlayer player;
+    player.start(moveOn({"", "#@" + std::string(12, '.') + "#"}, dirRight));
+    const TimelinePlayer::Listener none;
+    const Time step{16'666'667};
+    for (int i = 0; i < 10; ++i) player.advance(now += step, surface, none);
+    ASSERT_EQ(surface.composed, 10);
+    player.setPace(TimelinePlayer::Pace::Fast, now);
+    player.setSpeed(2, now);  // and Space held: four times the game's pace
+    // The next frame is due at once, then one every quarter step: five by the next refresh.
+    player.advance(now += step, surface, none);
+    EXPECT_EQ(surface.composed, 15);
+    player.setPace(TimelinePlayer::Pace::Instant, now);
+    EXPECT_FALSE(player.advance(now += step, surface, none));
+    EXPECT_EQ(surface.composed, 12 * 5 + 1);
+    EXPECT_EQ(surface.heroX, 13 * 20);
+}
+
 }  // namespace
 }  // namespace slidora::test

@@ -1,5 +1,6 @@
 // Writes the screens as the game composes them, for a person to look at:
-//   view_shots FOLDER   ->  title.png play.png teaching_ja.png teaching_en.png slide_step.png flight.png success.png failure.png
+//   view_shots FOLDER   ->  title.png play.png teaching_ja.png teaching_en.png slide_step.png flight.png success.png failure.png,
+//                           and the result screens in English: success_en.png failure_en.png
 #include <iostream>
 
 #include <QGuiApplication>
@@ -7,6 +8,7 @@
 
 #include "core/state.h"
 #include "platform/back_surface.h"
+#include "platform/language.h"
 #include "view/frames.h"
 #include "view/play_notes.h"
 
@@ -34,6 +36,43 @@ void startGame(BackSurface& surface, GameState& s) {
     s.Direction = dirWaiting;
     s.Paused = 0;
     drawStartBoard(surface, s);
+}
+
+// The two result screens, each over the board of the game shown before.
+template <typename Save>
+void drawResultScreens(BackSurface& surface, GameState& s, Save save) {
+    s.SpringFlight = 0;
+    s.BottleCount = 3;
+    s.BottleJustTaken = 1;
+    s.KeroseneJustTaken = 0;
+    s.GoalReached = 1;
+    s.EndPhase = 1;
+    s.TotalTiles = 87;
+    s.BestScore = -1;
+    // The hero steps onto a stove under the figures, a landing marker under the score: the card
+    // keeps both from hiding a digit.
+    s.HeroX = 260;
+    s.HeroY = 280;
+    s.Board[14][13] = tcStove;
+    s.Board[15][8] = tcLanding;
+    s.Direction = dirLeft;
+    s.SlideTiles = 0;
+    composeSlideStep(surface, s);
+    save("success");
+
+    startGame(surface, s);
+    composeRestFrame(surface, s);
+    s.BottleCount = 1;
+    s.BottleJustTaken = 1;
+    s.TotalTiles = 40;
+    s.BestScore = 100;
+    s.Crushed = 1;
+    s.CrushSlide = 17;
+    s.HeroX = 380;
+    composeFailureScreen(surface, s);
+    s.BestScore = 160;  // kept by the settlement between the two frames
+    composeCrushedHero(surface, s);
+    save("failure");
 }
 
 }  // namespace
@@ -90,32 +129,13 @@ int main(int argc, char** argv) {
     composeFlightFrame(surface, s);
     save("flight.png");
 
-    s.SpringFlight = 0;
-    s.BottleCount = 3;
-    s.BottleJustTaken = 1;
-    s.KeroseneJustTaken = 0;
-    s.GoalReached = 1;
-    s.EndPhase = 1;
-    s.TotalTiles = 87;
-    s.BestScore = -1;
-    s.HeroX = 100;
-    s.HeroY = 60;
-    s.Board[3][5] = tcStove;
-    s.Direction = dirLeft;
-    s.SlideTiles = 0;
-    composeSlideStep(surface, s);
-    save("success.png");
-
-    startGame(surface, s);
-    composeRestFrame(surface, s);
-    s.BottleCount = 1;
-    s.BottleJustTaken = 1;
-    s.TotalTiles = 40;
-    s.BestScore = 100;
-    s.Crushed = 1;
-    s.HeroX = 380;
-    composeFailureScreen(surface, s);
-    composeCrushedHero(surface, s);
-    save("failure.png");
+    const GameState flight = s;
+    for (const Language language : {Language::Japanese, Language::English}) {
+        installLanguage(language);
+        const char* const suffix = language == Language::English ? "_en.png" : ".png";
+        s = flight;
+        surface.fill(clBlack);
+        drawResultScreens(surface, s, [&](const char* name) { save((std::string(name) + suffix).c_str()); });
+    }
     return 0;
 }
