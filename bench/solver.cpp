@@ -56,7 +56,7 @@ GameState generated(int bottles, int snowmen, unsigned seed) {
 }
 
 // Solves with a time limit, enforced through the search's own stop request.
-SolveReport solveWithin(const GameState& start, double seconds, std::uint64_t maxBytes) {
+SolveReport solveWithin(const GameState& start, double seconds, std::uint64_t maxBytes, std::uint64_t* held = nullptr) {
     std::stop_source stop;
     std::jthread timer([&](std::stop_token done) {
         const auto end = Clock::now() + std::chrono::duration<double>(seconds);
@@ -66,6 +66,7 @@ SolveReport solveWithin(const GameState& start, double seconds, std::uint64_t ma
     SolveOptions options;
     options.stop = stop.get_token();
     options.maxBytes = maxBytes;
+    if (held) options.progress = [held](const SolveProgress& p) { *held = std::max(*held, p.bytes); };
     return solvePosition(start, options);
 }
 
@@ -92,11 +93,15 @@ void solveGenerated(benchmark::State& state, int bottles, int snowmen, double li
     const auto seed = static_cast<unsigned>(state.range(0));
     const GameState start = generated(bottles, snowmen, seed);
     SolveReport r;
+    std::uint64_t held = 0;
     for (auto _ : state) {
-        r = solveWithin(start, limit, maxBytes);
+        r = solveWithin(start, limit, maxBytes, &held);
         benchmark::DoNotOptimize(r.states);
     }
     report(state, r);
+    // What the search held at its most, per position it stored (the places' map included).
+    state.counters["held_MiB"] = static_cast<double>(held) / (1024.0 * 1024.0);
+    state.counters["bytes_per_position"] = r.states ? static_cast<double>(held) / static_cast<double>(r.states) : 0;
 }
 
 void deadEndShipped(benchmark::State& state, const GameState& start) {

@@ -61,8 +61,7 @@ public:
     Search(const GameState& position, const SolveOptions& options, const Tuning& tuning)
         : layout_(position), outlooks_(position), options_(options), tuning_(tuning), stepper_(layout_), positions_(layout_.words()),
           places_(layout_.placeWords()), placeItems_(static_cast<std::size_t>(layout_.itemWords())), queue_(0),
-          rivalPlaces_(layout_.placeWords() + layout_.itemWords()),
-          rivalLefts_(layout_.placeWords() + 2 * layout_.itemWords()) {
+          rivalPlaces_(layout_.placeWords() + layout_.itemWords()), rivalLists_(layout_.itemWords()) {
         maxStates_ = options.maxStates ? options.maxStates : std::numeric_limits<std::uint64_t>::max();
         maxStates_ = std::min<std::uint64_t>(maxStates_, 0x7ffffff0u);  // indices are 31-bit
         maxBytes_ = options.maxBytes ? options.maxBytes : defaultSolverBytes();
@@ -105,13 +104,11 @@ private:
     std::size_t bytes() const {
         return (map_ ? map_->bytes() : 0) + positions_.bytes() + tiles_.bytes() + parent_.bytes() + how_.bytes() + places_.bytes() +
                placeItems_.bytes() + placeOutlooks_.bytes() + queue_.bytes() + rivalPlaces_.bytes() + rivalMost_.bytes() +
-               rivalListBytes_ + rivalLists_.capacity() * sizeof(rivalLists_[0]) + rivalLefts_.bytes() +
-               leftHeld_.bytes();
+               rivalLists_.bytes();
     }
     bool roomForOne() const {
         return bytes() + positions_.bytesToGrow() + places_.bytesToGrow() + queue_.bytesToGrow() + rivalPlaces_.bytesToGrow() +
-                   rivalLefts_.bytesToGrow() + rivalLargest_ * 2 * sizeof(std::uint64_t) +
-                   rivalLists_.capacity() * 2 * sizeof(rivalLists_[0]) + 11 * BlockArray<std::uint64_t>::kBlock * sizeof(std::uint64_t) <=
+                   rivalLists_.bytesToGrow() + 11 * BlockArray<std::uint64_t>::kBlock * sizeof(std::uint64_t) <=
                maxBytes_;
     }
     void report(SolveReport& out);
@@ -144,13 +141,9 @@ private:
     PackedSet rivalPlaces_;                  // those shared parts
     BlockArray<std::int32_t> rivalMost_;     // per rival place: the most any rival there holds
     // Per rival place, its rivals side by side, so a look at the latest reads memory in order:
-    // per rival, what it holds (200 per bottle taken, less tiles), then the prizes still within
+    // per rival, what it holds (200 per bottle taken, less tiles) and the prizes still within
     // its reach.
-    std::vector<std::vector<std::uint64_t>> rivalLists_;
-    std::size_t rivalListBytes_ = 0;         // their words, as allocated
-    std::size_t rivalLargest_ = 0;           // the most words one of them holds
-    PackedSet rivalLefts_;                   // the shared parts and the prizes left
-    BlockArray<std::int32_t> leftHeld_;      // per such key: the most a rival with it holds
+    ChainedLists rivalLists_;
     std::vector<std::uint64_t> rivalKey_;    // of the position outdone() looked at last:
     std::int32_t held_ = 0;                  //   the shared parts, then its prizes left
     bool keyed_ = false;
@@ -304,9 +297,10 @@ std::int32_t Search::bestTaking(const Position& p, const std::uint64_t* ahead, c
 
 // Whether a stored rival outdoes the position. Whatever moves follow, they take the same path
 // from both: the rival ends with 200 more per prize it holds beyond the position's, and the
-// position gains over it at most the prizes in its reach the rival has taken. Rivals with the
-// same prizes left, or one more, are found by their key; a few of the latest others are looked
-// at one by one. Leaves the position's keys for rival().
+// position gains over it at most the prizes in its reach the rival has taken. The latest few
+// rivals are looked at one by one: a table of rivals by their prizes left found hardly any more
+// (a few in a thousand) for half the memory of a stored position. Leaves the position's keys
+// for rival().
 bool Search::outdone(const Position& p, std::int32_t tiles, const std::uint64_t* ahead) {
     const int placeWords = layout_.placeWords(), itemWords = layout_.itemWords(), leftAt = placeWords + itemWords;
     layout_.packPlace(p, rivalKey_.data());
@@ -320,52 +314,25 @@ bool Search::outdone(const Position& p, std::int32_t tiles, const std::uint64_t*
     keyed_ = true;
     const auto at = rivalPlaces_.find(rivalKey_.data());
     if (!at || rivalMost_[*at] < held_) return false;
-    if (const auto e = rivalLefts_.find(rivalKey_.data()); e && leftHeld_[*e] >= held_) return true;
-    if (rivalMost_[*at] - held_ >= kBottleWorth)
-        for (int i = 0; i < itemWords; ++i)
-            for (std::uint64_t w = rivalKey_[leftAt + i]; w != 0; w &= w - 1) {
-                const std::uint64_t bit = w & (~w + 1);
-                rivalKey_[leftAt + i] ^= bit;
-                const auto e = rivalLefts_.find(rivalKey_.data());
-                rivalKey_[leftAt + i] ^= bit;
-                if (e && leftHeld_[*e] - held_ >= kBottleWorth) return true;
-            }
-    const std::vector<std::uint64_t>& list = rivalLists_[*at];
-    const std::size_t width = 1 + static_cast<std::size_t>(itemWords);
-    int looked = 0;
-    for (std::size_t r = list.size(); r > 0 && looked < kRivalsLooked; r -= width, ++looked) {
-        const std::uint64_t* other = &list[r - width];
-        const auto held = static_cast<std::int32_t>(other[0]);
-        if (held < held_) continue;
+    return rivalLists_.anyOfLatest(*at, kRivalsLooked, [&](std::int32_t held, const std::uint64_t* left) {
+        if (held < held_) return false;
         int onlyHere = 0;
-        for (int i = 0; i < itemWords; ++i) onlyHere += std::popcount(rivalKey_[leftAt + i] & ~other[1 + i]);
-        if (held - held_ >= kBottleWorth * onlyHere) return true;
-    }
-    return false;
+        for (int i = 0; i < itemWords; ++i) onlyHere += std::popcount(rivalKey_[leftAt + i] & ~left[i]);
+        return held - held_ >= kBottleWorth * onlyHere;
+    });
 }
 
 // Keeps the position outdone() last looked at as a rival of later ones.
 void Search::rival() {
     if (!keyed_) return;
     keyed_ = false;
-    if (const auto [e, added] = rivalLefts_.insert(rivalKey_.data()); added) {
-        leftHeld_.push_back(held_);
-    } else {
-        leftHeld_[e] = std::max(leftHeld_[e], held_);
-    }
     const auto [at, added] = rivalPlaces_.insert(rivalKey_.data());  // the key's first words
     if (added) {
-        rivalLists_.emplace_back();
+        rivalLists_.add();
         rivalMost_.push_back(held_);
     }
     rivalMost_[at] = std::max(rivalMost_[at], held_);
-    const int itemWords = layout_.itemWords();
-    std::vector<std::uint64_t>& list = rivalLists_[at];
-    const std::size_t before = list.capacity();
-    list.push_back(static_cast<std::uint64_t>(static_cast<std::uint32_t>(held_)));
-    list.insert(list.end(), rivalKey_.begin() + layout_.placeWords() + itemWords, rivalKey_.begin() + layout_.placeWords() + 2 * itemWords);
-    rivalListBytes_ += (list.capacity() - before) * sizeof(std::uint64_t);
-    rivalLargest_ = std::max(rivalLargest_, list.capacity());
+    rivalLists_.append(at, held_, rivalKey_.data() + layout_.placeWords() + layout_.itemWords());
 }
 
 void Search::lose(const Bound& b) {
@@ -704,12 +671,11 @@ void Search::report(SolveReport& out) {
 
 std::uint64_t bytesPerState(const GameState& position) {
     // Its key, tiles, parent and move, two to four hash slots of 8 bytes, a queue entry or two,
-    // and its share of the places' outlooks; as a rival, its prizes left twice, its shared parts,
-    // what it holds, room for its list to double, and two to four hash slots.
+    // and its share of the places' outlooks; as a rival, its prizes left, what it holds and its
+    // share of its chunk's link.
     const Layout layout(position);
     const auto itemBytes = 8u * static_cast<std::uint64_t>(layout.itemWords());
-    return 8u * static_cast<std::uint64_t>(layout.words()) + 4 + 4 + 1 + 32 + 16 + 8 + 4 * itemBytes + 8 + 8 +
-           8u * static_cast<std::uint64_t>(layout.placeWords()) + 4 + 4 + 32;
+    return 8u * static_cast<std::uint64_t>(layout.words()) + 4 + 4 + 1 + 32 + 16 + 8 + itemBytes + 4 + 1;
 }
 
 SolveReport searchBest(const GameState& position, const SolveOptions& options, const Tuning& tuning) {
