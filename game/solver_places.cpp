@@ -48,7 +48,6 @@ private:
 
 PlaceMap::PlaceMap(const Layout& layout, std::uint32_t maxPlaces, std::size_t maxBytes, std::stop_token stop)
     : layout_(layout), places_(placeWordsOf(layout)), masks_(static_cast<std::size_t>(layout.itemWords())) {
-    key_.resize(places_.words());
     build(maxPlaces, maxBytes, stop);
     if (complete_) {
         closeOver();
@@ -73,8 +72,11 @@ void PlaceMap::packPlace(const Position& p, bool kerosene, std::uint64_t* key) c
 }
 
 std::optional<std::uint32_t> PlaceMap::placeOf(const Position& p) const {
-    packPlace(p, layout_.keroseneOf(p), key_.data());
-    return places_.find(key_.data());
+    // Searching threads ask at once: each packs into its own words.
+    thread_local std::vector<std::uint64_t> key;
+    key.resize(static_cast<std::size_t>(places_.words()));
+    packPlace(p, layout_.keroseneOf(p), key.data());
+    return places_.find(key.data());
 }
 
 PlaceMap::Step PlaceMap::step(std::uint32_t place, int direction) const {

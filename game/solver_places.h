@@ -130,7 +130,6 @@ private:
     std::vector<int> hardItems_;
     std::vector<std::int32_t> hardGoal_, hardCrush_;  // per set of the hardest, then per place
     bool complete_ = false;
-    mutable std::vector<std::uint64_t> key_;  // scratch
 };
 
 }  // namespace slidora::solver

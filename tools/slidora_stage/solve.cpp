@@ -32,6 +32,7 @@ const char* stopName(SolveStop stop) {
     case SolveStop::MemoryBound: return "\"memory\"";
     case SolveStop::OutOfMemory: return "\"out of memory\"";
     case SolveStop::Cancelled: return "\"cancelled\"";
+    case SolveStop::TimeBound: return "\"time\"";
     }
     return "null";
 }
