@@ -73,7 +73,7 @@ struct EndFound {
 class Search {
 public:
     Search(const GameState& position, const SolveOptions& options, const Tuning& tuning)
-        : layout_(position), outlooks_(position), options_(options), tuning_(tuning), stepper_(layout_), positions_(layout_.words()),
+        : layout_(position), outlooks_(position), options_(options), tuning_(tuning), positions_(layout_.words()),
           places_(layout_.placeWords()), placeItems_(static_cast<std::size_t>(layout_.itemWords())), queue_(0),
           rivalPlaces_(layout_.placeWords() + layout_.itemWords()), rivalLists_(layout_.itemWords()) {
         maxStates_ = options.maxStates ? options.maxStates : std::numeric_limits<std::uint64_t>::max();
@@ -132,6 +132,7 @@ private:
         std::vector<std::uint64_t> here;
     };
     bool takeBatch(std::size_t most);
+    void runOnTeam(const std::function<void(int)>& work, std::size_t items);
     void playBatch();
     void expand(Worker& w, const Taken& t, Slot* slots, std::uint64_t* words);
     void settleBatch();
@@ -169,7 +170,6 @@ private:
     std::optional<PlaceMap> map_;  // when its places fit in a share of the memory
     const SolveOptions& options_;
     Tuning tuning_;
-    Stepper stepper_;
     std::uint64_t maxStates_ = 0, maxBytes_ = 0;
 
     PackedSet positions_;
@@ -220,7 +220,6 @@ private:
     bool lateTried_ = false;               // the places were mapped, or tried, once the search ran long
     std::uint32_t mappedFrom_ = 0;         // positions stored before a late map; their bounds are older
     int passes_ = 0;                       // quick passes made
-    Position next_;  // scratch
 };
 
 const PlaceOutlook& Search::outlookOf(const Position& p) {
@@ -613,8 +612,13 @@ void Search::playBatch() {
                 }
             }
     };
-    // Without the map, bounds come from outlooks found as the search goes, kept in one place.
-    if (threads_ > 1 && map_ && n >= kBatchForTeam) {
+    runOnTeam(work, n);
+}
+
+// Runs a job on every thread, or on the caller's alone for a few items or without the map:
+// without it, bounds come from outlooks found as the search goes, kept in one place.
+void Search::runOnTeam(const std::function<void(int)>& work, std::size_t items) {
+    if (threads_ > 1 && map_ && items >= kBatchForTeam) {
         if (!team_) {
             try {
                 while (static_cast<int>(workers_.size()) < threads_) workers_.push_back(std::make_unique<Worker>(layout_));
@@ -704,30 +708,61 @@ void Search::firstPass(const Position& start, std::size_t width, std::uint64_t m
         Position at;
         std::string moves;
     };
+    // One move from a line: played by any thread, weighed in order afterwards.
+    struct Move {
+        MoveOutcome outcome;
+        bool useful = false;
+        std::int32_t tiles = 0;
+        Position at;
+        std::vector<std::uint64_t> key;
+    };
     std::vector<Line> lines = {{0, 0, start, ""}}, next;
+    std::vector<Move> moves;
     std::vector<std::pair<std::vector<std::uint64_t>, std::size_t>> seen;  // packed position, line
     std::uint64_t moved = 0;
     while (!lines.empty() && moved < most) {
         if (options_.stop.stop_requested()) return;
+        moves.resize(4 * lines.size());
+        std::atomic<std::size_t> nextLine{0};
+        std::atomic<bool> refused{false};
+        const auto work = [&](int worker) {
+            Worker& w = *workers_[static_cast<std::size_t>(worker)];
+            for (std::size_t k; (k = nextLine.fetch_add(1)) < lines.size();) try {
+                const Line& line = lines[k];
+                w.stepper.stand(line.at, line.tiles);
+                for (int d = 0; d < 4; ++d) {
+                    Move& m = moves[4 * k + static_cast<std::size_t>(d)];
+                    std::int32_t paid = 0;
+                    m.outcome = w.stepper.move(d, m.at, paid);
+                    m.tiles = line.tiles + paid;
+                    m.useful = m.outcome.result == PlayResult::Playing && useful(boundOf(m.at, m.tiles));
+                    if (!m.useful) continue;
+                    m.key.resize(static_cast<std::size_t>(layout_.words()));
+                    layout_.pack(m.at, m.key.data());
+                }
+            } catch (const std::bad_alloc&) {
+                refused = true;
+            }
+        };
+        runOnTeam(work, lines.size());
+        if (refused) throw std::bad_alloc();
         next.clear();
         seen.clear();
-        for (const Line& line : lines) {
-            stepper_.stand(line.at, line.tiles);
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            const Line& line = lines[k];
             for (int d = 0; d < 4; ++d) {
                 ++moved;
-                std::int32_t paid = 0;
-                const MoveOutcome outcome = stepper_.move(d, next_, paid);
-                if (outcome.result != PlayResult::Playing) {
-                    record(outcome, [&] { return line.moves + kLetters[d]; });
+                Move& m = moves[4 * k + static_cast<std::size_t>(d)];
+                if (m.outcome.result != PlayResult::Playing) {
+                    record(m.outcome, [&] { return line.moves + kLetters[d]; });
                     continue;
                 }
-                const Bound b = boundOf(next_, line.tiles + paid);
-                if (!useful(b)) continue;
+                // The best end may have risen since the move was weighed.
+                if (!m.useful || !useful(boundOf(m.at, m.tiles))) continue;
                 // Ranked by what it holds: bottles taken, less the tiles paid for them.
-                const std::int32_t held = kBottleWorth * layout_.bottlesOf(next_) - (line.tiles + paid);
-                next.push_back({held, line.tiles + paid, next_, line.moves + kLetters[d]});
-                layout_.pack(next_, child_.data());
-                seen.push_back({child_, next.size() - 1});
+                const std::int32_t held = kBottleWorth * layout_.bottlesOf(m.at) - m.tiles;
+                next.push_back({held, m.tiles, m.at, line.moves + kLetters[d]});
+                seen.push_back({m.key, next.size() - 1});
             }
         }
         // One line to each position, the one with fewest tiles; then the most promising few.
@@ -741,6 +776,7 @@ void Search::firstPass(const Position& start, std::size_t width, std::uint64_t m
         if (lines.size() > width) lines.resize(width);
     }
 }
+
 
 std::int32_t Search::upperBoundNow() {
     std::int32_t most = std::max({best_ ? best_->score : kNone, lostGoal_, lostOther_});
