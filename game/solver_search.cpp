@@ -50,11 +50,9 @@ constexpr int kFewestHardest = 6;  // bottles the first weighing takes at least,
 // Rivals looked at, the latest first, before a position is taken as not outdone by any. They lie
 // side by side, so a look costs little beside a hash look-up.
 constexpr int kRivalsLooked = 128;
-// A batch takes one position for each this many stored, up to the most: small searches go one
+// A batch takes one position for each few stored (Tuning), up to the most: small searches go one
 // position at a time, as deep as they can, and large ones give every thread plenty to do.
-constexpr std::size_t kPositionsPerTaken = 64;
 constexpr std::size_t kMostTaken = 2048;
-constexpr std::size_t kBatchForTeam = 64;   // fewer are played on the caller's thread alone
 constexpr std::size_t kTakenPerGrab = 16;   // positions a thread takes from the batch at a time
 constexpr int kMostThreads = 256;
 
@@ -618,7 +616,7 @@ void Search::playBatch() {
 // Runs a job on every thread, or on the caller's alone for a few items or without the map:
 // without it, bounds come from outlooks found as the search goes, kept in one place.
 void Search::runOnTeam(const std::function<void(int)>& work, std::size_t items) {
-    if (threads_ > 1 && map_ && items >= kBatchForTeam) {
+    if (threads_ > 1 && map_ && items >= tuning_.batchForTeam) {
         if (!team_) {
             try {
                 while (static_cast<int>(workers_.size()) < threads_) workers_.push_back(std::make_unique<Worker>(layout_));
@@ -816,7 +814,7 @@ SolveReport Search::run() {
         }
         // Positions are taken a batch at a time, the batch growing with the search and never
         // with the threads, so every thread count searches the very same positions.
-        while (takeBatch(std::clamp<std::size_t>(positions_.size() / kPositionsPerTaken, 1, kMostTaken))) {
+        while (takeBatch(std::clamp<std::size_t>(positions_.size() / std::max(1u, tuning_.positionsPerTaken), 1, kMostTaken))) {
             playBatch();
             settleBatch();
             if (stop_ == SolveStop::OutOfMemory) break;
