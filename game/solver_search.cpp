@@ -709,7 +709,7 @@ void Search::firstPass(const Position& start, std::size_t width, std::uint64_t m
     // One move from a line: played by any thread, weighed in order afterwards.
     struct Move {
         MoveOutcome outcome;
-        bool useful = false;
+        Bound bound;
         std::int32_t tiles = 0;
         Position at;
         std::vector<std::uint64_t> key;
@@ -733,8 +733,8 @@ void Search::firstPass(const Position& start, std::size_t width, std::uint64_t m
                     std::int32_t paid = 0;
                     m.outcome = w.stepper.move(d, m.at, paid);
                     m.tiles = line.tiles + paid;
-                    m.useful = m.outcome.result == PlayResult::Playing && useful(boundOf(m.at, m.tiles));
-                    if (!m.useful) continue;
+                    m.bound = m.outcome.result == PlayResult::Playing ? boundOf(m.at, m.tiles) : Bound{};
+                    if (!useful(m.bound)) continue;
                     m.key.resize(static_cast<std::size_t>(layout_.words()));
                     layout_.pack(m.at, m.key.data());
                 }
@@ -756,11 +756,11 @@ void Search::firstPass(const Position& start, std::size_t width, std::uint64_t m
                     continue;
                 }
                 // The best end may have risen since the move was weighed.
-                if (!m.useful || !useful(boundOf(m.at, m.tiles))) continue;
+                if (!useful(m.bound)) continue;
                 // Ranked by what it holds: bottles taken, less the tiles paid for them.
                 const std::int32_t held = kBottleWorth * layout_.bottlesOf(m.at) - m.tiles;
-                next.push_back({held, m.tiles, m.at, line.moves + kLetters[d]});
-                seen.push_back({m.key, next.size() - 1});
+                next.push_back({held, m.tiles, std::move(m.at), line.moves + kLetters[d]});
+                seen.push_back({std::move(m.key), next.size() - 1});
             }
         }
         // One line to each position, the one with fewest tiles; then the most promising few.

@@ -18,6 +18,7 @@
 
 #include "game/game.h"
 #include "game/solver.h"
+#include "game/solver_search.h"
 #include "tests/solver/random_field.h"
 
 namespace slidora::testing {
@@ -180,6 +181,18 @@ TEST(SolveLimits, EveryThreadCountGivesTheSameAnswers) {
             EXPECT_EQ(r.clearable(), alone.clearable()) << seed << " " << threads;
         }
     }
+    // The quick pass, played on every thread, finds the same ends.
+    const GameState start = randomField(7, {{tcBottle, 16}, {tcSnowman, 6}, {tcKerosene, 1}, {tcStove, 1}, {tcStart, 1}});
+    const solver::Tuning passFirst{0, 0, 0, 50000, 300000, 0, 64, 1};
+    const SolveReport alone = solver::searchBest(start, {}, passFirst);
+    SolveOptions eight;
+    eight.threads = 8;
+    const SolveReport shared = solver::searchBest(start, eight, passFirst);
+    ASSERT_TRUE(alone.provenOptimal);
+    EXPECT_TRUE(shared.provenOptimal);
+    EXPECT_EQ(shared.states, alone.states);
+    ASSERT_TRUE(shared.best && alone.best);
+    EXPECT_EQ(shared.best->moves, alone.best->moves);
 }
 
 TEST(SolveLimits, AStateBoundIsSaid) {
