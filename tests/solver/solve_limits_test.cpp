@@ -183,7 +183,7 @@ TEST(SolveLimits, EveryThreadCountGivesTheSameAnswers) {
     }
     // The quick pass, played on every thread, finds the same ends.
     const GameState start = randomField(7, {{tcBottle, 16}, {tcSnowman, 6}, {tcKerosene, 1}, {tcStove, 1}, {tcStart, 1}});
-    const solver::Tuning passFirst{0, 0, 0, 50000, 300000, 0, 64, 1};
+    const solver::Tuning passFirst{0, 0, 0, 50000, 300000, 2000000, 64, 1};
     const SolveReport alone = solver::searchBest(start, {}, passFirst);
     SolveOptions eight;
     eight.threads = 8;
