@@ -92,7 +92,7 @@ void Layout::writeCounters(const Position& p, std::int32_t tiles, GameState& s) 
     s.Direction = dirWaiting;
 }
 
-std::int32_t Layout::bottlesOf(const Position& p) const {
+SLIDORA_COUNTS_BITS std::int32_t Layout::bottlesOf(const Position& p) const {
     std::int32_t n = root_.BottleCount;
     for (int i = 0; i < itemWords_; ++i) n += std::popcount(p.taken[i] & bottleBits_[i]);
     return n;

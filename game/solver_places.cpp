@@ -222,7 +222,7 @@ PlaceMap::MovesIn PlaceMap::movesIn() const {
 
 // Strongly connected components (Tarjan's, without recursion), each finished after every
 // component it leads to, so what a component may still reach is known from theirs.
-void PlaceMap::closeOver() {
+SLIDORA_COUNTS_BITS void PlaceMap::closeOver() {
     const int itemWords = layout_.itemWords();
     const std::uint32_t n = places_.size();
     constexpr std::uint32_t kUnseen = std::numeric_limits<std::uint32_t>::max();
@@ -408,7 +408,7 @@ void PlaceMap::measureWays(std::size_t maxBytes, const std::stop_token& stop) {
 // either ends, or takes some of the set and goes on with the rest (a smaller set, already
 // weighed), or moves without taking any of them to a place weighed for the same set. The last
 // only ever loses tiles, so the places are settled best first, as in Dijkstra's.
-bool PlaceMap::weighHardest(std::size_t maxEntries, std::size_t maxBytes, const std::stop_token& stop) {
+SLIDORA_COUNTS_BITS bool PlaceMap::weighHardest(std::size_t maxEntries, std::size_t maxBytes, const std::stop_token& stop) {
     const std::uint32_t n = places_.size();
     if (bottles_ == 0 || n == 0) return false;
     int hard = 0;

@@ -247,7 +247,7 @@ const PlaceOutlook& Search::outlookOf(const Position& p) {
     return placeOutlooks_[placeOutlooks_.size() - 1];
 }
 
-Search::Bound Search::boundOf(const Position& p, std::int32_t tiles, const std::uint64_t** aheadOut, std::optional<std::uint32_t> place) {
+SLIDORA_COUNTS_BITS Search::Bound Search::boundOf(const Position& p, std::int32_t tiles, const std::uint64_t** aheadOut, std::optional<std::uint32_t> place) {
     const std::uint64_t* ahead = nullptr;
     bool goal = false, crush = false, shares = false;
     std::int32_t goalTiles = 0, crushTiles = 0;
@@ -333,7 +333,7 @@ Search::Bound Search::boundOf(const Position& p, std::int32_t tiles, const std::
 // takes a set of them pays at least their shares, at least the fewest tiles of a way that takes
 // the farthest of them and then ends, and at least the way to an end (least). For each bound on
 // the farthest, taking every bottle within it is best, so only those sets need weighing.
-std::int32_t Search::bestTaking(const Position& p, const std::uint64_t* ahead, const std::int32_t* via, const std::uint16_t* order,
+SLIDORA_COUNTS_BITS std::int32_t Search::bestTaking(const Position& p, const std::uint64_t* ahead, const std::int32_t* via, const std::uint16_t* order,
                                std::int32_t least) {
     // By the farthest way, in the place's own order of its bottles.
     std::int32_t best = -least;
@@ -374,7 +374,7 @@ std::int32_t Search::rivalKeyOf(const Position& p, std::int32_t tiles, const std
 
 // latestBatchOnly: only rivals the current batch added, for a position already weighed against
 // the others.
-bool Search::outdone(const std::uint64_t* key, std::int32_t held, bool latestBatchOnly) const {
+SLIDORA_COUNTS_BITS bool Search::outdone(const std::uint64_t* key, std::int32_t held, bool latestBatchOnly) const {
     const int itemWords = layout_.itemWords(), leftAt = layout_.placeWords() + itemWords;
     const auto at = rivalPlaces_.find(key);
     if (!at || rivalMost_[*at] < held) return false;
@@ -480,7 +480,7 @@ void Search::offer(const Slot& slot, const std::uint64_t* words, std::int32_t pa
 
 // Plays every move from a taken position into its four slots, reading the stores as the batch
 // found them and writing nothing shared, so any number of threads may do this at once.
-void Search::expand(Worker& w, const Taken& t, Slot* slots, std::uint64_t* words) {
+SLIDORA_COUNTS_BITS void Search::expand(Worker& w, const Taken& t, Slot* slots, std::uint64_t* words) {
     w.here.resize(static_cast<std::size_t>(layout_.words()));
     positions_.copyKey(t.index, w.here.data());
     const Position here = layout_.unpack(w.here.data());
@@ -704,7 +704,21 @@ void Search::firstPass(const Position& start, std::size_t width, std::uint64_t m
     struct Line {
         std::int32_t key = 0, tiles = 0;
         Position at;
-        std::string moves;
+        std::uint32_t from = 0;  // the step it came by, once it is kept
+        char letter = 0;         //   and the move it adds to that step's
+    };
+    // The moves of the lines kept, each a step on from an earlier one (step 0: none yet), so a
+    // line's moves are spelled out only for an end worth recording.
+    struct Step {
+        std::uint32_t from = 0;
+        char letter = 0;
+    };
+    std::vector<Step> steps = {{0, 0}};
+    const auto spell = [&](std::uint32_t step, char last) {
+        std::string out(1, last);
+        for (; step != 0; step = steps[step].from) out += steps[step].letter;
+        std::reverse(out.begin(), out.end());
+        return out;
     };
     // One move from a line: played by any thread, weighed in order afterwards.
     struct Move {
@@ -714,7 +728,7 @@ void Search::firstPass(const Position& start, std::size_t width, std::uint64_t m
         Position at;
         std::vector<std::uint64_t> key;
     };
-    std::vector<Line> lines = {{0, 0, start, ""}}, next;
+    std::vector<Line> lines = {{0, 0, start, 0, 0}}, next;
     std::vector<Move> moves;
     std::vector<std::pair<std::vector<std::uint64_t>, std::size_t>> seen;  // packed position, line
     std::uint64_t moved = 0;
@@ -752,14 +766,14 @@ void Search::firstPass(const Position& start, std::size_t width, std::uint64_t m
                 ++moved;
                 Move& m = moves[4 * k + static_cast<std::size_t>(d)];
                 if (m.outcome.result != PlayResult::Playing) {
-                    record(m.outcome, [&] { return line.moves + kLetters[d]; });
+                    record(m.outcome, [&] { return spell(line.from, kLetters[d]); });
                     continue;
                 }
                 // The best end may have risen since the move was weighed.
                 if (!useful(m.bound)) continue;
                 // Ranked by what it holds: bottles taken, less the tiles paid for them.
                 const std::int32_t held = kBottleWorth * layout_.bottlesOf(m.at) - m.tiles;
-                next.push_back({held, m.tiles, std::move(m.at), line.moves + kLetters[d]});
+                next.push_back({held, m.tiles, std::move(m.at), line.from, kLetters[d]});
                 seen.push_back({std::move(m.key), next.size() - 1});
             }
         }
@@ -772,6 +786,10 @@ void Search::firstPass(const Position& start, std::size_t width, std::uint64_t m
             if (k == 0 || seen[k].first != seen[k - 1].first) lines.push_back(std::move(next[seen[k].second]));
         std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.key > b.key; });
         if (lines.size() > width) lines.resize(width);
+        for (Line& line : lines) {
+            steps.push_back({line.from, line.letter});
+            line.from = static_cast<std::uint32_t>(steps.size() - 1);
+        }
     }
 }
 
