@@ -689,7 +689,23 @@ void Search::weighHardest() {
     try {
         // The map's share of the memory, and no more than is left.
         const std::size_t room = maxBytes_ > bytes() + kWeighSpare ? maxBytes_ - bytes() - kWeighSpare : 0;
-        if (!map_->weighHardest(figures, std::min<std::size_t>(maxBytes_ / 4, map_->bytes() + room), options_.stop)) return;
+        // Played on every thread; a refusal of memory on any of them comes back here.
+        const PlaceMap::ForEach forEach = [&](std::size_t count, const std::function<void(std::size_t, int)>& job) {
+            std::atomic<std::size_t> next{0};
+            std::atomic<bool> refused{false};
+            runOnTeam(
+                [&](int worker) {
+                    try {
+                        for (std::size_t k; (k = next.fetch_add(1)) < count;) job(k, worker);
+                    } catch (const std::bad_alloc&) {
+                        refused = true;
+                    }
+                },
+                count);
+            if (refused) throw std::bad_alloc();
+        };
+        if (!map_->weighHardest(figures, std::min<std::size_t>(maxBytes_ / 4, map_->bytes() + room), options_.stop, threads_, forEach))
+            return;
     } catch (const std::bad_alloc&) {
         return;  // the bounds hold without it
     }
