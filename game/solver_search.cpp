@@ -55,6 +55,7 @@ constexpr int kRivalsLooked = 128;
 constexpr std::size_t kMostTaken = 2048;
 constexpr std::size_t kTakenPerGrab = 16;   // positions a thread takes from the batch at a time
 constexpr int kMostThreads = 256;
+constexpr std::size_t kFetchAhead = 4;  // taken positions ahead whose next positions are fetched
 
 // What the outlook of a place (hero and snowmen cells) says, kept per place.
 struct PlaceOutlook {
@@ -119,6 +120,7 @@ private:
         bool rivals = false;  // its rival key and what it holds were written
         std::uint8_t d = 0;
         std::int32_t tiles = 0, held = 0;
+        std::uint64_t hash = 0;  // of the next position's key
         Bound bound;
         MoveOutcome end;
     };
@@ -446,7 +448,7 @@ void Search::record(const MoveOutcome& end, Moves moves) {
 // A move's next position into the stores, unless it is known for as few tiles, cannot beat the
 // best end found or is outdone by a rival.
 void Search::offer(const Slot& slot, const std::uint64_t* words, std::int32_t parentKey, std::uint32_t from) {
-    const PackedSet::Spot spot = positions_.locate(words);
+    const PackedSet::Spot spot = positions_.locate(words, slot.hash);
     const auto known = spot.index;
     if (known && tiles_[*known] <= slot.tiles) return;
     Bound b = slot.bound;
@@ -526,7 +528,8 @@ SLIDORA_COUNTS_BITS void Search::expand(Worker& w, const Taken& t, Slot* slots, 
         }
         slot.tiles = t.tiles + paid;
         layout_.pack(next, key);
-        if (const auto known = positions_.find(key); known && tiles_[*known] <= slot.tiles) continue;
+        slot.hash = positions_.hashOf(key);
+        if (const auto known = positions_.find(key, slot.hash); known && tiles_[*known] <= slot.tiles) continue;
         const std::uint64_t* ahead = nullptr;
         slot.bound = boundOf(next, slot.tiles, &ahead, to);
         if (!useful(slot.bound)) continue;
@@ -637,6 +640,11 @@ void Search::runOnTeam(const std::function<void(int)>& work, std::size_t items) 
 void Search::settleBatch() {
     ++batchNumber_;
     for (std::size_t i = 0; i < batch_.size(); ++i) {
+        // The table is read at random: where the positions a few ahead belong is fetched meanwhile.
+        if (i + kFetchAhead < batch_.size())
+            for (int d = 0; d < 4; ++d)
+                if (const Slot& ahead = slots_[4 * (i + kFetchAhead) + static_cast<std::size_t>(d)]; ahead.kind == Slot::Next)
+                    positions_.prefetch(ahead.hash);
         const Taken& t = batch_[i];
         if (t.failed) {
             lose({t.key, t.goal});

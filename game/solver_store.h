@@ -81,6 +81,7 @@ public:
     std::size_t size() const { return size_; }
     std::uint64_t& operator[](std::size_t i) { return data_[i]; }
     std::uint64_t operator[](std::size_t i) const { return data_[i]; }
+    const std::uint64_t* data() const { return data_.get(); }
     void swap(HashSlots& other) noexcept {
         data_.swap(other.data_);
         std::swap(size_, other.size_);
@@ -109,8 +110,14 @@ public:
         std::copy_n(keys_.record(index), words_, out);
     }
 
-    std::optional<std::uint32_t> find(const std::uint64_t* key) const {
-        const std::uint64_t entry = table_[slot(key, hash(key))];
+    // A key's hash, found once for the look-ups below that take it.
+    std::uint64_t hashOf(const std::uint64_t* key) const { return hash(key); }
+    // Asks the processor to fetch where a key of this hash belongs, ahead of its look-up.
+    void prefetch(std::uint64_t h) const { __builtin_prefetch(table_.data() + (h & (table_.size() - 1))); }
+
+    std::optional<std::uint32_t> find(const std::uint64_t* key) const { return find(key, hash(key)); }
+    std::optional<std::uint32_t> find(const std::uint64_t* key, std::uint64_t h) const {
+        const std::uint64_t entry = table_[slot(key, h)];
         if (entry == 0) return std::nullopt;
         return indexOf(entry);
     }
@@ -120,8 +127,8 @@ public:
         std::uint64_t tag = 0;
         std::optional<std::uint32_t> index;  // when the key is there
     };
-    Spot locate(const std::uint64_t* key) const {
-        const std::uint64_t h = hash(key);
+    Spot locate(const std::uint64_t* key) const { return locate(key, hash(key)); }
+    Spot locate(const std::uint64_t* key, std::uint64_t h) const {
         const std::size_t at = slot(key, h);
         if (table_[at] == 0) return {at, tagOf(h), std::nullopt};
         return {at, tagOf(h), indexOf(table_[at])};
