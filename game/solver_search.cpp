@@ -1,5 +1,9 @@
 #include "game/solver_search.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <limits>
@@ -57,6 +61,16 @@ constexpr std::size_t kTakenPerGrab = 16;   // positions a thread takes from the
 constexpr int kMostThreads = 256;
 constexpr std::size_t kFetchAhead = 4;  // taken positions ahead whose next positions are fetched
 
+// The cores this process may run on: fewer than the machine has where it is pinned to some.
+int coresForThisProcess() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+#endif
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 // What the outlook of a place (hero and snowmen cells) says, kept per place.
 struct PlaceOutlook {
     std::uint32_t first = 0;  // index of its item words in the store
@@ -85,7 +99,7 @@ public:
         rivalWords_ = layout_.placeWords() + 2 * layout_.itemWords();
         rivalKey_.resize(static_cast<std::size_t>(rivalWords_));
         slotWords_ = static_cast<std::size_t>(layout_.words() + rivalWords_);
-        threads_ = options.threads ? static_cast<int>(options.threads) : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        threads_ = options.threads ? static_cast<int>(options.threads) : coresForThisProcess();
         threads_ = std::clamp(threads_, 1, kMostThreads);
         workers_.push_back(std::make_unique<Worker>(layout_));
     }
