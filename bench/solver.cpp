@@ -1,9 +1,11 @@
-// Solving stages: time to a proof, the gap left when there is none, and peak memory.
+// Solving stages: time to a proof, the gap left when there is none, memory per position and peak.
 // The aims:
-//   - every shipped stage and every generated stage with 24 bottles and 8 snowmen proven in
-//     under a second (the 24/8 figure is the worst of 20 seeds);
-//   - stages with 60 bottles and 12 snowmen proven, or stopped with the gap between the best
-//     found and the proven upper bound, within 60 s and 2 GiB;
+//   - every shipped stage proven in milliseconds;
+//   - generated classes of 8 to 60 bottles and 4, 8 or 12 snowmen, 20 seeds each, on 1, 2, 4 and
+//     8 threads (name .../seed/threads): 32 bottles every seed proven within the default memory,
+//     the 90th percentile under 5 s on 4 threads; 48 bottles every seed proven, under 20 s; 60
+//     bottles the median proven, the rest stopped with the gap between the best found and the
+//     proven upper bound, within 60 s and 2 GiB; 4 threads at least 3 times as fast as 1 on 48;
 //   - the dead-end question answered in under 10 ms from every reachable position of every
 //     shipped stage (the worst one is reported);
 //   - the default bound keeping a search of the busiest stages (80 bottles, 40 snowmen) under
@@ -56,7 +58,8 @@ GameState generated(int bottles, int snowmen, unsigned seed) {
 }
 
 // Solves with a time limit, enforced through the search's own stop request.
-SolveReport solveWithin(const GameState& start, double seconds, std::uint64_t maxBytes) {
+SolveReport solveWithin(const GameState& start, double seconds, std::uint64_t maxBytes, unsigned threads,
+                        std::uint64_t* held = nullptr) {
     std::stop_source stop;
     std::jthread timer([&](std::stop_token done) {
         const auto end = Clock::now() + std::chrono::duration<double>(seconds);
@@ -66,6 +69,8 @@ SolveReport solveWithin(const GameState& start, double seconds, std::uint64_t ma
     SolveOptions options;
     options.stop = stop.get_token();
     options.maxBytes = maxBytes;
+    options.threads = threads;
+    if (held) options.progress = [held](const SolveProgress& p) { *held = std::max(*held, p.bytes); };
     return solvePosition(start, options);
 }
 
@@ -90,13 +95,18 @@ void solveShipped(benchmark::State& state, const GameState& start) {
 // One stage of a generated class per seed; the time is each proof's, the worst one stands out.
 void solveGenerated(benchmark::State& state, int bottles, int snowmen, double limit, std::uint64_t maxBytes) {
     const auto seed = static_cast<unsigned>(state.range(0));
+    const auto threads = static_cast<unsigned>(state.range(1));
     const GameState start = generated(bottles, snowmen, seed);
     SolveReport r;
+    std::uint64_t held = 0;
     for (auto _ : state) {
-        r = solveWithin(start, limit, maxBytes);
+        r = solveWithin(start, limit, maxBytes, threads, &held);
         benchmark::DoNotOptimize(r.states);
     }
     report(state, r);
+    // What the search held at its most, per position it stored (the places' map included).
+    state.counters["held_MiB"] = static_cast<double>(held) / (1024.0 * 1024.0);
+    state.counters["bytes_per_position"] = r.states ? static_cast<double>(held) / static_cast<double>(r.states) : 0;
 }
 
 void deadEndShipped(benchmark::State& state, const GameState& start) {
@@ -125,12 +135,18 @@ void registerAll() {
                                      [start](benchmark::State& state) { solveShipped(state, start); })
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("generated/bottles:24/snowmen:8", [](benchmark::State& state) {
-        solveGenerated(state, 24, 8, 60, 0);
-    })->DenseRange(1, 20)->Unit(benchmark::kMillisecond)->Iterations(1);
-    benchmark::RegisterBenchmark("generated/bottles:60/snowmen:12", [](benchmark::State& state) {
-        solveGenerated(state, 60, 12, 60, std::uint64_t{2} << 30);
-    })->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
+    for (int bottles : {8, 16, 24, 32, 48, 60})
+        for (int snowmen : {4, 8, 12}) {
+            const std::uint64_t maxBytes = bottles == 60 ? std::uint64_t{2} << 30 : 0;  // 0: the default
+            benchmark::RegisterBenchmark(
+                ("generated/bottles:" + std::to_string(bottles) + "/snowmen:" + std::to_string(snowmen)).c_str(),
+                [=](benchmark::State& state) { solveGenerated(state, bottles, snowmen, 60, maxBytes); })
+                ->ArgsProduct({benchmark::CreateDenseRange(1, 20, 1), {1, 2, 4, 8}})
+                ->ArgNames({"seed", "threads"})
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->UseRealTime();
+        }
     // The default bound alone, on the busiest stages: held_MiB is the figure (peak_MiB also counts
     // the benchmarks before it).
     benchmark::RegisterBenchmark("default_bound/bottles:80/snowmen:40", [](benchmark::State& state) {

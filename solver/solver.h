@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,6 +28,7 @@ enum class SolveStop {
     MemoryBound,  // the next positions would have taken more memory than it was allowed
     OutOfMemory,  // the system refused memory
     Cancelled,    // the caller asked it to stop
+    TimeBound,    // it ran to the deadline it was given
 };
 
 struct SolveReport {
@@ -62,6 +64,13 @@ struct SolveOptions {
     std::uint64_t maxStates = 0;  // positions stored at most; 0: no bound but memory
     std::uint64_t maxBytes = 0;   // memory the search may hold; 0: defaultSolverBytes()
     std::stop_token stop;         // a stop request ends the search with what it found so far
+    // Past this time the search ends as a stop request would, with the best found so far: a hint
+    // on a stage too big to prove still has a slide to offer, marked as not proven.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    // Threads the search uses, the caller's among them; 0: one for each core. The answers are
+    // the same for every count: only a stop, a deadline or the system refusing memory, which
+    // come at a moment, make them depend on how fast the search went.
+    unsigned threads = 1;
     // Called from the searching thread every so often, and once at the end.
     std::function<void(const SolveProgress&)> progress;
 };

@@ -24,7 +24,11 @@ Layout::Layout(const GameState& root) : root_(root) {
     movingBits_ = keroseneBits_;
     for (std::size_t i = 0; i < items_.size(); ++i)
         if (std::binary_search(stands_.begin(), stands_.end(), items_[i])) movingBits_[i / 64] |= std::uint64_t{1} << (i % 64);
-    const std::size_t placeBits = kCellBits * (1 + homes_.size());
+    // A snowman's cell is kept as its place among the cells a snowman may ever stand on.
+    standIndex_.fill(-1);
+    for (std::size_t k = 0; k < stands_.size(); ++k) standIndex_[stands_[k]] = static_cast<std::int16_t>(k);
+    standBits_ = stands_.empty() ? 0 : std::bit_width(stands_.size() - 1);
+    const std::size_t placeBits = kCellBits + static_cast<std::size_t>(standBits_) * homes_.size();
     placeWords_ = static_cast<int>((placeBits + 63) / 64);
     words_ = static_cast<int>((placeBits + items_.size() + 63) / 64);
 }
@@ -46,14 +50,14 @@ void Layout::packPlace(const Position& p, std::uint64_t* key) const {
     std::fill_n(key, placeWords_, 0);
     BitWriter w(key);
     w.put(static_cast<std::uint64_t>(p.hero), kCellBits);
-    for (int cell : p.snowmen) w.put(static_cast<std::uint64_t>(cell), kCellBits);
+    for (int cell : p.snowmen) w.put(static_cast<std::uint64_t>(standIndex_[cell]), standBits_);
 }
 
 void Layout::pack(const Position& p, std::uint64_t* key) const {
     std::fill_n(key, words_, 0);
     BitWriter w(key);
     w.put(static_cast<std::uint64_t>(p.hero), kCellBits);
-    for (int cell : p.snowmen) w.put(static_cast<std::uint64_t>(cell), kCellBits);
+    for (int cell : p.snowmen) w.put(static_cast<std::uint64_t>(standIndex_[cell]), standBits_);
     // The item bits 32 at a time.
     for (std::size_t i = 0; i < items_.size(); i += 32) {
         const int bits = static_cast<int>(std::min<std::size_t>(32, items_.size() - i));
@@ -66,7 +70,7 @@ Position Layout::unpack(const std::uint64_t* key) const {
     BitReader r(key);
     p.hero = static_cast<int>(r.get(kCellBits));
     p.snowmen.resize(homes_.size());
-    for (int& cell : p.snowmen) cell = static_cast<int>(r.get(kCellBits));
+    for (int& cell : p.snowmen) cell = stands_[r.get(standBits_)];
     p.taken.assign(itemWords_, 0);
     for (std::size_t i = 0; i < items_.size(); i += 32)
         p.taken[i / 64] |= r.get(static_cast<int>(std::min<std::size_t>(32, items_.size() - i))) << (i % 64);
@@ -92,7 +96,7 @@ void Layout::writeCounters(const Position& p, std::int32_t tiles, GameState& s) 
     s.Direction = dirWaiting;
 }
 
-std::int32_t Layout::bottlesOf(const Position& p) const {
+SLIDORA_COUNTS_BITS std::int32_t Layout::bottlesOf(const Position& p) const {
     std::int32_t n = root_.BottleCount;
     for (int i = 0; i < itemWords_; ++i) n += std::popcount(p.taken[i] & bottleBits_[i]);
     return n;

@@ -1,9 +1,10 @@
 #pragma once
 
 // How the solver packs a position into a few 64-bit words: the hero's cell, the snowmen's cells
-// in board order, and which of the items the position started with are gone. Everything else a
+// in board order (each as its place among the cells a snowman may ever stand on), and which of the items the position started with are gone. Everything else a
 // position needs is the board it started from, the counters it started with and the tiles since.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -86,6 +87,8 @@ private:
     std::vector<int> items_;  // kerosene and bottle cells of the root board
     std::vector<int> homes_;  // snowman cells of the root board
     std::vector<int> stands_;  // cells a snowman may ever stand on, in board order
+    std::array<std::int16_t, kCells> standIndex_{};  // per cell: its place in stands_, or -1
+    int standBits_ = 0;                               // bits that hold such a place
     std::vector<std::uint64_t> bottleBits_, keroseneBits_, movingBits_;
     int words_ = 1, placeWords_ = 1, itemWords_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "solver/solver_places.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <limits>
 #include <queue>
@@ -50,7 +51,6 @@ private:
 
 PlaceMap::PlaceMap(const Layout& layout, std::uint32_t maxPlaces, std::size_t maxBytes, std::stop_token stop)
     : layout_(layout), places_(placeWordsOf(layout)), masks_(static_cast<std::size_t>(layout.itemWords())) {
-    key_.resize(places_.words());
     build(maxPlaces, maxBytes, stop);
     if (complete_) {
         closeOver();
@@ -75,8 +75,11 @@ void PlaceMap::packPlace(const Position& p, bool kerosene, std::uint64_t* key) c
 }
 
 std::optional<std::uint32_t> PlaceMap::placeOf(const Position& p) const {
-    packPlace(p, layout_.keroseneOf(p), key_.data());
-    return places_.find(key_.data());
+    // Searching threads ask at once: each packs into its own words.
+    thread_local std::vector<std::uint64_t> key;
+    key.resize(static_cast<std::size_t>(places_.words()));
+    packPlace(p, layout_.keroseneOf(p), key.data());
+    return places_.find(key.data());
 }
 
 PlaceMap::Step PlaceMap::step(std::uint32_t place, int direction) const {
@@ -222,7 +225,7 @@ PlaceMap::MovesIn PlaceMap::movesIn() const {
 
 // Strongly connected components (Tarjan's, without recursion), each finished after every
 // component it leads to, so what a component may still reach is known from theirs.
-void PlaceMap::closeOver() {
+SLIDORA_COUNTS_BITS void PlaceMap::closeOver() {
     const int itemWords = layout_.itemWords();
     const std::uint32_t n = places_.size();
     constexpr std::uint32_t kUnseen = std::numeric_limits<std::uint32_t>::max();
@@ -408,7 +411,8 @@ void PlaceMap::measureWays(std::size_t maxBytes, const std::stop_token& stop) {
 // either ends, or takes some of the set and goes on with the rest (a smaller set, already
 // weighed), or moves without taking any of them to a place weighed for the same set. The last
 // only ever loses tiles, so the places are settled best first, as in Dijkstra's.
-bool PlaceMap::weighHardest(std::size_t maxEntries, std::size_t maxBytes, const std::stop_token& stop) {
+SLIDORA_COUNTS_BITS bool PlaceMap::weighHardest(std::size_t maxEntries, std::size_t maxBytes, const std::stop_token& stop, int workers,
+                                                  const ForEach& forEach) {
     const std::uint32_t n = places_.size();
     if (bottles_ == 0 || n == 0) return false;
     int hard = 0;
@@ -441,45 +445,61 @@ bool PlaceMap::weighHardest(std::size_t maxEntries, std::size_t maxBytes, const 
 
     const std::size_t sets = std::size_t{1} << hard;
     std::vector<std::int32_t> goalTable(std::size_t{n} << hard, kNoWay), crushTable(std::size_t{n} << hard, kNoWay);
-    Frontier frontier;  // by the best less than each place's: the most first
-    for (int kind = 0; kind < 2; ++kind) {
+    const auto weighSet = [&](int kind, std::size_t set, Frontier& frontier) {
         const std::uint8_t end = kind == 0 ? kSuccess : kFailure;
         std::vector<std::int32_t>& table = kind == 0 ? goalTable : crushTable;
         // A set's figures side by side: each set is settled over all places in turn.
         const auto value = [&](std::uint32_t v, std::size_t set) -> std::int32_t& { return table[set * n + v]; };
-        for (std::size_t set = 0; set < sets; ++set) {
-            if (stop.stop_requested()) return false;
-            std::int32_t top = kNoWay;
-            for (std::uint32_t v = 0; v < n; ++v) {
-                std::int32_t best = kNoWay;
-                for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k) {
-                    const Edge& e = edges_[k];
-                    const std::uint32_t taken = takes[k] & set;
-                    if (e.end == kNoEnd ? taken == 0 : e.end != end) continue;  // moves without one are settled below
-                    const std::int32_t gain = kBottleWorth * std::popcount(taken) - e.tiles;
-                    if (e.end == end) best = std::max(best, gain);
-                    if (e.end == kNoEnd && value(e.to, set & ~taken) != kNoWay) best = std::max(best, gain + value(e.to, set & ~taken));
-                }
-                value(v, set) = best;
-                top = std::max(top, best);
+        std::int32_t top = kNoWay;
+        for (std::uint32_t v = 0; v < n; ++v) {
+            std::int32_t best = kNoWay;
+            for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k) {
+                const Edge& e = edges_[k];
+                const std::uint32_t taken = takes[k] & set;
+                if (e.end == kNoEnd ? taken == 0 : e.end != end) continue;  // moves without one are settled below
+                const std::int32_t gain = kBottleWorth * std::popcount(taken) - e.tiles;
+                if (e.end == end) best = std::max(best, gain);
+                if (e.end == kNoEnd && value(e.to, set & ~taken) != kNoWay) best = std::max(best, gain + value(e.to, set & ~taken));
             }
-            frontier.clear();
-            for (std::uint32_t v = 0; v < n; ++v)
-                if (value(v, set) != kNoWay) frontier.push(top - value(v, set), v);
-            std::int32_t below = 0;
-            std::uint32_t v = 0;
-            while (frontier.pop(below, v)) {
-                if (top - below != value(v, set)) continue;
-                for (std::uint32_t x = in.first[v]; x < in.first[v + 1]; ++x) {
-                    if ((inTakes[x] & set) != 0) continue;
-                    const std::int32_t via = value(v, set) - in.tiles[x];
-                    if (via > value(in.from[x], set)) {
-                        value(in.from[x], set) = via;
-                        frontier.push(top - via, in.from[x]);
-                    }
+            value(v, set) = best;
+            top = std::max(top, best);
+        }
+        frontier.clear();
+        for (std::uint32_t v = 0; v < n; ++v)
+            if (value(v, set) != kNoWay) frontier.push(top - value(v, set), v);
+        std::int32_t below = 0;
+        std::uint32_t v = 0;
+        while (frontier.pop(below, v)) {
+            if (top - below != value(v, set)) continue;
+            for (std::uint32_t x = in.first[v]; x < in.first[v + 1]; ++x) {
+                if ((inTakes[x] & set) != 0) continue;
+                const std::int32_t via = value(v, set) - in.tiles[x];
+                if (via > value(in.from[x], set)) {
+                    value(in.from[x], set) = via;
+                    frontier.push(top - via, in.from[x]);
                 }
             }
         }
+    };
+    // A set needs only the sets within it, so the sets of as many bottles are weighed at once.
+    std::vector<std::vector<std::size_t>> layers(static_cast<std::size_t>(hard) + 1);
+    for (std::size_t set = 0; set < sets; ++set) layers[static_cast<std::size_t>(std::popcount(set))].push_back(set);
+    std::vector<Frontier> frontiers(static_cast<std::size_t>(std::max(1, workers)));  // by the best less than each place's: the most first
+    std::atomic<bool> stopped{false};
+    for (const std::vector<std::size_t>& layer : layers) {
+        const auto job = [&](std::size_t item, int worker) {
+            if (stopped || stop.stop_requested()) {
+                stopped = true;
+                return;
+            }
+            weighSet(static_cast<int>(item % 2), layer[item / 2], frontiers[static_cast<std::size_t>(worker)]);
+        };
+        if (forEach) {
+            forEach(2 * layer.size(), job);
+        } else {
+            for (std::size_t item = 0; item < 2 * layer.size(); ++item) job(item, 0);
+        }
+        if (stopped) return false;
     }
     hard_ = hard;
     hardItems_ = std::move(items);

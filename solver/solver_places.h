@@ -15,6 +15,7 @@
 //   - the moves no item can change, so the search plays them from the map, not through the rules.
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <stop_token>
@@ -63,7 +64,11 @@ public:
     // Weighs the bottles whose ways from the root cost most, as many as keep the tables within
     // about maxEntries figures; false, the tables as they were, when that is no more bottles
     // than are weighed already or there is no room.
-    bool weighHardest(std::size_t maxEntries, std::size_t maxBytes, const std::stop_token& stop);
+    // forEach(count, job), when given, calls job(item, worker) for every item below count, on up
+    // to workers threads at once (worker 0 .. workers - 1); without it they are weighed in turn.
+    using ForEach = std::function<void(std::size_t, const std::function<void(std::size_t, int)>&)>;
+    bool weighHardest(std::size_t maxEntries, std::size_t maxBytes, const std::stop_token& stop, int workers = 1,
+                      const ForEach& forEach = {});
     int hardCount() const { return hard_; }
     int hardItem(int k) const { return hardItems_[k]; }
     static constexpr std::int32_t kFar = std::numeric_limits<std::int32_t>::max();
@@ -130,7 +135,6 @@ private:
     std::vector<int> hardItems_;
     std::vector<std::int32_t> hardGoal_, hardCrush_;  // per set of the hardest, then per place
     bool complete_ = false;
-    mutable std::vector<std::uint64_t> key_;  // scratch
 };
 
 }  // namespace slidora::solver

@@ -1,9 +1,19 @@
 #include "solver/solver_search.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "core/rule_numbers.h"
 #include "solver/solver_layout.h"
@@ -12,6 +22,7 @@
 #include "solver/solver_rules.h"
 #include "solver/solver_step.h"
 #include "solver/solver_store.h"
+#include "solver/solver_team.h"
 
 namespace slidora::solver {
 
@@ -41,6 +52,22 @@ constexpr int kFewestHardest = 6;  // bottles the first weighing takes at least,
 // Rivals looked at, the latest first, before a position is taken as not outdone by any. They lie
 // side by side, so a look costs little beside a hash look-up.
 constexpr int kRivalsLooked = 128;
+// A batch takes one position for each few stored (Tuning), up to the most: small searches go one
+// position at a time, as deep as they can, and large ones give every thread plenty to do.
+constexpr std::size_t kMostTaken = 2048;
+constexpr std::size_t kTakenPerGrab = 16;   // positions a thread takes from the batch at a time
+constexpr int kMostThreads = 256;
+constexpr std::size_t kFetchAhead = 4;  // taken positions ahead whose next positions are fetched
+
+// The cores this process may run on: fewer than the machine has where it is pinned to some.
+int coresForThisProcess() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+#endif
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 // What the outlook of a place (hero and snowmen cells) says, kept per place.
 struct PlaceOutlook {
@@ -57,10 +84,9 @@ struct EndFound {
 class Search {
 public:
     Search(const GameState& position, const SolveOptions& options, const Tuning& tuning)
-        : layout_(position), outlooks_(position), options_(options), tuning_(tuning), stepper_(layout_), positions_(layout_.words()),
+        : layout_(position), outlooks_(position), options_(options), tuning_(tuning), positions_(layout_.words()),
           places_(layout_.placeWords()), placeItems_(static_cast<std::size_t>(layout_.itemWords())), queue_(0),
-          rivalPlaces_(layout_.placeWords() + layout_.itemWords()),
-          rivalLefts_(layout_.placeWords() + 2 * layout_.itemWords()) {
+          rivalPlaces_(layout_.placeWords() + layout_.itemWords()), rivalLists_(layout_.itemWords()) {
         maxStates_ = options.maxStates ? options.maxStates : std::numeric_limits<std::uint64_t>::max();
         maxStates_ = std::min<std::uint64_t>(maxStates_, 0x7ffffff0u);  // indices are 31-bit
         maxBytes_ = options.maxBytes ? options.maxBytes : defaultSolverBytes();
@@ -68,7 +94,12 @@ public:
         mapPlaces(tuning.mostPlaces, maxBytes_ / 4);
         child_.resize(layout_.words());
         place_.resize(layout_.placeWords());
-        rivalKey_.resize(layout_.placeWords() + 2 * layout_.itemWords());
+        rivalWords_ = layout_.placeWords() + 2 * layout_.itemWords();
+        rivalKey_.resize(static_cast<std::size_t>(rivalWords_));
+        slotWords_ = static_cast<std::size_t>(layout_.words() + rivalWords_);
+        threads_ = options.threads ? static_cast<int>(options.threads) : coresForThisProcess();
+        threads_ = std::clamp(threads_, 1, kMostThreads);
+        workers_.push_back(std::make_unique<Worker>(layout_));
     }
 
     SolveReport run();
@@ -87,12 +118,41 @@ private:
         if (b.key == kNone) return false;
         return b.key > (b.goal ? success_ : std::max(success_, failure_));
     }
-    void expand(std::uint32_t index, std::int32_t tiles, std::int32_t key);
-    void offer(const Position& p, std::int32_t tiles, std::int32_t parentKey, std::uint32_t from, int d,
-               std::optional<std::uint32_t> place = std::nullopt);
+    // A position taken from the queue to be searched in the current batch.
+    struct Taken {
+        std::uint32_t index = 0;
+        std::int32_t tiles = 0, key = kNone;
+        bool goal = false;
+        bool failed = false;  // the system refused memory while its moves were played
+    };
+    // What one move from a taken position led to, found by any thread; the stores take it in
+    // order afterwards, so what the search holds never depends on which thread found what.
+    struct Slot {
+        enum Kind : std::uint8_t { Nothing, End, Next } kind = Nothing;
+        bool rivals = false;  // its rival key and what it holds were written
+        std::uint8_t d = 0;
+        std::int32_t tiles = 0, held = 0;
+        std::uint64_t hash = 0;  // of the next position's key
+        Bound bound;
+        MoveOutcome end;
+    };
+    // What a searching thread works with alone.
+    struct Worker {
+        explicit Worker(const Layout& layout) : stepper(layout) {}
+        Stepper stepper;
+        Position next;
+        std::vector<std::uint64_t> here;
+    };
+    bool takeBatch(std::size_t most);
+    void runOnTeam(const std::function<void(int)>& work, std::size_t items);
+    void playBatch();
+    void expand(Worker& w, const Taken& t, Slot* slots, std::uint64_t* words);
+    void settleBatch();
+    void offer(const Slot& slot, const std::uint64_t* words, std::int32_t parentKey, std::uint32_t from);
     void lose(const Bound& b);
-    bool outdone(const Position& p, std::int32_t tiles, const std::uint64_t* ahead);
-    void rival();
+    std::int32_t rivalKeyOf(const Position& p, std::int32_t tiles, const std::uint64_t* ahead, std::uint64_t* key) const;
+    bool outdone(const std::uint64_t* key, std::int32_t held, bool latestBatchOnly) const;
+    void rival(const std::uint64_t* key, std::int32_t held);
     std::int32_t bestTaking(const Position& p, const std::uint64_t* ahead, const std::int32_t* via, const std::uint16_t* order,
                             std::int32_t least);
     void record(const MoveOutcome& end, std::uint32_t from, int d);
@@ -101,15 +161,13 @@ private:
     void firstPass(const Position& start, std::size_t width, std::uint64_t most);
     std::string movesTo(std::uint32_t index) const;
     std::size_t bytes() const {
-        return (map_ ? map_->bytes() : 0) + positions_.bytes() + tiles_.bytes() + parent_.bytes() + how_.bytes() + places_.bytes() +
+        return batchBytes_ + (map_ ? map_->bytes() : 0) + positions_.bytes() + tiles_.bytes() + parent_.bytes() + how_.bytes() + places_.bytes() +
                placeItems_.bytes() + placeOutlooks_.bytes() + queue_.bytes() + rivalPlaces_.bytes() + rivalMost_.bytes() +
-               rivalListBytes_ + rivalLists_.capacity() * sizeof(rivalLists_[0]) + rivalLefts_.bytes() +
-               leftHeld_.bytes();
+               rivalLists_.bytes();
     }
     bool roomForOne() const {
         return bytes() + positions_.bytesToGrow() + places_.bytesToGrow() + queue_.bytesToGrow() + rivalPlaces_.bytesToGrow() +
-                   rivalLefts_.bytesToGrow() + rivalLargest_ * 2 * sizeof(std::uint64_t) +
-                   rivalLists_.capacity() * 2 * sizeof(rivalLists_[0]) + 11 * BlockArray<std::uint64_t>::kBlock * sizeof(std::uint64_t) <=
+                   rivalLists_.bytesToGrow() + 11 * BlockArray<std::uint64_t>::kBlock * sizeof(std::uint64_t) <=
                maxBytes_;
     }
     void report(SolveReport& out);
@@ -124,7 +182,6 @@ private:
     std::optional<PlaceMap> map_;  // when its places fit in a share of the memory
     const SolveOptions& options_;
     Tuning tuning_;
-    Stepper stepper_;
     std::uint64_t maxStates_ = 0, maxBytes_ = 0;
 
     PackedSet positions_;
@@ -142,16 +199,25 @@ private:
     PackedSet rivalPlaces_;                  // those shared parts
     BlockArray<std::int32_t> rivalMost_;     // per rival place: the most any rival there holds
     // Per rival place, its rivals side by side, so a look at the latest reads memory in order:
-    // per rival, what it holds (200 per bottle taken, less tiles), then the prizes still within
+    // per rival, what it holds (200 per bottle taken, less tiles) and the prizes still within
     // its reach.
-    std::vector<std::vector<std::uint64_t>> rivalLists_;
-    std::size_t rivalListBytes_ = 0;         // their words, as allocated
-    std::size_t rivalLargest_ = 0;           // the most words one of them holds
-    PackedSet rivalLefts_;                   // the shared parts and the prizes left
-    BlockArray<std::int32_t> leftHeld_;      // per such key: the most a rival with it holds
-    std::vector<std::uint64_t> rivalKey_;    // of the position outdone() looked at last:
-    std::int32_t held_ = 0;                  //   the shared parts, then its prizes left
-    bool keyed_ = false;
+    ChainedLists rivalLists_;
+    // Per rival place: the last batch that added rivals there, and how many it added.
+    BlockArray<std::uint32_t> rivalBatch_, rivalsInBatch_;
+    int rivalWords_ = 0;
+    std::vector<std::uint64_t> rivalKey_;    // the shared parts, then the prizes left
+
+    // The batch: positions taken from the queue together, their moves played by every thread.
+    std::vector<Taken> batch_;
+    std::vector<Slot> slots_;               // four per taken position
+    std::vector<std::uint64_t> slotData_;   // per slot: the next position's key, then its rival key
+    std::size_t slotWords_ = 0;
+    std::size_t batchBytes_ = 0;
+    std::uint32_t batchNumber_ = 0;
+    std::uint64_t searched_ = 0;
+    int threads_ = 1;
+    std::optional<Team> team_;
+    std::vector<std::unique_ptr<Worker>> workers_;  // one per thread; the first is the caller's
 
     std::int32_t success_ = kNone, failure_ = kNone;  // scores of the best ends found
     std::optional<EndFound> best_, bestSuccess_;
@@ -160,15 +226,17 @@ private:
     std::int32_t rootKey_ = kNone;
 
     std::vector<std::uint64_t> here_, child_, place_;
+    std::mutex outlookMutex_;
     std::vector<std::uint64_t> hardBits_;  // the items the map weighs as the hardest
     int weighed_ = 0;                      // times the hardest bottles were weighed, or could not be
     bool lateTried_ = false;               // the places were mapped, or tried, once the search ran long
     std::uint32_t mappedFrom_ = 0;         // positions stored before a late map; their bounds are older
     int passes_ = 0;                       // quick passes made
-    Position next_;  // scratch
 };
 
 const PlaceOutlook& Search::outlookOf(const Position& p) {
+    // Found once for every thread; a place the map holds never comes here.
+    std::lock_guard lock(outlookMutex_);
     layout_.packPlace(p, place_.data());
     if (const auto found = places_.find(place_.data())) return placeOutlooks_[*found];
     const Outlook o = outlooks_.find(p.hero, [&] {
@@ -193,7 +261,7 @@ const PlaceOutlook& Search::outlookOf(const Position& p) {
     return placeOutlooks_[placeOutlooks_.size() - 1];
 }
 
-Search::Bound Search::boundOf(const Position& p, std::int32_t tiles, const std::uint64_t** aheadOut, std::optional<std::uint32_t> place) {
+SLIDORA_COUNTS_BITS Search::Bound Search::boundOf(const Position& p, std::int32_t tiles, const std::uint64_t** aheadOut, std::optional<std::uint32_t> place) {
     const std::uint64_t* ahead = nullptr;
     bool goal = false, crush = false, shares = false;
     std::int32_t goalTiles = 0, crushTiles = 0;
@@ -279,7 +347,7 @@ Search::Bound Search::boundOf(const Position& p, std::int32_t tiles, const std::
 // takes a set of them pays at least their shares, at least the fewest tiles of a way that takes
 // the farthest of them and then ends, and at least the way to an end (least). For each bound on
 // the farthest, taking every bottle within it is best, so only those sets need weighing.
-std::int32_t Search::bestTaking(const Position& p, const std::uint64_t* ahead, const std::int32_t* via, const std::uint16_t* order,
+SLIDORA_COUNTS_BITS std::int32_t Search::bestTaking(const Position& p, const std::uint64_t* ahead, const std::int32_t* via, const std::uint16_t* order,
                                std::int32_t least) {
     // By the farthest way, in the place's own order of its bottles.
     std::int32_t best = -least;
@@ -302,68 +370,54 @@ std::int32_t Search::bestTaking(const Position& p, const std::uint64_t* ahead, c
 
 // Whether a stored rival outdoes the position. Whatever moves follow, they take the same path
 // from both: the rival ends with 200 more per prize it holds beyond the position's, and the
-// position gains over it at most the prizes in its reach the rival has taken. Rivals with the
-// same prizes left, or one more, are found by their key; a few of the latest others are looked
-// at one by one. Leaves the position's keys for rival().
-bool Search::outdone(const Position& p, std::int32_t tiles, const std::uint64_t* ahead) {
+// position gains over it at most the prizes in its reach the rival has taken. The latest few
+// rivals are looked at one by one: a table of rivals by their prizes left found hardly any more
+// (a few in a thousand) for half the memory of a stored position. Leaves the position's keys
+// for rival().
+std::int32_t Search::rivalKeyOf(const Position& p, std::int32_t tiles, const std::uint64_t* ahead, std::uint64_t* key) const {
     const int placeWords = layout_.placeWords(), itemWords = layout_.itemWords(), leftAt = placeWords + itemWords;
-    layout_.packPlace(p, rivalKey_.data());
+    layout_.packPlace(p, key);
     const std::vector<std::uint64_t>& moving = layout_.movingBits();
     const std::vector<std::uint64_t>& bottles = layout_.bottleBits();
     for (int i = 0; i < itemWords; ++i) {
-        rivalKey_[placeWords + i] = p.taken[i] & moving[i];
-        rivalKey_[leftAt + i] = ahead[i] & ~p.taken[i] & bottles[i] & ~moving[i];
+        key[placeWords + i] = p.taken[i] & moving[i];
+        key[leftAt + i] = ahead[i] & ~p.taken[i] & bottles[i] & ~moving[i];
     }
-    held_ = kBottleWorth * layout_.bottlesOf(p) - tiles;
-    keyed_ = true;
-    const auto at = rivalPlaces_.find(rivalKey_.data());
-    if (!at || rivalMost_[*at] < held_) return false;
-    if (const auto e = rivalLefts_.find(rivalKey_.data()); e && leftHeld_[*e] >= held_) return true;
-    if (rivalMost_[*at] - held_ >= kBottleWorth)
-        for (int i = 0; i < itemWords; ++i)
-            for (std::uint64_t w = rivalKey_[leftAt + i]; w != 0; w &= w - 1) {
-                const std::uint64_t bit = w & (~w + 1);
-                rivalKey_[leftAt + i] ^= bit;
-                const auto e = rivalLefts_.find(rivalKey_.data());
-                rivalKey_[leftAt + i] ^= bit;
-                if (e && leftHeld_[*e] - held_ >= kBottleWorth) return true;
-            }
-    const std::vector<std::uint64_t>& list = rivalLists_[*at];
-    const std::size_t width = 1 + static_cast<std::size_t>(itemWords);
-    int looked = 0;
-    for (std::size_t r = list.size(); r > 0 && looked < kRivalsLooked; r -= width, ++looked) {
-        const std::uint64_t* other = &list[r - width];
-        const auto held = static_cast<std::int32_t>(other[0]);
-        if (held < held_) continue;
-        int onlyHere = 0;
-        for (int i = 0; i < itemWords; ++i) onlyHere += std::popcount(rivalKey_[leftAt + i] & ~other[1 + i]);
-        if (held - held_ >= kBottleWorth * onlyHere) return true;
-    }
-    return false;
+    return kBottleWorth * layout_.bottlesOf(p) - tiles;
 }
 
-// Keeps the position outdone() last looked at as a rival of later ones.
-void Search::rival() {
-    if (!keyed_) return;
-    keyed_ = false;
-    if (const auto [e, added] = rivalLefts_.insert(rivalKey_.data()); added) {
-        leftHeld_.push_back(held_);
-    } else {
-        leftHeld_[e] = std::max(leftHeld_[e], held_);
-    }
-    const auto [at, added] = rivalPlaces_.insert(rivalKey_.data());  // the key's first words
+// latestBatchOnly: only rivals the current batch added, for a position already weighed against
+// the others.
+SLIDORA_COUNTS_BITS bool Search::outdone(const std::uint64_t* key, std::int32_t held, bool latestBatchOnly) const {
+    const int itemWords = layout_.itemWords(), leftAt = layout_.placeWords() + itemWords;
+    const auto at = rivalPlaces_.find(key);
+    if (!at || rivalMost_[*at] < held) return false;
+    int most = kRivalsLooked;
+    if (latestBatchOnly) most = rivalBatch_[*at] == batchNumber_ ? std::min<int>(most, static_cast<int>(rivalsInBatch_[*at])) : 0;
+    return rivalLists_.anyOfLatest(*at, most, [&](std::int32_t rivalHeld, const std::uint64_t* left) {
+        if (rivalHeld < held) return false;
+        int onlyHere = 0;
+        for (int i = 0; i < itemWords; ++i) onlyHere += std::popcount(key[leftAt + i] & ~left[i]);
+        return rivalHeld - held >= kBottleWorth * onlyHere;
+    });
+}
+
+// Keeps a stored position as a rival of later ones.
+void Search::rival(const std::uint64_t* key, std::int32_t held) {
+    const auto [at, added] = rivalPlaces_.insert(key);  // the key's first words
     if (added) {
-        rivalLists_.emplace_back();
-        rivalMost_.push_back(held_);
+        rivalLists_.add();
+        rivalMost_.push_back(held);
+        rivalBatch_.push_back(batchNumber_);
+        rivalsInBatch_.push_back(0);
     }
-    rivalMost_[at] = std::max(rivalMost_[at], held_);
-    const int itemWords = layout_.itemWords();
-    std::vector<std::uint64_t>& list = rivalLists_[at];
-    const std::size_t before = list.capacity();
-    list.push_back(static_cast<std::uint64_t>(static_cast<std::uint32_t>(held_)));
-    list.insert(list.end(), rivalKey_.begin() + layout_.placeWords() + itemWords, rivalKey_.begin() + layout_.placeWords() + 2 * itemWords);
-    rivalListBytes_ += (list.capacity() - before) * sizeof(std::uint64_t);
-    rivalLargest_ = std::max(rivalLargest_, list.capacity());
+    rivalMost_[at] = std::max(rivalMost_[at], held);
+    if (rivalBatch_[at] != batchNumber_) {
+        rivalBatch_[at] = batchNumber_;
+        rivalsInBatch_[at] = 0;
+    }
+    ++rivalsInBatch_[at];
+    rivalLists_.append(at, held, key + layout_.placeWords() + layout_.itemWords());
 }
 
 void Search::lose(const Bound& b) {
@@ -403,16 +457,15 @@ void Search::record(const MoveOutcome& end, Moves moves) {
     if (beatsBest) best_ = std::move(found);
 }
 
-void Search::offer(const Position& p, std::int32_t tiles, std::int32_t parentKey, std::uint32_t from, int d,
-                   std::optional<std::uint32_t> place) {
-    layout_.pack(p, child_.data());
-    const PackedSet::Spot spot = positions_.locate(child_.data());
+// A move's next position into the stores, unless it is known for as few tiles, cannot beat the
+// best end found or is outdone by a rival.
+void Search::offer(const Slot& slot, const std::uint64_t* words, std::int32_t parentKey, std::uint32_t from) {
+    const PackedSet::Spot spot = positions_.locate(words, slot.hash);
     const auto known = spot.index;
-    if (known && tiles_[*known] <= tiles) return;
-    const std::uint64_t* ahead = nullptr;
-    Bound b = boundOf(p, tiles, &ahead, place);
-    keyed_ = false;
-    if (!useful(b) || (ahead && outdone(p, tiles, ahead))) return;
+    if (known && tiles_[*known] <= slot.tiles) return;
+    Bound b = slot.bound;
+    const std::uint64_t* key = words + layout_.words();
+    if (!useful(b) || (slot.rivals && outdone(key, slot.held, true))) return;
     if (!known && (positions_.size() >= maxStates_ || !roomForOne())) {
         // Not stored: its bound goes into the bound of what was left unsearched.
         b.key = std::min(b.key, parentKey);
@@ -426,51 +479,205 @@ void Search::offer(const Position& p, std::int32_t tiles, std::int32_t parentKey
     std::uint32_t index;
     if (known) {
         index = *known;
-        tiles_[index] = tiles;
+        tiles_[index] = slot.tiles;
         parent_[index] = from;
-        how_[index] = static_cast<std::uint8_t>(d);
+        how_[index] = slot.d;
     } else {
-        index = positions_.insertAt(spot, child_.data());
-        tiles_.push_back(tiles);
+        index = positions_.insertAt(spot, words);
+        tiles_.push_back(slot.tiles);
         parent_.push_back(from);
-        how_.push_back(static_cast<std::uint8_t>(d));
+        how_.push_back(slot.d);
     }
-    rival();
-    queue_.push(b.key, std::uint64_t(static_cast<std::uint32_t>(tiles)) << 32 | index | (b.goal ? kGoalFlag : 0));
+    if (slot.rivals) rival(key, slot.held);
+    queue_.push(b.key, std::uint64_t(static_cast<std::uint32_t>(slot.tiles)) << 32 | index | (b.goal ? kGoalFlag : 0));
 }
 
-void Search::expand(std::uint32_t index, std::int32_t tiles, std::int32_t key) {
-    positions_.copyKey(index, here_.data());
-    const Position here = layout_.unpack(here_.data());
+// Plays every move from a taken position into its four slots, reading the stores as the batch
+// found them and writing nothing shared, so any number of threads may do this at once.
+SLIDORA_COUNTS_BITS void Search::expand(Worker& w, const Taken& t, Slot* slots, std::uint64_t* words) {
+    w.here.resize(static_cast<std::size_t>(layout_.words()));
+    positions_.copyKey(t.index, w.here.data());
+    const Position here = layout_.unpack(w.here.data());
+    Position& next = w.next;
     // Moves the map knows are played from it; the rules play the rest (ends among them).
     const std::optional<std::uint32_t> place = map_ ? map_->placeOf(here) : std::nullopt;
     bool stood = false;
     for (int d = 0; d < 4; ++d) {
+        Slot& slot = slots[d];
+        std::uint64_t* key = words + static_cast<std::size_t>(d) * slotWords_;
+        slot = Slot{};
+        slot.d = static_cast<std::uint8_t>(d);
         std::int32_t paid = 0;
+        std::optional<std::uint32_t> to;
+        bool played = false;
         if (place) {
             const PlaceMap::Step step = map_->step(*place, d);
             if (step.kind == PlaceMap::Step::Stays) continue;
             if (step.kind == PlaceMap::Step::Known) {
-                map_->standAt(step.to, next_);
-                next_.taken = here.taken;
+                map_->standAt(step.to, next);
+                next.taken = here.taken;
                 bool takes = false;
                 for (int i = 0; i < layout_.itemWords(); ++i) {
                     takes = takes || (step.passed[i] & ~here.taken[i]) != 0;
-                    next_.taken[i] |= step.passed[i];
+                    next.taken[i] |= step.passed[i];
                 }
-                if (step.to != *place || takes) offer(next_, tiles + step.tiles, key, index, d, step.to);
+                if (step.to == *place && !takes) continue;
+                paid = step.tiles;
+                to = step.to;
+                played = true;
+            }
+        }
+        if (!played) {
+            if (!stood) w.stepper.stand(here, t.tiles);
+            stood = true;
+            const MoveOutcome outcome = w.stepper.move(d, next, paid);
+            if (outcome.result != PlayResult::Playing) {
+                slot.kind = Slot::End;
+                slot.end = outcome;
+                continue;
+            }
+            if (next.hero == here.hero && next.snowmen == here.snowmen && next.taken == here.taken) continue;
+        }
+        slot.tiles = t.tiles + paid;
+        layout_.pack(next, key);
+        slot.hash = positions_.hashOf(key);
+        if (const auto known = positions_.find(key, slot.hash); known && tiles_[*known] <= slot.tiles) continue;
+        const std::uint64_t* ahead = nullptr;
+        slot.bound = boundOf(next, slot.tiles, &ahead, to);
+        if (!useful(slot.bound)) continue;
+        if (ahead) {
+            std::uint64_t* rivalKey = key + layout_.words();
+            slot.held = rivalKeyOf(next, slot.tiles, ahead, rivalKey);
+            slot.rivals = true;
+            if (outdone(rivalKey, slot.held, false)) continue;
+        }
+        slot.kind = Slot::Next;
+    }
+}
+
+// Takes up to most positions worth searching from the queue; false when the search is over.
+bool Search::takeBatch(std::size_t most) {
+    batch_.clear();
+    while (batch_.size() < most && !queue_.empty()) {
+        if (queue_.topPriority() <= success_) break;  // nothing left could beat the best success
+        const std::int32_t key = queue_.topPriority();
+        const std::uint64_t entry = queue_.pop();
+        const auto index = static_cast<std::uint32_t>(entry & 0x7fffffffu);
+        const auto tiles = static_cast<std::int32_t>(entry >> 32);
+        const bool goal = (entry & kGoalFlag) != 0;
+        if (tiles != tiles_[index]) continue;  // a better way here was found after this entry
+        if (!useful({key, goal})) continue;
+        if (++searched_ % kStopCheckEvery == 0) {
+            const bool late = options_.deadline && std::chrono::steady_clock::now() >= *options_.deadline;
+            if (options_.stop.stop_requested() || late) {
+                lose({key, goal});
+                for (const Taken& t : batch_) lose({t.key, t.goal});
+                batch_.clear();
+                stop_ = late && !options_.stop.stop_requested() ? SolveStop::TimeBound : SolveStop::Cancelled;
+                return false;
+            }
+            if (searched_ % kProgressEvery == 0) tellProgress();
+        }
+        if (index < mappedFrom_) {
+            // Bounded before the map came: bounded again now, and back in the queue if that
+            // promises less.
+            positions_.copyKey(index, here_.data());
+            Bound b = boundOf(layout_.unpack(here_.data()), tiles);
+            b.key = std::min(b.key, key);
+            if (!useful(b)) continue;
+            if (b.key < key) {
+                queue_.push(b.key, (entry & ~std::uint64_t{kGoalFlag}) | (b.goal ? kGoalFlag : 0));
                 continue;
             }
         }
-        if (!stood) stepper_.stand(here, tiles);
-        stood = true;
-        const MoveOutcome outcome = stepper_.move(d, next_, paid);
-        if (outcome.result != PlayResult::Playing) {
-            record(outcome, index, d);
+        if (!map_ && !lateTried_ && positions_.size() >= tuning_.lateMapAfter) mapLate();
+        if (weighed_ < 2 && positions_.size() >= (weighed_ == 0 ? tuning_.weighAfter : tuning_.weighAgainAfter)) weighHardest();
+        if (passes_ == 0 && positions_.size() >= tuning_.firstPassAfter) {
+            passes_ = 1;
+            firstPass(layout_.read(layout_.root()), kFirstPassWidth, kFirstPassMoves);
+        }
+        if (passes_ == 1 && positions_.size() >= tuning_.widePassAfter) {
+            passes_ = 2;
+            firstPass(layout_.read(layout_.root()), kWidePassWidth, kWidePassMoves);
+        }
+        batch_.push_back({index, tiles, key, goal});
+    }
+    return !batch_.empty();
+}
+
+// The batch's moves, on every thread when it is large enough to be worth waking them for.
+void Search::playBatch() {
+    const std::size_t n = batch_.size();
+    if (slots_.size() < 4 * n) {
+        slots_.resize(4 * n);
+        slotData_.resize(4 * n * slotWords_);
+        batchBytes_ = slots_.capacity() * sizeof(Slot) + slotData_.capacity() * sizeof(std::uint64_t) + batch_.capacity() * sizeof(Taken);
+    }
+    std::atomic<std::size_t> nextTaken{0};
+    const auto work = [&](int worker) {
+        Worker& w = *workers_[static_cast<std::size_t>(worker)];
+        for (std::size_t k; (k = nextTaken.fetch_add(kTakenPerGrab)) < n;)
+            for (std::size_t i = k; i < std::min(n, k + kTakenPerGrab); ++i) {
+                try {
+                    expand(w, batch_[i], &slots_[4 * i], &slotData_[4 * i * slotWords_]);
+                } catch (const std::bad_alloc&) {
+                    batch_[i].failed = true;
+                }
+            }
+    };
+    runOnTeam(work, n);
+}
+
+// Runs a job on every thread, or on the caller's alone for a few items or without the map:
+// without it, bounds come from outlooks found as the search goes, kept in one place.
+void Search::runOnTeam(const std::function<void(int)>& work, std::size_t items) {
+    if (threads_ > 1 && map_ && items >= tuning_.batchForTeam) {
+        if (!team_) {
+            try {
+                while (static_cast<int>(workers_.size()) < threads_) workers_.push_back(std::make_unique<Worker>(layout_));
+                team_.emplace(threads_ - 1);
+            } catch (const std::system_error&) {
+                threads_ = 1;  // the system gives no more threads: the search goes on alone
+            }
+        }
+        if (team_) {
+            team_->run(work);
+            return;
+        }
+    }
+    work(0);
+}
+
+// The batch's ends and next positions into the stores, in the order the batch was taken.
+void Search::settleBatch() {
+    ++batchNumber_;
+    for (std::size_t i = 0; i < batch_.size(); ++i) {
+        // The table is read at random: where the positions a few ahead belong is fetched meanwhile.
+        if (i + kFetchAhead < batch_.size())
+            for (int d = 0; d < 4; ++d)
+                if (const Slot& ahead = slots_[4 * (i + kFetchAhead) + static_cast<std::size_t>(d)]; ahead.kind == Slot::Next)
+                    positions_.prefetch(ahead.hash);
+        const Taken& t = batch_[i];
+        if (t.failed) {
+            lose({t.key, t.goal});
+            stop_ = SolveStop::OutOfMemory;
             continue;
         }
-        if (next_.hero == here.hero && next_.snowmen == here.snowmen && next_.taken == here.taken) continue;
-        offer(next_, tiles + paid, key, index, d);
+        if (stop_ == SolveStop::OutOfMemory) {
+            lose({t.key, t.goal});
+            continue;
+        }
+        try {
+            for (int d = 0; d < 4; ++d) {
+                const Slot& slot = slots_[4 * i + static_cast<std::size_t>(d)];
+                if (slot.kind == Slot::End) record(slot.end, t.index, d);
+                if (slot.kind == Slot::Next) offer(slot, &slotData_[(4 * i + static_cast<std::size_t>(d)) * slotWords_], t.key, t.index);
+            }
+        } catch (const std::bad_alloc&) {
+            // What this position leads to is no more than its bound; the rest stays as it was.
+            lose({t.key, t.goal});
+            stop_ = SolveStop::OutOfMemory;
+        }
     }
 }
 
@@ -502,7 +709,23 @@ void Search::weighHardest() {
     try {
         // The map's share of the memory, and no more than is left.
         const std::size_t room = maxBytes_ > bytes() + kWeighSpare ? maxBytes_ - bytes() - kWeighSpare : 0;
-        if (!map_->weighHardest(figures, std::min<std::size_t>(maxBytes_ / 4, map_->bytes() + room), options_.stop)) return;
+        // Played on every thread; a refusal of memory on any of them comes back here.
+        const PlaceMap::ForEach forEach = [&](std::size_t count, const std::function<void(std::size_t, int)>& job) {
+            std::atomic<std::size_t> next{0};
+            std::atomic<bool> refused{false};
+            runOnTeam(
+                [&](int worker) {
+                    try {
+                        for (std::size_t k; (k = next.fetch_add(1)) < count;) job(k, worker);
+                    } catch (const std::bad_alloc&) {
+                        refused = true;
+                    }
+                },
+                count);
+            if (refused) throw std::bad_alloc();
+        };
+        if (!map_->weighHardest(figures, std::min<std::size_t>(maxBytes_ / 4, map_->bytes() + room), options_.stop, threads_, forEach))
+            return;
     } catch (const std::bad_alloc&) {
         return;  // the bounds hold without it
     }
@@ -517,32 +740,77 @@ void Search::firstPass(const Position& start, std::size_t width, std::uint64_t m
     struct Line {
         std::int32_t key = 0, tiles = 0;
         Position at;
-        std::string moves;
+        std::uint32_t from = 0;  // the step it came by, once it is kept
+        char letter = 0;         //   and the move it adds to that step's
     };
-    std::vector<Line> lines = {{0, 0, start, ""}}, next;
+    // The moves of the lines kept, each a step on from an earlier one (step 0: none yet), so a
+    // line's moves are spelled out only for an end worth recording.
+    struct Step {
+        std::uint32_t from = 0;
+        char letter = 0;
+    };
+    std::vector<Step> steps = {{0, 0}};
+    const auto spell = [&](std::uint32_t step, char last) {
+        std::string out(1, last);
+        for (; step != 0; step = steps[step].from) out += steps[step].letter;
+        std::reverse(out.begin(), out.end());
+        return out;
+    };
+    // One move from a line: played by any thread, weighed in order afterwards.
+    struct Move {
+        MoveOutcome outcome;
+        Bound bound;
+        std::int32_t tiles = 0;
+        Position at;
+        std::vector<std::uint64_t> key;
+    };
+    std::vector<Line> lines = {{0, 0, start, 0, 0}}, next;
+    std::vector<Move> moves;
     std::vector<std::pair<std::vector<std::uint64_t>, std::size_t>> seen;  // packed position, line
     std::uint64_t moved = 0;
     while (!lines.empty() && moved < most) {
         if (options_.stop.stop_requested()) return;
+        moves.resize(4 * lines.size());
+        std::atomic<std::size_t> nextLine{0};
+        std::atomic<bool> refused{false};
+        const auto work = [&](int worker) {
+            Worker& w = *workers_[static_cast<std::size_t>(worker)];
+            for (std::size_t k; (k = nextLine.fetch_add(1)) < lines.size();) try {
+                const Line& line = lines[k];
+                w.stepper.stand(line.at, line.tiles);
+                for (int d = 0; d < 4; ++d) {
+                    Move& m = moves[4 * k + static_cast<std::size_t>(d)];
+                    std::int32_t paid = 0;
+                    m.outcome = w.stepper.move(d, m.at, paid);
+                    m.tiles = line.tiles + paid;
+                    m.bound = m.outcome.result == PlayResult::Playing ? boundOf(m.at, m.tiles) : Bound{};
+                    if (!useful(m.bound)) continue;
+                    m.key.resize(static_cast<std::size_t>(layout_.words()));
+                    layout_.pack(m.at, m.key.data());
+                }
+            } catch (const std::bad_alloc&) {
+                refused = true;
+            }
+        };
+        runOnTeam(work, lines.size());
+        if (refused) throw std::bad_alloc();
         next.clear();
         seen.clear();
-        for (const Line& line : lines) {
-            stepper_.stand(line.at, line.tiles);
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            const Line& line = lines[k];
             for (int d = 0; d < 4; ++d) {
                 ++moved;
-                std::int32_t paid = 0;
-                const MoveOutcome outcome = stepper_.move(d, next_, paid);
-                if (outcome.result != PlayResult::Playing) {
-                    record(outcome, [&] { return line.moves + kLetters[d]; });
+                Move& m = moves[4 * k + static_cast<std::size_t>(d)];
+                if (m.outcome.result != PlayResult::Playing) {
+                    record(m.outcome, [&] { return spell(line.from, kLetters[d]); });
                     continue;
                 }
-                const Bound b = boundOf(next_, line.tiles + paid);
-                if (!useful(b)) continue;
+                // The best end may have risen since the move was weighed.
+                if (!useful(m.bound)) continue;
                 // Ranked by what it holds: bottles taken, less the tiles paid for them.
-                const std::int32_t held = kBottleWorth * layout_.bottlesOf(next_) - (line.tiles + paid);
-                next.push_back({held, line.tiles + paid, next_, line.moves + kLetters[d]});
-                layout_.pack(next_, child_.data());
-                seen.push_back({child_, next.size() - 1});
+                const std::int32_t held = kBottleWorth * layout_.bottlesOf(m.at) - m.tiles;
+                next.push_back({held, m.tiles, std::move(m.at), line.from, kLetters[d]});
+                seen.push_back({std::move(m.key), next.size() - 1});
             }
         }
         // One line to each position, the one with fewest tiles; then the most promising few.
@@ -554,8 +822,13 @@ void Search::firstPass(const Position& start, std::size_t width, std::uint64_t m
             if (k == 0 || seen[k].first != seen[k - 1].first) lines.push_back(std::move(next[seen[k].second]));
         std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.key > b.key; });
         if (lines.size() > width) lines.resize(width);
+        for (Line& line : lines) {
+            steps.push_back({line.from, line.letter});
+            line.from = static_cast<std::uint32_t>(steps.size() - 1);
+        }
     }
 }
+
 
 std::int32_t Search::upperBoundNow() {
     std::int32_t most = std::max({best_ ? best_->score : kNone, lostGoal_, lostOther_});
@@ -593,53 +866,12 @@ SolveReport Search::run() {
             queue_ = BucketQueue(b.key);
             queue_.push(b.key, (b.goal ? kGoalFlag : 0));
         }
-        std::uint64_t searched = 0;
-        while (!queue_.empty()) {
-            if (queue_.topPriority() <= success_) break;  // nothing left could beat the best success
-            const std::int32_t key = queue_.topPriority();
-            const std::uint64_t entry = queue_.pop();
-            const auto index = static_cast<std::uint32_t>(entry & 0x7fffffffu);
-            const auto tiles = static_cast<std::int32_t>(entry >> 32);
-            if (tiles != tiles_[index]) continue;  // a better way here was found after this entry
-            if (!useful({key, (entry & kGoalFlag) != 0})) continue;
-            if (++searched % kStopCheckEvery == 0) {
-                if (options_.stop.stop_requested()) {
-                    lose({key, (entry & kGoalFlag) != 0});
-                    stop_ = SolveStop::Cancelled;
-                    break;
-                }
-                if (searched % kProgressEvery == 0) tellProgress();
-            }
-            if (index < mappedFrom_) {
-                // Bounded before the map came: bounded again now, and back in the queue if that
-                // promises less.
-                positions_.copyKey(index, here_.data());
-                Bound b = boundOf(layout_.unpack(here_.data()), tiles);
-                b.key = std::min(b.key, key);
-                if (!useful(b)) continue;
-                if (b.key < key) {
-                    queue_.push(b.key, (entry & ~std::uint64_t{kGoalFlag}) | (b.goal ? kGoalFlag : 0));
-                    continue;
-                }
-            }
-            if (!map_ && !lateTried_ && positions_.size() >= tuning_.lateMapAfter) mapLate();
-            if (weighed_ < 2 && positions_.size() >= (weighed_ == 0 ? tuning_.weighAfter : tuning_.weighAgainAfter)) weighHardest();
-            if (passes_ == 0 && positions_.size() >= tuning_.firstPassAfter) {
-                passes_ = 1;
-                firstPass(layout_.read(root), kFirstPassWidth, kFirstPassMoves);
-            }
-            if (passes_ == 1 && positions_.size() >= tuning_.widePassAfter) {
-                passes_ = 2;
-                firstPass(layout_.read(root), kWidePassWidth, kWidePassMoves);
-            }
-            try {
-                expand(index, tiles, key);
-            } catch (const std::bad_alloc&) {
-                // What this position leads to is no more than its bound; the rest stays as it was.
-                lose({key, (entry & kGoalFlag) != 0});
-                stop_ = SolveStop::OutOfMemory;
-                break;
-            }
+        // Positions are taken a batch at a time, the batch growing with the search and never
+        // with the threads, so every thread count searches the very same positions.
+        while (takeBatch(std::clamp<std::size_t>(positions_.size() / std::max(1u, tuning_.positionsPerTaken), 1, kMostTaken))) {
+            playBatch();
+            settleBatch();
+            if (stop_ == SolveStop::OutOfMemory) break;
         }
     } catch (const std::bad_alloc&) {
         stop_ = SolveStop::OutOfMemory;
@@ -702,12 +934,11 @@ void Search::report(SolveReport& out) {
 
 std::uint64_t bytesPerState(const GameState& position) {
     // Its key, tiles, parent and move, two to four hash slots of 8 bytes, a queue entry or two,
-    // and its share of the places' outlooks; as a rival, its prizes left twice, its shared parts,
-    // what it holds, room for its list to double, and two to four hash slots.
+    // and its share of the places' outlooks; as a rival, its prizes left, what it holds and its
+    // share of its chunk's link.
     const Layout layout(position);
     const auto itemBytes = 8u * static_cast<std::uint64_t>(layout.itemWords());
-    return 8u * static_cast<std::uint64_t>(layout.words()) + 4 + 4 + 1 + 32 + 16 + 8 + 4 * itemBytes + 8 + 8 +
-           8u * static_cast<std::uint64_t>(layout.placeWords()) + 4 + 4 + 32;
+    return 8u * static_cast<std::uint64_t>(layout.words()) + 4 + 4 + 1 + 32 + 16 + 8 + itemBytes + 4 + 1;
 }
 
 SolveReport searchBest(const GameState& position, const SolveOptions& options, const Tuning& tuning) {

@@ -15,6 +15,8 @@ namespace slidora::solver {
 // a second). A search that still runs after lateMapAfter positions maps them then, as many as
 // its memory allows: on a stage of many places that is what makes a long search close in.
 // A search that runs far longer makes a second, wider pass after widePassAfter positions.
+// Positions are taken from the queue in batches of one for every positionsPerTaken stored, and a
+// batch of at least batchForTeam is played on every thread.
 struct Tuning {
     std::uint32_t weighAfter = 20000;
     std::uint32_t weighAgainAfter = 2000000;
@@ -22,6 +24,8 @@ struct Tuning {
     std::uint32_t mostPlaces = 50000;
     std::uint32_t lateMapAfter = 300000;
     std::uint32_t widePassAfter = 2000000;
+    std::uint32_t positionsPerTaken = 64;
+    std::uint32_t batchForTeam = 64;
 };
 
 SolveReport searchBest(const GameState& position, const SolveOptions& options, const Tuning& tuning = {});

@@ -81,6 +81,7 @@ public:
     std::size_t size() const { return size_; }
     std::uint64_t& operator[](std::size_t i) { return data_[i]; }
     std::uint64_t operator[](std::size_t i) const { return data_[i]; }
+    const std::uint64_t* data() const { return data_.get(); }
     void swap(HashSlots& other) noexcept {
         data_.swap(other.data_);
         std::swap(size_, other.size_);
@@ -109,8 +110,14 @@ public:
         std::copy_n(keys_.record(index), words_, out);
     }
 
-    std::optional<std::uint32_t> find(const std::uint64_t* key) const {
-        const std::uint64_t entry = table_[slot(key, hash(key))];
+    // A key's hash, found once for the look-ups below that take it.
+    std::uint64_t hashOf(const std::uint64_t* key) const { return hash(key); }
+    // Asks the processor to fetch where a key of this hash belongs, ahead of its look-up.
+    void prefetch(std::uint64_t h) const { __builtin_prefetch(table_.data() + (h & (table_.size() - 1))); }
+
+    std::optional<std::uint32_t> find(const std::uint64_t* key) const { return find(key, hash(key)); }
+    std::optional<std::uint32_t> find(const std::uint64_t* key, std::uint64_t h) const {
+        const std::uint64_t entry = table_[slot(key, h)];
         if (entry == 0) return std::nullopt;
         return indexOf(entry);
     }
@@ -120,8 +127,8 @@ public:
         std::uint64_t tag = 0;
         std::optional<std::uint32_t> index;  // when the key is there
     };
-    Spot locate(const std::uint64_t* key) const {
-        const std::uint64_t h = hash(key);
+    Spot locate(const std::uint64_t* key) const { return locate(key, hash(key)); }
+    Spot locate(const std::uint64_t* key, std::uint64_t h) const {
         const std::size_t at = slot(key, h);
         if (table_[at] == 0) return {at, tagOf(h), std::nullopt};
         return {at, tagOf(h), indexOf(table_[at])};
@@ -131,7 +138,7 @@ public:
         const std::uint32_t index = size();
         keys_.append(key);
         table_[spot.slot] = spot.tag | (index + 1);
-        if (std::size_t{size()} * 2 > table_.size()) grow();
+        if (full(size())) grow();
         return index;
     }
 
@@ -143,18 +150,21 @@ public:
         const std::uint32_t index = size();
         keys_.append(key);
         table_[at] = tagOf(h) | (index + 1);
-        if (std::size_t{size()} * 2 > table_.size()) grow();
+        if (full(size())) grow();
         return {index, true};
     }
 
     std::size_t bytes() const { return keys_.bytes() + table_.size() * sizeof(std::uint64_t); }
     // Memory the next insert may take, at its peak.
     std::size_t bytesToGrow() const {
-        const bool rehash = (std::size_t{size()} + 1) * 2 > table_.size();
+        const bool rehash = full(std::size_t{size()} + 1);
         return keys_.bytesToGrow() + (rehash ? table_.size() * 2 * sizeof(std::uint64_t) : 0);
     }
 
 private:
+    // Up to three quarters full: the tags keep the longer runs of probes within the table's own
+    // cache lines, and a table a quarter emptier would cost a position more than its key.
+    bool full(std::size_t keys) const { return keys * 4 > table_.size() * 3; }
     static std::uint64_t mix(std::uint64_t h) {
         h ^= h >> 31;
         h *= 0xbf58476d1ce4e5b9u;
@@ -199,6 +209,64 @@ private:
     int words_;
     BlockArray<std::uint64_t> keys_;
     HashSlots table_;  // hash tag | index + 1; 0 empty
+};
+
+// Lists of records of a fixed number of words, read from the latest back, kept in chunks of a
+// few records chained from the latest: no list ever holds room it does not use beyond one chunk,
+// and growing never copies.
+class ChainedLists {
+public:
+    static constexpr int kPerChunk = 8;
+
+    explicit ChainedLists(int width) : width_(width), chunks_(static_cast<std::size_t>(chunkWords(width))) {}
+
+    std::uint32_t size() const { return static_cast<std::uint32_t>(heads_.size()); }
+    // A new empty list; its number.
+    std::uint32_t add() {
+        heads_.push_back(kEmpty);
+        return size() - 1;
+    }
+    void append(std::uint32_t list, std::int32_t figure, const std::uint64_t* words) {
+        std::uint32_t head = heads_[list];
+        if (head == kEmpty || countOf(head) == kPerChunk) {
+            std::vector<std::uint64_t>& fresh = scratch_;
+            fresh.assign(static_cast<std::size_t>(chunkWords(width_)), 0);
+            fresh[0] = head;  // the previous chunk; count 0
+            chunks_.append(fresh.data());
+            head = heads_[list] = static_cast<std::uint32_t>(chunks_.size() - 1);
+        }
+        std::uint64_t* chunk = chunks_.record(head);
+        const int k = countOf(head);
+        reinterpret_cast<std::int32_t*>(chunk + 1)[k] = figure;
+        std::copy_n(words, width_, chunk + 1 + kPerChunk / 2 + static_cast<std::size_t>(k) * width_);
+        chunk[0] += std::uint64_t{1} << 32;
+    }
+    // Calls f(figure, words) for at most most records of a list, the latest first, until f says true;
+    // whether one did.
+    template <typename F>
+    bool anyOfLatest(std::uint32_t list, int most, F f) const {
+        for (std::uint32_t at = heads_[list]; at != kEmpty && most > 0;) {
+            const std::uint64_t* chunk = chunks_.record(at);
+            const auto* figures = reinterpret_cast<const std::int32_t*>(chunk + 1);
+            for (int k = static_cast<int>(chunk[0] >> 32) - 1; k >= 0 && most > 0; --k, --most)
+                if (f(figures[k], chunk + 1 + kPerChunk / 2 + static_cast<std::size_t>(k) * width_)) return true;
+            at = static_cast<std::uint32_t>(chunk[0]);
+        }
+        return false;
+    }
+    std::size_t bytes() const { return chunks_.bytes() + heads_.bytes(); }
+    std::size_t bytesToGrow() const { return chunks_.bytesToGrow() + heads_.bytesToGrow(); }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xffffffffu;
+    // A chunk: the previous chunk and its count, its figures two to a word, then its records.
+    static int chunkWords(int width) { return 1 + kPerChunk / 2 + kPerChunk * width; }
+    int countOf(std::uint32_t chunk) const { return static_cast<int>(chunks_.record(chunk)[0] >> 32); }
+
+    int width_;
+    BlockArray<std::uint64_t> chunks_;
+    BlockArray<std::uint32_t> heads_;
+    std::vector<std::uint64_t> scratch_;
 };
 
 // Entries by an integer priority, the highest first; among equals the latest first, so the

@@ -75,7 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
                  kForcedRoute,
                  {"--max-states", "1"},
                  {"{\"solvable\": null, \"best_score\": null,", "\"upper_bound\": 992, \"success_upper_bound\": 992"}},
-        JsonCase{"BoundFirst", kStage, {}, {"\"proven_optimal\": true"}}),
+        JsonCase{"BoundFirst", kStage, {}, {"\"proven_optimal\": true"}},
+        // Any number of threads finds the same proven best.
+        JsonCase{"OneThread", kStage, {"--threads", "1"}, {"\"best_score\": 1193,", "\"proven_optimal\": true"}},
+        JsonCase{"EightThreads", kStage, {"--threads", "8"}, {"\"best_score\": 1193,", "\"proven_optimal\": true"}}),
     [](const ::testing::TestParamInfo<JsonCase>& info) { return std::string(info.param.name); });
 
 TEST(SolveCommand, TakesTheBoundBeforeTheStageToo) {
@@ -120,6 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"BoundZero", {"STAGE", "--max-states", "0"}},
                       UsageCase{"BoundNegative", {"STAGE", "--max-states", "-5"}},
                       UsageCase{"BoundNotANumber", {"STAGE", "--max-states", "12k"}},
+                      UsageCase{"ThreadsWithoutNumber", {"STAGE", "--threads"}},
+                      UsageCase{"ThreadsZero", {"STAGE", "--threads", "0"}},
+                      UsageCase{"ThreadsBeyondReason", {"STAGE", "--threads", "5000"}},
                       UsageCase{"TwoStages", {"STAGE", "STAGE"}}, UsageCase{"UnknownOption", {"STAGE", "--fast"}}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 

@@ -6,7 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <malloc.h>
+
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <condition_variable>
 #include <mutex>
@@ -14,6 +18,7 @@
 
 #include "core/game.h"
 #include "solver/solver.h"
+#include "solver/solver_search.h"
 #include "tests/solver/random_field.h"
 
 namespace slidora::testing {
@@ -78,14 +83,115 @@ TEST(SolveLimits, AStopFromAnotherThreadEndsTheSearchWithWhatItFound) {
 
 TEST(SolveLimits, TheMemoryBoundHoldsAndIsSaid) {
     const GameState start = busyStage();
+    for (unsigned threads : {1u, 4u}) {
+        SolveOptions options;
+        options.maxBytes = 12u << 20;
+        options.threads = threads;
+        std::uint64_t most = 0;
+        options.progress = [&](const SolveProgress& p) { most = std::max(most, p.bytes); };
+        const std::size_t before = mallinfo2().uordblks;
+        std::size_t peak = 0;
+        const SolveReport report = [&] {
+            options.progress = [&](const SolveProgress& p) {
+                most = std::max(most, p.bytes);
+                peak = std::max(peak, mallinfo2().uordblks - before);
+            };
+            return solvePosition(start, options);
+        }();
+        EXPECT_EQ(report.stop, SolveStop::MemoryBound) << threads;
+        EXPECT_LE(most, options.maxBytes) << threads;
+        // What the allocator really gave out, measured: the bound plus the threads' own few buffers.
+        EXPECT_LE(peak, options.maxBytes + (1u << 20)) << threads;
+        expectHonest(start, report);
+    }
+}
+
+// The threads the system lists for this process, once it has let go of any that just ended (a
+// joined thread may stay listed for a moment).
+std::size_t threadsOfThisProcess(std::size_t expected) {
+    std::size_t n = 0;
+    for (int tries = 0; tries < 200; ++tries) {
+        n = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+        if (n <= expected) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return n;
+}
+
+// Stopped at any moment, from the start to well into the search, a search on many threads ends
+// them all and gives back every byte it took.
+TEST(SolveLimits, AStopAtAnyMomentLeavesNoThreadAndNoMemory) {
+    const GameState start = busyStage();
+    const std::size_t threadsBefore = threadsOfThisProcess(1);
+    for (int delayMs : {0, 1, 3, 10, 30, 100, 300}) {
+        const std::size_t before = mallinfo2().uordblks;
+        {
+            std::stop_source stop;
+            SolveReport report;
+            std::thread worker([&] {
+                SolveOptions options;
+                options.stop = stop.get_token();
+                options.threads = 8;
+                report = solvePosition(start, options);
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            stop.request_stop();
+            worker.join();
+            EXPECT_FALSE(report.provenOptimal) << delayMs;
+            if (report.best) expectHonest(start, report);
+        }
+        EXPECT_EQ(threadsOfThisProcess(threadsBefore), threadsBefore) << delayMs;
+        // The report's moves were freed with it; what is left over is the allocator's own keeping.
+        EXPECT_LE(mallinfo2().uordblks, before + (64u << 10)) << delayMs;
+    }
+}
+
+// A deadline ends a search too big to prove with the best found so far, marked as not proven.
+TEST(SolveLimits, ADeadlineGivesTheBestSoFar) {
+    const GameState start = busyStage();
     SolveOptions options;
-    options.maxBytes = 12u << 20;
-    std::uint64_t most = 0;
-    options.progress = [&](const SolveProgress& p) { most = std::max(most, p.bytes); };
+    options.threads = 4;
+    options.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     const SolveReport report = solvePosition(start, options);
-    EXPECT_EQ(report.stop, SolveStop::MemoryBound);
-    EXPECT_LE(most, options.maxBytes);
+    EXPECT_EQ(report.stop, SolveStop::TimeBound);
     expectHonest(start, report);
+}
+
+// Busy stages small enough to prove: every thread count proves the same answers, after the very
+// same positions, with moves that play to them.
+TEST(SolveLimits, EveryThreadCountGivesTheSameAnswers) {
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        const GameState start = randomField(seed, {{tcBottle, 16}, {tcSnowman, 6}, {tcKerosene, 1}, {tcStove, 1},
+                                                   {tcSpring, 1}, {tcLanding, 1}, {tcStart, 1}});
+        SolveOptions one;
+        const SolveReport alone = solvePosition(start, one);
+        ASSERT_TRUE(alone.provenOptimal) << seed;
+        for (unsigned threads : {2u, 3u, 8u}) {
+            SolveOptions options;
+            options.threads = threads;
+            const SolveReport r = solvePosition(start, options);
+            EXPECT_TRUE(r.provenOptimal) << seed << " " << threads;
+            EXPECT_EQ(r.states, alone.states) << seed << " " << threads;
+            EXPECT_EQ(r.best ? r.best->score : -1, alone.best ? alone.best->score : -1) << seed << " " << threads;
+            EXPECT_EQ(r.bestSuccess ? r.bestSuccess->score : -1, alone.bestSuccess ? alone.bestSuccess->score : -1) << seed;
+            EXPECT_EQ(r.best ? r.best->moves : "", alone.best ? alone.best->moves : "") << seed << " " << threads;
+            EXPECT_EQ(r.upperBound, alone.upperBound) << seed << " " << threads;
+            EXPECT_EQ(r.clearable(), alone.clearable()) << seed << " " << threads;
+        }
+    }
+    // The quick pass, played on every thread, finds the same ends.
+    const GameState start = randomField(7, {{tcBottle, 16}, {tcSnowman, 6}, {tcKerosene, 1}, {tcStove, 1}, {tcStart, 1}});
+    const solver::Tuning passFirst{0, 0, 0, 50000, 300000, 2000000, 64, 1};
+    const SolveReport alone = solver::searchBest(start, {}, passFirst);
+    SolveOptions eight;
+    eight.threads = 8;
+    const SolveReport shared = solver::searchBest(start, eight, passFirst);
+    ASSERT_TRUE(alone.provenOptimal);
+    EXPECT_TRUE(shared.provenOptimal);
+    EXPECT_EQ(shared.states, alone.states);
+    ASSERT_TRUE(shared.best && alone.best);
+    EXPECT_EQ(shared.best->moves, alone.best->moves);
 }
 
 TEST(SolveLimits, AStateBoundIsSaid) {

@@ -316,6 +316,16 @@ TEST_P(RandomTable, AgreesWithAPlainSearchOverWholeGameStates) {
             const SolveReport late = solver::searchBest(from, {}, solver::Tuning{0, 0, 0, 0, 30});
             agrees(late);
             lateMapped += late.states > 30;
+            // The same on 2 and 8 threads, with the bounds' weighing from the first position on and
+            // batches big enough to wake the threads even on small stages (the quick pass on
+            // threads is checked on busier stages).
+            for (unsigned threads : {2u, 8u}) {
+                SolveOptions options;
+                options.threads = threads;
+                const SolveReport shared = solver::searchBest(from, options, solver::Tuning{0, 0, 2000000, 0, 30, 2000000, 8, 1});
+                agrees(shared);
+                EXPECT_EQ(shared.states, solver::searchBest(from, {}, solver::Tuning{0, 0, 2000000, 0, 30, 2000000, 8, 1}).states) << where;
+            }
             const ReachReport reach = canReachStove(from);
             EXPECT_EQ(reach.stove, plain.bestSuccess ? Reach::Yes : Reach::No) << where;
             if (reach.stove == Reach::Yes) {

@@ -37,7 +37,7 @@ constexpr Command kCommands[] = {
     {"play", "STAGE MOVES", "play moves (letters U D L R) headless and print the outcome as JSON", runPlay},
     {"render", "STAGE OUT.png [--lang ja|en]",
      "write the play screen at the start of a game as a PNG, in the game's language or the one given", runRender},
-    {"solve", "STAGE [--max-states N]", "search every game on the stage for its best score and print it as JSON",
+    {"solve", "STAGE [--max-states N] [--threads N]", "search every game on the stage for its best score and print it as JSON",
      runSolve},
     {"stats", "STAGE... [--max-positions N] [--max-states N]",
      "measure stages for their difficulty (positions, dead ends, best route) as JSON lines", runStats},

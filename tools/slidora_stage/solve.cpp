@@ -32,6 +32,7 @@ const char* stopName(SolveStop stop) {
     case SolveStop::MemoryBound: return "\"memory\"";
     case SolveStop::OutOfMemory: return "\"out of memory\"";
     case SolveStop::Cancelled: return "\"cancelled\"";
+    case SolveStop::TimeBound: return "\"time\"";
     }
     return "null";
 }
@@ -40,17 +41,23 @@ std::string mebibytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) 
 
 }  // namespace
 
-// slidora-stage solve STAGE [--max-states N]: the best score any game on the stage can end with,
-// and whether and how well it can be cleared, as one JSON object.
+// slidora-stage solve STAGE [--max-states N] [--threads N]: the best score any game on the stage
+// can end with, and whether and how well it can be cleared, as one JSON object. It searches on
+// every core unless told otherwise; the answers are the same for any number of threads.
 int runSolve(const std::vector<std::string>& args) {
-    const char* usage = "usage: slidora-stage solve STAGE [--max-states N]   (N: a positive whole number)\n";
+    const char* usage = "usage: slidora-stage solve STAGE [--max-states N] [--threads N]   (N: a positive whole number)\n";
     std::string stage;
-    std::uint64_t maxStates = 0;
+    std::uint64_t maxStates = 0, threads = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--max-states") {
-            if (i + 1 == args.size() || !parseCount(args[i + 1], &maxStates)) {
-                std::cerr << "slidora-stage solve: " << countProblem("--max-states", i + 1 < args.size() ? args[i + 1] : "")
+        if (args[i] == "--max-states" || args[i] == "--threads") {
+            std::uint64_t& value = args[i] == "--threads" ? threads : maxStates;
+            if (i + 1 == args.size() || !parseCount(args[i + 1], &value)) {
+                std::cerr << "slidora-stage solve: " << countProblem(args[i], i + 1 < args.size() ? args[i + 1] : "")
                           << '\n' << usage;
+                return 2;
+            }
+            if (&value == &threads && value > 1024) {
+                std::cerr << "slidora-stage solve: --threads needs a positive whole number of at most 1024\n" << usage;
                 return 2;
             }
             ++i;
@@ -74,6 +81,7 @@ int runSolve(const std::vector<std::string>& args) {
     }
 
     SolveOptions options;
+    options.threads = static_cast<unsigned>(threads);  // 0: one for each core
     if (maxStates != 0) {
         // A bound of its own may use the memory there is, but never more.
         options.maxBytes = availableSolverBytes();
