@@ -2,19 +2,21 @@
 
 #include <QObject>
 
-#include <atomic>
-#include <cstdint>
+#include <any>
 #include <functional>
 #include <memory>
 #include <stop_token>
-#include <thread>
-#include <vector>
+#include <string>
+
+#include "platform/search_runner.h"
+#include "session/search_port.h"
 
 namespace slidora {
 
-// Runs the solver's questions off the GUI thread. Each question has a kind; asking again of the
-// same kind stops the search still running for the old one and drops its answer. Answers arrive on
-// the GUI thread through the event loop, so nothing the player does ever waits for a search.
+// Runs the solver's questions off the GUI thread, one search runner thread per kind of question.
+// Asking again of the same kind stops the search still running for the old one and drops its
+// answer. Answers arrive on the GUI thread through the event loop, so nothing the player does ever
+// waits for a search.
 class Advisor : public QObject {
     Q_OBJECT
 public:
@@ -22,54 +24,39 @@ public:
 
     explicit Advisor(QObject* parent = nullptr) : QObject(parent) {}
     // Stops every search and waits for the threads, which stop within one step of their search.
-    ~Advisor() override;
+    ~Advisor() override { dropAll(); }
 
-    // work runs on a thread of its own with a stop token; its result is handed to answer on the
-    // GUI thread, unless the question was asked again or dropped meanwhile.
+    // work runs on a runner thread with a stop token; its result is handed to answer on the GUI
+    // thread, unless the question was asked again or dropped meanwhile.
     template <typename Result>
     void ask(Kind kind, std::function<Result(std::stop_token)> work, std::function<void(Result)> answer) {
-        const std::uint64_t ticket = ++tickets_[kind];
-        pending_[kind] = ticket;
-        start(kind, [this, kind, ticket, work = std::move(work), answer = std::move(answer)](std::stop_token stop) {
-            auto result = std::make_shared<Result>(work(stop));
-            if (stop.stop_requested()) return;
-            QMetaObject::invokeMethod(
-                this,
-                [this, kind, ticket, answer, result] {
-                    if (tickets_[kind] != ticket) return;
-                    pending_[kind] = 0;
-                    answer(std::move(*result));
+        drop(kind);
+        tickets_[kind] = runner_.request({
+            .key = kKeys[kind],
+            .job = [work = std::move(work)](std::stop_token stop) { return std::any(work(stop)); },
+            .done =
+                [this, kind, answer = std::move(answer)](const std::any& result) {
+                    tickets_[kind].reset();
+                    answer(std::any_cast<const Result&>(result));
                 },
-                Qt::QueuedConnection);
+            .answerTo = this,
         });
     }
     // The question's answer is no longer wanted; its search stops.
-    void drop(Kind kind);
-    void dropAll();
+    void drop(Kind kind) { tickets_[kind].reset(); }
+    void dropAll() {
+        for (SearchRunner::Ticket& ticket : tickets_) ticket.reset();
+    }
     // A question of this kind is being worked on.
-    bool busy(Kind kind) const { return pending_[kind] != 0; }
+    bool busy(Kind kind) const { return tickets_[kind] != nullptr; }
 
 private:
-    void start(Kind kind, std::function<void(std::stop_token)> job);
-    void retireFinished();
-
-    struct Running {
-        std::jthread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    std::uint64_t tickets_[kKinds] = {};
-    std::uint64_t pending_[kKinds] = {};
-    std::unique_ptr<Running> running_[kKinds];
-    std::vector<std::unique_ptr<Running>> stopping_;  // told to stop, joined once they have
+    static constexpr const char* kKeys[kKinds] = {"hint", "outlook", "solution"};
+    SearchRunner runner_{kKinds};
+    SearchRunner::Ticket tickets_[kKinds];  // after the runner: let go of before it stops
 };
 
-}  // namespace slidora
-
-#include "session/search_port.h"
-
-namespace slidora {
-
-// The session's questions on the desktop: each on a thread of its own, answered through the event loop.
+// The session's questions on the desktop: each on a runner thread, answered through the event loop.
 class AdvisorSearches final : public SearchPort {
 public:
     void askHint(const GameState& position, std::function<void(Hint)> answer) override;
