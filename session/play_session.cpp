@@ -398,11 +398,15 @@ void PlaySession::showSolution() {
     changed();
 }
 
+void PlaySession::showRoute(const std::string& moves) { startShowing(moves); }
+
 void PlaySession::startShowing(const std::string& moves) {
     stopShowing();  // what is held is the player's own game
     Play held = play_;
     std::string error;
-    if (!play_.game.LoadStage(stagePath_, &error)) {
+    if (unsavedStage_) {
+        play_.game.LoadStageData(*unsavedStage_, {});
+    } else if (!play_.game.LoadStage(stagePath_, &error)) {
         tell(PlayMessage::Kind::ReadFailed, error);
         return;
     }

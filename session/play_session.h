@@ -102,6 +102,8 @@ public:
     void hint();
     void showBestGame();
     void showSolution();
+    // A route already known (the editor's proven best), played on screen the same way.
+    void showRoute(const std::string& moves);
     // A shown game stopped (or, at its end, left) gives the player's game back as it was.
     void stopShowing();
     void toggleShowingSpeed();

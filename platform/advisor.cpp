@@ -1,4 +1,4 @@
-#include "app/advisor.h"
+#include "platform/advisor.h"
 
 #include "solver/advice.h"
 
