@@ -398,7 +398,13 @@ void PlaySession::showSolution() {
     changed();
 }
 
-void PlaySession::showRoute(const std::string& moves) { startShowing(moves); }
+// Straight from the board at rest: a board shown without the side panel would cut "GAME START!" off.
+void PlaySession::showRoute(const std::string& moves) {
+    startShowing(moves);
+    if (!showing_ || play_.phase != PlayPhase::StartFrame) return;
+    if (composeRestFrame(*canvas_, state())) canvas_->present();
+    waitForDirection();
+}
 
 void PlaySession::startShowing(const std::string& moves) {
     stopShowing();  // what is held is the player's own game

@@ -102,7 +102,8 @@ public:
     void hint();
     void showBestGame();
     void showSolution();
-    // A route already known (the editor's proven best), played on screen the same way.
+    // A route already known (the editor's best route), played on screen the same way but from the
+    // board at rest, without the start frame.
     void showRoute(const std::string& moves);
     // A shown game stopped (or, at its end, left) gives the player's game back as it was.
     void stopShowing();
