@@ -161,7 +161,7 @@ private:
     bool moving() const { return play_.phase == PlayPhase::StartFrame || play_.phase == PlayPhase::Sliding; }
     void changed();
     void tell(PlayMessage::Kind kind, std::string text = {});
-    void beginGame();
+    void beginGame(bool atRest = false);  // atRest: without the start frame
     void waitForDirection();
     void tryMove();
     void startSlide(Timeline timeline);
@@ -170,7 +170,7 @@ private:
     void askHint();
     void showHint();
     void showNotes(bool rebuild = false);
-    void startShowing(const std::string& moves);
+    void startShowing(const std::string& moves, bool atRest = false);
     bool showNextMove(Clock::Duration now);
     void finishShowing();
     void handBestScoreOver(Timeline& timeline);
