@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QShortcut>
 
-#include "app/advisor.h"
+#include "platform/advisor.h"
 #include "app/direction_input.h"
 #include "platform/app_info.h"
 #include "platform/back_surface.h"

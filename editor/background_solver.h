@@ -2,20 +2,17 @@
 
 #include <QObject>
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
-#include <thread>
-#include <vector>
 
-#include "solver/solver.h"
 #include "core/state.h"
+#include "platform/search_runner.h"
+#include "solver/solver.h"
 
 namespace slidora {
 
-// Runs the solver on a thread of its own, one search at a time: a new position cancels the search
-// before it, whose results are dropped. Progress and results arrive as signals on this object's
-// thread, so the window that asked never waits.
+// Runs the solver on a search runner thread, one search at a time: a new position cancels the
+// search before it, whose results are dropped. Progress and results arrive as signals on this
+// object's thread, so the window that asked never waits.
 class BackgroundSolver : public QObject {
     Q_OBJECT
 public:
@@ -33,12 +30,9 @@ public:
     // Cancels the search under way, if any; nothing more is reported for it.
     void cancel();
     // A search was started and has not reported its end.
-    bool busy() const { return busy_; }
-    // Threads still searching, cancelled ones included until they have noticed.
-    std::size_t threadsRunning() {
-        reap();
-        return runs_.size();
-    }
+    bool busy() const { return ticket_ != nullptr; }
+    // Searches still running, cancelled ones included until they have noticed.
+    std::size_t threadsRunning() const { return runner_.running(); }
     // Searches started so far.
     std::uint64_t searchesStarted() const { return started_; }
 
@@ -47,17 +41,11 @@ signals:
     void finished(const slidora::SolveReport& report);
 
 private:
-    struct Run {
-        std::jthread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    void reap();
-
     Limits limits_;
-    std::vector<Run> runs_;
-    std::uint64_t generation_ = 0;  // reports of an older number are dropped
+    SearchRunner runner_{1};
+    SearchRunner::Ticket ticket_;   // after the runner: let go of before it stops
+    std::uint64_t generation_ = 0;  // progress of an older number is dropped
     std::uint64_t started_ = 0;
-    bool busy_ = false;
 };
 
 }  // namespace slidora

@@ -138,7 +138,9 @@ EditorWindow::EditorWindow(QWidget* parent, BackgroundSolver::Limits limits)
         board_->showReplayFrame(frame.copy(0, 0, kBoardSize * kCellPixels, kBoardSize * kCellPixels));
     });
     replayTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&replayTimer_, &QTimer::timeout, this, &EditorWindow::replayTick);
+    connect(&replayTimer_, &QTimer::timeout, this, [this] {
+        if (replay_) replay_->advance(clock_.now());
+    });
     replayEnd_.setSingleShot(true);
     connect(&replayEnd_, &QTimer::timeout, this, &EditorWindow::stopReplay);
 
@@ -474,44 +476,41 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-// The best route, played with the game's own moves and frames on the editor's board.
+// The best route, played as the game shows a solved game, on the editor's board. The editor plays
+// no sounds: the session is given nothing to play its cues with.
 void EditorWindow::playSolution() {
     if (!report_) return;
     const std::optional<SolvedEnd>& end = report_->bestSuccess ? report_->bestSuccess : report_->best;
     if (!end) return;
     stopReplay();
-    replayMoves_ = end->moves;
-    replayNext_ = 0;
-    replayGame_ = Game();
-    replayGame_.LoadStageData(edit_.stage(), {});
-    replayGame_.StartPlay();
-    if (composeRestFrame(*replaySurface_, replayGame_.state())) replaySurface_->present();
-    startNextReplayMove();
+    replay_.emplace(clock_, *replaySurface_, replaySearches_, replayKeeper_);
+    replay_->startUnsaved(edit_.stage());
+    replay_->showRoute(end->moves);
+    if (!replay_->holdsPlayersGame()) {
+        stopReplay();
+        return;
+    }
+    replay_->onChange = [this] { replayChanged(); };
     replayTimer_.start(kReplayFrameMs);
 }
 
-void EditorWindow::startNextReplayMove() {
-    while (replayNext_ < replayMoves_.size() && !replayGame_.ended()) {
-        const auto direction = directionOfLetter(replayMoves_[replayNext_++]);
-        if (!direction) continue;
-        Timeline timeline;
-        replayGame_.MoveHero(*direction, &timeline);
-        replayPlayer_.start(std::move(timeline));
-        return;
+// At the route's end its last frame stays a while before the board returns; a route that stops
+// short gives the board back at once. Never from inside the session's own call.
+void EditorWindow::replayChanged() {
+    if (!replay_ || replayEnd_.isActive()) return;
+    if (!replay_->holdsPlayersGame()) {
+        replayTimer_.stop();
+        replayEnd_.start(0);
+    } else if (!replay_->showingGame()) {
+        replayTimer_.stop();
+        replayEnd_.start(kReplayHoldMs);
     }
-    replayTimer_.stop();
-    replayEnd_.start(kReplayHoldMs);
-}
-
-void EditorWindow::replayTick() {
-    static const TimelinePlayer::Listener quiet;  // the editor plays no sounds
-    if (replayPlayer_.advance(clock_.now(), *replaySurface_, quiet)) return;
-    startNextReplayMove();
 }
 
 void EditorWindow::stopReplay() {
     replayTimer_.stop();
     replayEnd_.stop();
+    replay_.reset();
     if (board_->replaying()) board_->showReplayFrame(QImage());
 }
 

@@ -8,6 +8,9 @@
 #include <optional>
 
 #include "core/game.h"
+#include "platform/advisor.h"
+#include "session/best_score_keeper.h"
+#include "session/play_session.h"
 #include "solver/solver.h"
 #include "stage/stage_edit.h"
 #include "platform/clock.h"
@@ -105,8 +108,7 @@ private:
     void searchProgressed(const SolveProgress& progress);
     void searchFinished(const SolveReport& report);
     void stopReplay();
-    void replayTick();
-    void startNextReplayMove();
+    void replayChanged();
 
     StageEdit edit_;
     QString path_;
@@ -120,13 +122,13 @@ private:
     QTimer searchDelay_;
     std::optional<SolveReport> report_;
 
-    // The solution replay: the game's own moves, played back on a surface of its own.
+    // The solution replay: the play session's shown game, on a surface of its own. It writes
+    // nothing (the stage under edit has no file) and asks no question while it shows the route.
     std::unique_ptr<BackSurface> replaySurface_;
     SteadyClock clock_;
-    Game replayGame_;
-    TimelinePlayer replayPlayer_;
-    std::string replayMoves_;
-    std::size_t replayNext_ = 0;
+    AdvisorSearches replaySearches_;
+    KeeperNow replayKeeper_;
+    std::optional<PlaySession> replay_;
     QTimer replayTimer_;
     QTimer replayEnd_;
 };

@@ -89,13 +89,18 @@ void PlaySession::retry() {
 
 // The start of every game: a black surface with the best score, the game marked started (only
 // when both could be drawn), then stage, hero and "GAME START!" shown for the start delay.
-void PlaySession::beginGame() {
+void PlaySession::beginGame(bool atRest) {
     Game& game = play_.game;
     if (!drawStartFill(*canvas_) || !drawBestScore(*canvas_, game.state().BestScore)) return;
     game.StartPlay();
     play_.history.clear();
     forgetAdvice();
     if (!showing_) searches_.drop(SearchPort::SolutionQuestion);  // the player's own game comes first
+    if (atRest) {
+        if (composeRestFrame(*canvas_, game.state())) canvas_->present();
+        waitForDirection();
+        return;
+    }
     drawStartBoard(*canvas_, game.state());
     drawGameStartText(*canvas_);
     if (onCue) onCue(Cue::Start);
@@ -398,11 +403,16 @@ void PlaySession::showSolution() {
     changed();
 }
 
-void PlaySession::startShowing(const std::string& moves) {
+// Straight from the board at rest: a board shown without the side panel would cut "GAME START!" off.
+void PlaySession::showRoute(const std::string& moves) { startShowing(moves, true); }
+
+void PlaySession::startShowing(const std::string& moves, bool atRest) {
     stopShowing();  // what is held is the player's own game
     Play held = play_;
     std::string error;
-    if (!play_.game.LoadStage(stagePath_, &error)) {
+    if (unsavedStage_) {
+        play_.game.LoadStageData(*unsavedStage_, {});
+    } else if (!play_.game.LoadStage(stagePath_, &error)) {
         tell(PlayMessage::Kind::ReadFailed, error);
         return;
     }
@@ -411,7 +421,7 @@ void PlaySession::startShowing(const std::string& moves) {
     showing_.emplace();
     showing_->moves = moves;
     showing_->held = std::move(held);
-    beginGame();
+    beginGame(atRest);
     if (state().StageLoaded == 0) stopShowing();  // it could not be drawn
 }
 

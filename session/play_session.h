@@ -102,6 +102,9 @@ public:
     void hint();
     void showBestGame();
     void showSolution();
+    // A route already known (the editor's best route), played on screen the same way but from the
+    // board at rest, without the start frame.
+    void showRoute(const std::string& moves);
     // A shown game stopped (or, at its end, left) gives the player's game back as it was.
     void stopShowing();
     void toggleShowingSpeed();
@@ -158,7 +161,7 @@ private:
     bool moving() const { return play_.phase == PlayPhase::StartFrame || play_.phase == PlayPhase::Sliding; }
     void changed();
     void tell(PlayMessage::Kind kind, std::string text = {});
-    void beginGame();
+    void beginGame(bool atRest = false);  // atRest: without the start frame
     void waitForDirection();
     void tryMove();
     void startSlide(Timeline timeline);
@@ -167,7 +170,7 @@ private:
     void askHint();
     void showHint();
     void showNotes(bool rebuild = false);
-    void startShowing(const std::string& moves);
+    void startShowing(const std::string& moves, bool atRest = false);
     bool showNextMove(Clock::Duration now);
     void finishShowing();
     void handBestScoreOver(Timeline& timeline);

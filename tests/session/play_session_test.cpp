@@ -186,6 +186,36 @@ TEST_F(SessionTest, AShownGameKeepsItsPaceAtNormalAndDoubleSpeed) {
                 ms(kStep) / 2);
 }
 
+// The editor's best route: a shown game of the stage under edit, from the board at rest (no start
+// frame, whose lettering the editor's board would cut off), at the shown games' pace, keeping nothing.
+TEST_F(SessionTest, AGivenRouteOnTheEditorsStageStartsAtRest) {
+    start(helpStage());
+    std::string error;
+    const std::optional<StageData> edited = readStageFile(path, &error);
+    ASSERT_TRUE(edited) << error;
+    const std::string file = slidora::testing::readFile(path);
+    session.startUnsaved(*edited);
+    const std::size_t from = surface.presented.size();
+    surface.texts.clear();
+    const auto asked = clock.t;
+    session.showRoute("RD");
+    ASSERT_TRUE(session.showingGame());
+    EXPECT_NE(session.phase(), PlayPhase::StartFrame);
+    untilStill();
+    EXPECT_EQ(std::count(surface.texts.begin(), surface.texts.end(), "GAME START!"), 0);
+    ASSERT_EQ(session.state().GoalReached, 1);
+    EXPECT_FALSE(session.showingGame());
+    EXPECT_TRUE(session.holdsPlayersGame()) << "its result stands";
+    const auto moves = framesByMove(surface.presented, from);
+    ASSERT_EQ(moves.size(), 2u);
+    // One gap counted from the first refresh after the call; the slide's first frame one refresh on.
+    EXPECT_NEAR(ms(moves[0].front() - asked), 400 + 2 * ms(kRefresh), 0.01);
+    EXPECT_TRUE(keeper.waiting.empty());
+    EXPECT_EQ(slidora::testing::readFile(path), file);
+    session.stopShowing();
+    EXPECT_FALSE(session.holdsPlayersGame());
+}
+
 // Played to its end or stopped midway, a shown game gives the player's unfinished game back: at its
 // end its result stands until the player moves on, by a direction key, Esc or a command.
 TEST_F(SessionTest, AShownGameGivesThePlayersGameBackAtItsEndToo) {
