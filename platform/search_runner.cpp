@@ -95,10 +95,14 @@ struct SearchRunner::Shared {
                         Qt::QueuedConnection);
                 }
             entry->waiters.clear();
+            // Answered before the job counts as ended, so a caller that waits for the runner to be
+            // idle has heard every answer by then.
+            lock.unlock();
+            for (const auto& waiter : calls) waiter->done(*shared);
+            lock.lock();
             std::erase(running, entry);
             lock.unlock();
             changed.notify_all();
-            for (const auto& waiter : calls) waiter->done(*shared);
             lock.lock();
         }
     }

@@ -12,7 +12,9 @@
 // The solver counts bits everywhere, and a build for the baseline processor counts them in
 // software: its hottest functions are built a second time for the processor's own instruction,
 // and the loader picks the one this processor runs.
-#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// GCC only: clang refuses a function made multiversioned after its first use.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define SLIDORA_COUNTS_BITS __attribute__((target_clones("popcnt", "default")))
 #else
 #define SLIDORA_COUNTS_BITS

@@ -159,7 +159,8 @@ TEST(SearchRunner, LeavesNoThreadBehind) {
         queued = runner.request({.key = "b", .job = waiting.job(), .done = {}, .first = true});
         ASSERT_TRUE(waitFor([&] { return waiting.began == 1; }));
     }
-    EXPECT_EQ(threadsOfThisProcess(), before);
+    // Joined threads leave the kernel's task list a moment after the join returns.
+    EXPECT_TRUE(waitFor([&] { return threadsOfThisProcess() == before; })) << threadsOfThisProcess() << " threads";
     EXPECT_EQ(running.stopped, 1);
     EXPECT_EQ(waiting.stopped, 1);
     EXPECT_EQ(heard, 0) << "a stopped job answers nobody";
