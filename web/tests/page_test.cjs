@@ -1,0 +1,93 @@
+// Loads the browser edition in headless chromium, plays stage 1's best game with key presses, and
+// checks the result screen and that the best score is still there after a reload.
+//   node page_test.cjs SITE_FOLDER WORK_FOLDER    (NODE_PATH reaching puppeteer-core)
+"use strict";
+const http = require("http");
+const fs = require("fs");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+
+const [site, work] = process.argv.slice(2);
+const solutions = fs.readFileSync(path.join(__dirname, "..", "..", "stages", "solutions.txt"), "utf8");
+const [, stageOneMoves, stageOneScore] = solutions.match(/^01-\S+\.ST2 ([UDLR]+) (\d+)/m);
+const keyOf = {U: "ArrowUp", D: "ArrowDown", L: "ArrowLeft", R: "ArrowRight"};
+const phase = {waiting: 2, ended: 4};
+
+const types = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".png": "image/png",
+               ".wav": "audio/wav", ".ttf": "font/ttf", ".data": "application/octet-stream"};
+
+function serve() {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    const file = path.join(site, name === "/" ? "index.html" : name);
+    if (!file.startsWith(path.resolve(site)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, {"Content-Type": types[path.extname(file)] || "text/plain"});
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+function check(condition, what) {
+  if (!condition) throw new Error("FAILED: " + what);
+  console.log("ok: " + what);
+}
+
+async function main() {
+  const server = await serve();
+  const address = "http://127.0.0.1:" + server.address().port + "/";
+  const profile = fs.mkdtempSync(path.join(work, "chromium-profile-"));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    headless: "new",
+    userDataDir: profile,
+    // CI runs as root, where chromium needs no sandbox to start at all.
+    args: ["--no-sandbox", "--disable-gpu", "--autoplay-policy=no-user-gesture-required"],
+  });
+  const problems = [];
+  try {
+    const page = await browser.newPage();
+    page.on("console", (m) => { if (m.type() === "error") problems.push(m.text()); });
+    page.on("pageerror", (e) => problems.push(String(e)));
+    await page.setViewport({width: 360, height: 640, deviceScaleFactor: 2});
+    const ready = () => page.waitForFunction("window.slidoraTest && window.slidoraTest.ready", {timeout: 60000});
+    const inPhase = (p) => page.waitForFunction((p) => window.slidoraTest.phase() === p, {timeout: 30000}, p);
+
+    await page.goto(address, {waitUntil: "load"});
+    await ready();
+    await page.screenshot({path: path.join(work, "web-title.png")});
+    check(await page.evaluate(() => window.slidoraTest.phase()) === 0, "the page opens on the title screen");
+    check(await page.evaluate(() => window.slidoraTest.scoreOf(1)) === -1, "stage 1 has no best score yet");
+
+    await page.click('#stages button[data-stage="1"]');
+    await inPhase(phase.waiting);
+    for (const move of stageOneMoves) {
+      await inPhase(phase.waiting);
+      await page.keyboard.down(keyOf[move]);
+      await page.keyboard.up(keyOf[move]);
+      await page.waitForFunction((p) => window.slidoraTest.phase() !== p, {timeout: 10000}, phase.waiting);
+    }
+    await inPhase(phase.ended);
+    await page.waitForFunction("window.slidoraTest.kept > 0", {timeout: 10000});
+    await page.screenshot({path: path.join(work, "web-result.png")});
+    check(await page.evaluate(() => window.slidoraTest.scoreOf(1)) === Number(stageOneScore),
+          "the best game of stage 1 keeps its score " + stageOneScore);
+
+    await page.reload({waitUntil: "load"});
+    await ready();
+    check(await page.evaluate(() => window.slidoraTest.scoreOf(1)) === Number(stageOneScore),
+          "the best score is still there after a reload");
+    const listed = await page.$eval('#stages button[data-stage="1"]', (b) => b.textContent);
+    check(listed.includes(stageOneScore), "the stage list shows it: " + listed);
+    check(problems.length === 0, "no console errors" + (problems.length ? ": " + problems.join("; ") : ""));
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+main().then(() => process.exit(0), (error) => { console.error(error); process.exit(1); });
