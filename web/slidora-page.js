@@ -216,6 +216,7 @@
   }
 
   window.slidoraTest = {ready: false, kept: 0, phase: () => game._web_phase(),
+                        moves: () => game._web_moves(), hintReady: () => game._web_hint_ready() === 1,
                         scoreOf: (n) => game.ccall("web_score_of", "number", ["string"], [stageFolder + "/" + stageFiles[n - 1]])};
 
   async function start() {

@@ -170,6 +170,10 @@ EMSCRIPTEN_KEEPALIVE int web_frame() {
 // 0 title, 1 start frame, 2 waiting, 3 sliding, 4 ended.
 EMSCRIPTEN_KEEPALIVE int web_phase() { return static_cast<int>(game().session.phase()); }
 
+// For the page's test hooks: the moves of the game under way, and whether its hint is there.
+EMSCRIPTEN_KEEPALIVE int web_moves() { return static_cast<int>(game().session.route().size()); }
+EMSCRIPTEN_KEEPALIVE int web_hint_ready() { return game().session.hintReady() ? 1 : 0; }
+
 // The best score kept in a stage file, -1 when it cannot be read.
 EMSCRIPTEN_KEEPALIVE int web_score_of(const char* path) {
     std::string error;

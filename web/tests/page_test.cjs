@@ -64,11 +64,26 @@ async function main() {
 
     await page.click('#stages button[data-stage="1"]');
     await inPhase(phase.waiting);
-    for (const move of stageOneMoves) {
-      await inPhase(phase.waiting);
-      await page.keyboard.down(keyOf[move]);
-      await page.keyboard.up(keyOf[move]);
-      await page.waitForFunction((p) => window.slidoraTest.phase() !== p, {timeout: 10000}, phase.waiting);
+    const movesMade = (n) => page.waitForFunction((n, p) => window.slidoraTest.moves() === n && window.slidoraTest.phase() === p,
+                                                  {timeout: 10000}, n, phase.waiting);
+    await page.click('#controls button[data-command="hint"]');
+    await page.waitForFunction("window.slidoraTest.hintReady()", {timeout: 30000});
+    await page.screenshot({path: path.join(work, "web-hint.png")});
+    check(true, "the hint button brings a hint");
+
+    // The first move, taken back and given again through the buttons.
+    await page.keyboard.press(keyOf[stageOneMoves[0]]);
+    await movesMade(1);
+    await page.click('#controls button[data-command="undo"]');
+    await movesMade(0);
+    await page.click('#controls button[data-command="redo"]');
+    await movesMade(1);
+    check(true, "undo and redo take the first move back and give it again");
+
+    // A key pressed and let go: the slide starts on the press, whatever its length.
+    for (let i = 1; i < stageOneMoves.length; ++i) {
+      await page.keyboard.press(keyOf[stageOneMoves[i]]);
+      if (i + 1 < stageOneMoves.length) await movesMade(i + 1);
     }
     await inPhase(phase.ended);
     await page.waitForFunction("window.slidoraTest.kept > 0", {timeout: 10000});
