@@ -138,8 +138,15 @@
   function copyShippedStages() {
     const FS = game.FS;
     if (!FS.analyzePath(stageFolder).exists) FS.mkdir(stageFolder);
-    stageFiles = FS.readdir("/shipped").filter((f) => /\.ST2$/i.test(f)).sort();
-    for (const file of stageFiles) {
+    // The shipped index in playing order: file, Japanese title, English title, key, best possible, ...
+    const index = new TextDecoder().decode(FS.readFile("/shipped/index.tsv"));
+    stageFiles = [];
+    for (const line of index.split("\n")) {
+      if (line.startsWith("#") || !line.trim()) continue;
+      const fields = line.split("\t");
+      stageFiles.push({file: fields[0], title: fields[1], bestPossible: Number(fields[4])});
+    }
+    for (const {file} of stageFiles) {
       const target = stageFolder + "/" + file;
       if (!FS.analyzePath(target).exists) FS.writeFile(target, FS.readFile("/shipped/" + file));
     }
@@ -148,12 +155,12 @@
   function showStageList() {
     const list = document.getElementById("stages");
     list.textContent = "";
-    stageFiles.forEach((file, i) => {
+    stageFiles.forEach((stage, i) => {
       const item = document.createElement("li");
       const button = document.createElement("button");
-      const score = game.ccall("web_score_of", "number", ["string"], [stageFolder + "/" + file]);
-      button.textContent = (i + 1) + ". " + file.replace(/^\d+-/, "").replace(/\.ST2$/i, "") +
-          (score >= 0 ? "  ★ " + score : "");
+      const score = game.ccall("web_score_of", "number", ["string"], [stageFolder + "/" + stage.file]);
+      // The player's best, then the best any game can make.
+      button.textContent = (i + 1) + ". " + stage.title + "  " + (score >= 0 ? score : "—") + " / " + stage.bestPossible;
       button.dataset.stage = String(i + 1);
       button.addEventListener("click", () => startStage(i));
       item.appendChild(button);
@@ -164,7 +171,8 @@
   function startStage(i) {
     startAudio();
     page.message("");
-    game.ccall("web_start_stage", "number", ["string"], [stageFolder + "/" + stageFiles[i]]);
+    game.ccall("web_start_stage", "number", ["string", "number"],
+               [stageFolder + "/" + stageFiles[i].file, stageFiles[i].bestPossible]);
     screen.scrollIntoView({block: "start"});
     updateButtons();
     startFrames();
@@ -217,7 +225,7 @@
 
   window.slidoraTest = {ready: false, kept: 0, phase: () => game._web_phase(),
                         moves: () => game._web_moves(), hintReady: () => game._web_hint_ready() === 1,
-                        scoreOf: (n) => game.ccall("web_score_of", "number", ["string"], [stageFolder + "/" + stageFiles[n - 1]])};
+                        scoreOf: (n) => game.ccall("web_score_of", "number", ["string"], [stageFolder + "/" + stageFiles[n - 1].file])};
 
   async function start() {
     fitZoom();

@@ -104,10 +104,12 @@ EMSCRIPTEN_KEEPALIVE void web_title(const char* version) {
     if (drawTitle(game().surface, version)) game().surface.present();
 }
 
-// Starts a stage file; 0 and a message when it cannot be read.
-EMSCRIPTEN_KEEPALIVE int web_start_stage(const char* path) {
+// Starts a stage file; 0 and a message when it cannot be read. provenBest: the best score any game
+// on it can end with (the shipped index knows it), -1 when unknown.
+EMSCRIPTEN_KEEPALIVE int web_start_stage(const char* path, int provenBest) {
     std::string error;
-    if (!game().session.startStage(path, std::nullopt, &error)) {
+    const std::optional<std::int32_t> best = provenBest >= 0 ? std::optional<std::int32_t>(provenBest) : std::nullopt;
+    if (!game().session.startStage(path, best, &error)) {
         page_message(error.c_str());
         return 0;
     }
