@@ -158,7 +158,8 @@ EMSCRIPTEN_KEEPALIVE void web_key(int direction, int down) {
     if (isDown) game().session.directionPressed();
 }
 
-// One animation frame: the searches due, then the session's time; 1 while something moves.
+// One animation frame: the searches due, then the session's time; 1 while something moves or a
+// question (one the session asked at a slide's end, say) waits for the next frame.
 EMSCRIPTEN_KEEPALIVE int web_frame() {
     WebGame& web = game();
     web.searches.runWaiting();
@@ -166,7 +167,7 @@ EMSCRIPTEN_KEEPALIVE int web_frame() {
     if (web.session.animating()) web.session.advance(web.clock.now());
     // A best score is written with the move that made it; the page then stores the files.
     if (!wasEnded && web.session.phase() == PlayPhase::Ended) page_kept();
-    return web.session.animating() ? 1 : 0;
+    return web.session.animating() || web.searches.anyWaiting() ? 1 : 0;
 }
 
 // 0 title, 1 start frame, 2 waiting, 3 sliding, 4 ended.

@@ -34,4 +34,11 @@ void FrameSearches::runWaiting() {
     }
 }
 
+bool FrameSearches::anyWaiting() const {
+    for (const auto& slot : waiting_) {
+        if (slot) return true;
+    }
+    return false;
+}
+
 }  // namespace slidora

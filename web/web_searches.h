@@ -25,6 +25,7 @@ public:
 
     // Runs the questions waiting; their answers are given here.
     void runWaiting();
+    bool anyWaiting() const;
 
 private:
     struct Question {

@@ -56,8 +56,10 @@ async function main() {
     const ready = () => page.waitForFunction("window.slidoraTest && window.slidoraTest.ready", {timeout: 60000});
     const inPhase = (p) => page.waitForFunction((p) => window.slidoraTest.phase() === p, {timeout: 30000}, p);
 
+    let since = Date.now();
     await page.goto(address, {waitUntil: "load"});
     await ready();
+    console.log("figure: page ready on a fresh profile in " + (Date.now() - since) + " ms");
     await page.screenshot({path: path.join(work, "web-title.png")});
     check(await page.evaluate(() => window.slidoraTest.phase()) === 0, "the page opens on the title screen");
     check(await page.evaluate(() => window.slidoraTest.scoreOf(1)) === -1, "stage 1 has no best score yet");
@@ -91,8 +93,10 @@ async function main() {
     check(await page.evaluate(() => window.slidoraTest.scoreOf(1)) === Number(stageOneScore),
           "the best game of stage 1 keeps its score " + stageOneScore);
 
+    since = Date.now();
     await page.reload({waitUntil: "load"});
     await ready();
+    console.log("figure: page ready on a second visit in " + (Date.now() - since) + " ms");
     check(await page.evaluate(() => window.slidoraTest.scoreOf(1)) === Number(stageOneScore),
           "the best score is still there after a reload");
     const listed = await page.$eval('#stages button[data-stage="1"]', (b) => b.textContent);
