@@ -118,6 +118,11 @@
   }
 
   function updateButtons() {
+    // One button pauses and continues, as the desktop's menu item does.
+    const pause = document.getElementById("pause-button");
+    const paused = game.ccall("web_can", "number", ["string"], ["continue"]) === 1;
+    pause.dataset.command = paused ? "continue" : "pause";
+    pause.textContent = paused ? "Continue" : "Pause";
     for (const button of document.querySelectorAll("#controls button[data-command]")) {
       button.disabled = !game.ccall("web_can", "number", ["string"], [button.dataset.command]);
     }

@@ -81,6 +81,10 @@ async function main() {
     await page.click('#controls button[data-command="redo"]');
     await movesMade(1);
     check(true, "undo and redo take the first move back and give it again");
+    await page.click("#pause-button");
+    check(await page.$eval("#pause-button", (b) => b.textContent) === "Continue", "the pause button pauses the game");
+    await page.click("#pause-button");
+    check(await page.$eval("#pause-button", (b) => b.textContent) === "Pause", "and continues it");
 
     // A key pressed and let go: the slide starts on the press, whatever its length.
     for (let i = 1; i < stageOneMoves.length; ++i) {
