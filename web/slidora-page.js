@@ -226,10 +226,65 @@
     document.getElementById("list-button").addEventListener("click",
         () => document.getElementById("stages").scrollIntoView({block: "start"}));
     window.addEventListener("resize", fitZoom);
+    window.addEventListener("gamepadconnected", () => { startAudio(); startPadPolling(); });
+    startPadPolling();
+  }
+
+  // The first pad: d-pad or left stick for directions, B undo, X hint, Y retry, Start pause (the
+  // standard mapping's buttons 1, 2, 3 and 9), as on the desktop. Read on every animation frame
+  // while a pad is there.
+  const padDirections = [[12, 0], [13, 1], [15, 2], [14, 3]];
+  const padCommands = [[1, "undo"], [2, "hint"], [3, "retry"]];
+  const padHeld = [false, false, false, false];
+  const padPressed = {};
+  let padPolling = false;
+
+  function firstPad() {
+    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    for (const pad of pads) if (pad && pad.connected) return pad;
+    return null;
+  }
+
+  function pollPad() {
+    const pad = firstPad();
+    if (!pad) {
+      for (let d = 0; d < 4; ++d) if (padHeld[d]) { padHeld[d] = false; game._web_key(d, 0); }
+      padPolling = false;
+      return;
+    }
+    const pressed = (i) => !!(pad.buttons[i] && pad.buttons[i].pressed);
+    const x = pad.axes[0] || 0, y = pad.axes[1] || 0;
+    // Half way out counts as pushed.
+    const stick = [y < -0.5, y > 0.5, x > 0.5, x < -0.5];
+    for (const [button, direction] of padDirections) {
+      const held = pressed(button) || stick[direction];
+      if (held !== padHeld[direction]) {
+        padHeld[direction] = held;
+        game._web_key(direction, held ? 1 : 0);
+        if (held) startFrames();
+      }
+    }
+    const paused = game.ccall("web_can", "number", ["string"], ["continue"]) === 1;
+    for (const [button, command] of [...padCommands, [9, paused ? "continue" : "pause"]]) {
+      const now = pressed(button);
+      if (now && !padPressed[button]) {
+        game.ccall("web_command", null, ["string"], [command]);
+        updateButtons();
+        startFrames();
+      }
+      padPressed[button] = now;
+    }
+    requestAnimationFrame(pollPad);
+  }
+
+  function startPadPolling() {
+    if (padPolling || !firstPad()) return;
+    padPolling = true;
+    requestAnimationFrame(pollPad);
   }
 
   window.slidoraTest = {ready: false, kept: 0, phase: () => game._web_phase(),
-                        moves: () => game._web_moves(), hintReady: () => game._web_hint_ready() === 1,
+                        moves: () => game._web_moves(), padChanged: startPadPolling, hintReady: () => game._web_hint_ready() === 1,
                         scoreOf: (n) => game.ccall("web_score_of", "number", ["string"], [stageFolder + "/" + stageFiles[n - 1].file])};
 
   async function start() {

@@ -105,6 +105,40 @@ async function main() {
           "the best score is still there after a reload");
     const listed = await page.$eval('#stages button[data-stage="1"]', (b) => b.textContent);
     check(listed.includes(stageOneScore), "the stage list shows it: " + listed);
+    // A pad as the Gamepad API shows it: the d-pad, then the stick, then B.
+    await page.evaluate(() => {
+      const pad = {connected: true, axes: [0, 0, 0, 0], buttons: Array.from({length: 17}, () => ({pressed: false, value: 0}))};
+      window.testPad = pad;
+      navigator.getGamepads = () => [pad];
+      window.slidoraTest.padChanged();
+    });
+    await page.click('#stages button[data-stage="1"]');
+    await inPhase(phase.waiting);
+    // Held until the slide it starts is under way, then let go within a frame, so it moves once.
+    const holdForOneMove = (change) => page.evaluate((change) => new Promise((resolve) => {
+      const before = window.slidoraTest.moves();
+      const pad = window.testPad;
+      const set = (on) => {
+        if (change.button !== undefined) pad.buttons[change.button].pressed = on;
+        else [pad.axes[0], pad.axes[1]] = on ? change.axes : [0, 0];
+      };
+      set(true);
+      const watch = () => {
+        if (window.slidoraTest.moves() > before) { set(false); resolve(); } else requestAnimationFrame(watch);
+      };
+      requestAnimationFrame(watch);
+    }), change);
+    const dpad = {U: 12, D: 13, L: 14, R: 15};
+    const stickOf = {U: [0, -1], D: [0, 1], L: [-1, 0], R: [1, 0]};
+    await holdForOneMove({button: dpad[stageOneMoves[0]]});
+    await movesMade(1);
+    await holdForOneMove({axes: stickOf[stageOneMoves[1]]});
+    await movesMade(2);
+    check(true, "the pad's d-pad and stick move the hero");
+    await page.evaluate(() => { window.testPad.buttons[1].pressed = true; });
+    await movesMade(1);
+    check(true, "the pad's B undoes");
+
     check(problems.length === 0, "no console errors" + (problems.length ? ": " + problems.join("; ") : ""));
   } finally {
     await browser.close();
