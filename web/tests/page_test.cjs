@@ -68,8 +68,10 @@ async function main() {
     await inPhase(phase.waiting);
     const movesMade = (n) => page.waitForFunction((n, p) => window.slidoraTest.moves() === n && window.slidoraTest.phase() === p,
                                                   {timeout: 10000}, n, phase.waiting);
+    since = Date.now();
     await page.click('#controls button[data-command="hint"]');
     await page.waitForFunction("window.slidoraTest.hintReady()", {timeout: 30000});
+    console.log("figure: a hint on stage 1 came back in " + (Date.now() - since) + " ms");
     await page.screenshot({path: path.join(work, "web-hint.png")});
     check(true, "the hint button brings a hint");
 
