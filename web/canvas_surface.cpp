@@ -13,10 +13,12 @@ EM_JS(int, page_ready, (), { return Module.slidoraPage && Module.slidoraPage.rea
 EM_JS(void, page_fill_rect, (int x, int y, int w, int h, int rgb), { Module.slidoraPage.fillRect(x, y, w, h, rgb); });
 EM_JS(void, page_draw_pattern, (int picture, int n, int x, int y, int w, int h),
       { Module.slidoraPage.drawPattern(picture, n, x, y, w, h); });
-EM_JS(void, page_font, (int rgb, int pixels, int bold, int italic), { Module.slidoraPage.font(rgb, pixels, bold, italic); });
+EM_JS(void, page_font, (int rgb, int pixels, int bold, int italic),
+      { Module.slidoraPage.font(rgb, pixels, bold, italic); });
 EM_JS(void, page_text, (int x, int y, const char* text, int length),
       { Module.slidoraPage.text(x, y, UTF8ToString(text, length)); });
-EM_JS(int, page_text_width, (const char* text, int length), { return Module.slidoraPage.textWidth(UTF8ToString(text, length)); });
+EM_JS(int, page_text_width, (const char* text, int length),
+      { return Module.slidoraPage.textWidth(UTF8ToString(text, length)); });
 EM_JS(void, page_present, (), { Module.slidoraPage.present(); });
 EM_JS(int, page_sounds_ready, (), { return Module.slidoraPage && Module.slidoraPage.soundsReady() ? 1 : 0; });
 EM_JS(void, page_play, (const char* name, int length), { Module.slidoraPage.play(UTF8ToString(name, length)); });

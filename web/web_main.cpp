@@ -44,9 +44,15 @@ WebGame& game() {
     return web;
 }
 
-EM_JS(void, page_changed, (), { if (Module.slidoraPage) Module.slidoraPage.changed(); });
-EM_JS(void, page_message, (const char* text), { if (Module.slidoraPage) Module.slidoraPage.message(UTF8ToString(text)); });
-EM_JS(void, page_kept, (), { if (Module.slidoraPage) Module.slidoraPage.kept(); });
+EM_JS(void, page_changed, (), {
+    if (Module.slidoraPage) Module.slidoraPage.changed();
+});
+EM_JS(void, page_message, (const char* text), {
+    if (Module.slidoraPage) Module.slidoraPage.message(UTF8ToString(text));
+});
+EM_JS(void, page_kept, (), {
+    if (Module.slidoraPage) Module.slidoraPage.kept();
+});
 
 // Later keys win, as on the desktop: left over right over down over up.
 std::int32_t heldDirection(const HeldKeys& keys) {
@@ -68,7 +74,9 @@ void setUp() {
         if (text.empty()) {
             switch (message.kind) {
             case PlayMessage::Kind::SolutionNeverEnds: text = "No route on this stage ends the game."; break;
-            case PlayMessage::Kind::SolutionUnsettled: text = "The best game could not be found within the bound."; break;
+            case PlayMessage::Kind::SolutionUnsettled:
+                text = "The best game could not be found within the bound.";
+                break;
             default: text = "Something went wrong."; break;
             }
         }

@@ -7,21 +7,18 @@
 namespace slidora {
 
 void FrameSearches::askHint(const GameState& position, std::function<void(Hint)> answer) {
-    waiting_[HintQuestion] = Question{position, [position, answer = std::move(answer)] {
-                                          answer(bestNextSlide(position, {}, kMaxStates));
-                                      }};
+    waiting_[HintQuestion] =
+        Question{position, [position, answer = std::move(answer)] { answer(bestNextSlide(position, {}, kMaxStates)); }};
 }
 
 void FrameSearches::askOutlook(const GameState& position, std::function<void(StoveOutlook)> answer) {
-    waiting_[OutlookQuestion] = Question{position, [position, answer = std::move(answer)] {
-                                             answer(stoveOutlook(position, {}));
-                                         }};
+    waiting_[OutlookQuestion] =
+        Question{position, [position, answer = std::move(answer)] { answer(stoveOutlook(position, {})); }};
 }
 
 void FrameSearches::askRoute(const GameState& position, std::function<void(BestRoute)> answer) {
-    waiting_[SolutionQuestion] = Question{position, [position, answer = std::move(answer)] {
-                                              answer(bestRoute(position, {}, kMaxStates));
-                                          }};
+    waiting_[SolutionQuestion] =
+        Question{position, [position, answer = std::move(answer)] { answer(bestRoute(position, {}, kMaxStates)); }};
 }
 
 void FrameSearches::runWaiting() {
