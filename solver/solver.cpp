@@ -67,7 +67,14 @@ void giveBackSearchMemory(const GameState& position, std::uint64_t states) {
     // The allocator keeps what a large search freed (in the arena of the thread that searched) for
     // later use, and an idle game would hold hundreds of megabytes: it goes back to the system.
     // Small searches (a hint on an easy stage) leave too little to be worth the walk.
+#ifdef __EMSCRIPTEN__
+    // A wasm memory never shrinks: there is nothing to give back.
+    (void)position;
+    (void)states;
+    (void)kTrimAfterBytes;
+#else
     if (states * solverBytesPerState(position) >= kTrimAfterBytes) ::malloc_trim(0);
+#endif
 }
 
 SolveReport solveStage(const GameState& start, std::uint64_t maxStates) {

@@ -407,10 +407,15 @@ bool placeNewFile(const std::string& path, std::string_view content, std::string
     std::string tempPath;
     if (!writeNewBeside(t, kSaveMark, 0666, content, &tempPath, reason)) return false;
     Scratch tempFile(tempPath);
+#ifdef __EMSCRIPTEN__
+    // The browser's C library has no renameat2: only the hard link, which never replaces either.
+    if (int e = ::link(tempPath.c_str(), t.path.c_str()) == 0 ? 0 : errno; e != 0) {
+#else
     if (::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, t.path.c_str(), RENAME_NOREPLACE) != 0) {
         int e = errno;
         // Some file systems cannot rename without replacing; a hard link never replaces either.
         if (e == EINVAL || e == ENOSYS) e = ::link(tempPath.c_str(), t.path.c_str()) == 0 ? 0 : errno;
+#endif
         if (e == EEXIST) return taken();
         if (e != 0) return failErrno(reason, e);
     } else {

@@ -1,0 +1,200 @@
+// The browser's front end: turns the page's input into session commands and drives the session on
+// each animation frame. The page (slidora-page.js) calls the web_* functions.
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "session/best_score_keeper.h"
+#include "session/play_session.h"
+#include "stage/stage_file.h"
+#include "view/cues.h"
+#include "view/frames.h"
+#include "web/canvas_surface.h"
+#include "web/web_searches.h"
+
+namespace slidora {
+namespace {
+
+class PageClock final : public Clock {
+public:
+    Duration now() override {
+        return std::chrono::duration_cast<Duration>(std::chrono::duration<double, std::milli>(emscripten_get_now()));
+    }
+};
+
+// The direction keys held, as the page reports them.
+struct HeldKeys {
+    bool up = false, down = false, left = false, right = false;
+};
+
+struct WebGame {
+    PageClock clock;
+    CanvasSurface surface;
+    FrameSearches searches;
+    KeeperNow keeper;
+    WebSounds sounds;
+    NoEffects effects;
+    HeldKeys held;
+    PlaySession session{clock, surface, searches, keeper};
+};
+
+WebGame& game() {
+    static WebGame web;
+    return web;
+}
+
+EM_JS(void, page_changed, (), {
+    if (Module.slidoraPage) Module.slidoraPage.changed();
+});
+EM_JS(void, page_message, (const char* text), {
+    if (Module.slidoraPage) Module.slidoraPage.message(UTF8ToString(text));
+});
+EM_JS(void, page_kept, (), {
+    if (Module.slidoraPage) Module.slidoraPage.kept();
+});
+
+// Later keys win, as on the desktop: left over right over down over up.
+std::int32_t heldDirection(const HeldKeys& keys) {
+    std::int32_t direction = dirWaiting;
+    if (keys.up) direction = dirUp;
+    if (keys.down) direction = dirDown;
+    if (keys.right) direction = dirRight;
+    if (keys.left) direction = dirLeft;
+    return direction;
+}
+
+void setUp() {
+    WebGame& web = game();
+    web.session.heldDirection = [&web] { return heldDirection(web.held); };
+    web.session.onCue = [&web](Cue cue) { playCue(cue, web.session.state(), web.sounds, web.effects); };
+    web.session.onChange = [] { page_changed(); };
+    web.session.onMessage = [](const PlayMessage& message) {
+        std::string text = message.text;
+        if (text.empty()) {
+            switch (message.kind) {
+            case PlayMessage::Kind::SolutionNeverEnds: text = "No route on this stage ends the game."; break;
+            case PlayMessage::Kind::SolutionUnsettled:
+                text = "The best game could not be found within the bound.";
+                break;
+            default: text = "Something went wrong."; break;
+            }
+        }
+        page_message(text.c_str());
+    };
+}
+
+PlayCommand commandNamed(const std::string& name, bool* known) {
+    *known = true;
+    if (name == "retry") return PlayCommand::Retry;
+    if (name == "pause") return PlayCommand::Pause;
+    if (name == "continue") return PlayCommand::Continue;
+    if (name == "undo") return PlayCommand::Undo;
+    if (name == "redo") return PlayCommand::Redo;
+    if (name == "hint") return PlayCommand::Hint;
+    if (name == "best") return PlayCommand::ShowBestGame;
+    if (name == "solution") return PlayCommand::ShowSolution;
+    if (name == "stop") return PlayCommand::StopShowing;
+    if (name == "faster") return PlayCommand::ShowFaster;
+    *known = false;
+    return PlayCommand::StartStage;
+}
+
+}  // namespace
+}  // namespace slidora
+
+using namespace slidora;
+
+extern "C" {
+
+// The title screen, drawn once the pictures are there.
+EMSCRIPTEN_KEEPALIVE void web_title(const char* version) {
+    if (drawTitle(game().surface, version)) game().surface.present();
+}
+
+// Starts a stage file; 0 and a message when it cannot be read. provenBest: the best score any game
+// on it can end with (the shipped index knows it), -1 when unknown.
+EMSCRIPTEN_KEEPALIVE int web_start_stage(const char* path, int provenBest) {
+    std::string error;
+    const std::optional<std::int32_t> best = provenBest >= 0 ? std::optional<std::int32_t>(provenBest) : std::nullopt;
+    if (!game().session.startStage(path, best, &error)) {
+        page_message(error.c_str());
+        return 0;
+    }
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE int web_can(const char* name) {
+    bool known = false;
+    const PlayCommand command = commandNamed(name, &known);
+    return known && game().session.can(command) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void web_command(const char* name) {
+    PlaySession& session = game().session;
+    bool known = false;
+    const PlayCommand command = commandNamed(name, &known);
+    if (!known || !session.can(command)) return;
+    // Any command but the shown game's own ends a recorded game that is being shown.
+    if (command != PlayCommand::StopShowing && command != PlayCommand::ShowFaster) session.stopShowing();
+    switch (command) {
+    case PlayCommand::Retry: session.retry(); break;
+    case PlayCommand::Pause: session.pause(); break;
+    case PlayCommand::Continue: session.resume(); break;
+    case PlayCommand::Undo: session.undo(); break;
+    case PlayCommand::Redo: session.redo(); break;
+    case PlayCommand::Hint: session.hint(); break;
+    case PlayCommand::ShowBestGame: session.showBestGame(); break;
+    case PlayCommand::ShowSolution: session.showSolution(); break;
+    case PlayCommand::StopShowing: session.stopShowing(); break;
+    case PlayCommand::ShowFaster: session.toggleShowingSpeed(); break;
+    case PlayCommand::StartStage: break;
+    }
+}
+
+// A direction key went down or up: 0 up, 1 down, 2 right, 3 left.
+EMSCRIPTEN_KEEPALIVE void web_key(int direction, int down) {
+    HeldKeys& held = game().held;
+    const bool isDown = down != 0;
+    switch (direction) {
+    case dirUp: held.up = isDown; break;
+    case dirDown: held.down = isDown; break;
+    case dirRight: held.right = isDown; break;
+    case dirLeft: held.left = isDown; break;
+    default: return;
+    }
+    if (isDown) game().session.directionPressed();
+}
+
+// One animation frame: the searches due, then the session's time; 1 while something moves or a
+// question (one the session asked at a slide's end, say) waits for the next frame.
+EMSCRIPTEN_KEEPALIVE int web_frame() {
+    WebGame& web = game();
+    web.searches.runWaiting();
+    const bool wasEnded = web.session.phase() == PlayPhase::Ended;
+    if (web.session.animating()) web.session.advance(web.clock.now());
+    // A best score is written with the move that made it; the page then stores the files.
+    if (!wasEnded && web.session.phase() == PlayPhase::Ended) page_kept();
+    return web.session.animating() || web.searches.anyWaiting() ? 1 : 0;
+}
+
+// 0 title, 1 start frame, 2 waiting, 3 sliding, 4 ended.
+EMSCRIPTEN_KEEPALIVE int web_phase() { return static_cast<int>(game().session.phase()); }
+
+// For the page's test hooks: the moves of the game under way, and whether its hint is there.
+EMSCRIPTEN_KEEPALIVE int web_moves() { return static_cast<int>(game().session.route().size()); }
+EMSCRIPTEN_KEEPALIVE int web_hint_ready() { return game().session.hintReady() ? 1 : 0; }
+
+// The best score kept in a stage file, -1 when it cannot be read.
+EMSCRIPTEN_KEEPALIVE int web_score_of(const char* path) {
+    std::string error;
+    const auto stage = readStageFile(path, &error);
+    return stage ? static_cast<int>(stage->bestScore) : -1;
+}
+
+}  // extern "C"
+
+int main() {
+    setUp();
+    return 0;
+}
