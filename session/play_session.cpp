@@ -6,6 +6,7 @@
 
 #include "core/headless.h"
 #include "stage/replay.h"
+#include "stage/stage_index.h"
 #include "view/play_notes.h"
 
 namespace slidora {
@@ -58,10 +59,79 @@ bool PlaySession::startStage(const std::string& path, std::optional<std::int32_t
     if (!play_.game.LoadStage(path, error)) return false;
     stagePath_ = path;
     unsavedStage_.reset();
+    abandoned_.reset();
     startNotes_ = std::move(startNotes);
     play_.game.SetProvenBest(provenBest);
+    findPlaceInOrder();
     beginGame();
     return true;
+}
+
+void PlaySession::findPlaceInOrder() {
+    stageNumber_ = 0;
+    lastOfSet_ = false;
+    if (!order_ || stagePath_.empty()) return;
+    const std::vector<std::string> stages = order_->stagesBeside(stagePath_);
+    if (const auto place = placeOf(stages, stagePath_)) {
+        stageNumber_ = static_cast<int>(*place) + 1;
+        lastOfSet_ = *place + 1 == stages.size();
+    }
+}
+
+void PlaySession::nextStage() {
+    stopShowing();
+    if (!can(PlayCommand::NextStage)) return;
+    std::vector<std::string> stages;
+    std::optional<std::size_t> place;
+    if (order_) {
+        stages = order_->stagesBeside(stagePath_);
+        place = placeOf(stages, stagePath_);
+    }
+    // A stage that does not read is passed over, as the player would pass it in the list.
+    if (place)
+        for (std::size_t next = *place + 1; next < stages.size(); ++next) {
+            const StageIntro intro = order_->introOf(stages[next]);
+            std::string error;
+            if (startStage(stages[next], intro.provenBest, &error, intro.startNotes)) return;
+        }
+    if (onSetEnded) onSetEnded();
+}
+
+bool PlaySession::resumeStage(const std::string& path, const std::string& key, const std::string& route,
+                              const StageIntro& intro, std::string* error) {
+    stopShowing();
+    Game game;
+    if (!game.LoadStage(path, error)) return false;
+    if (boardKey(game.state().StageBoard) != key) {
+        *error = "the stage has changed since the game was kept";
+        return false;
+    }
+    // The route is played through the rules before anything changes: one that does not fit the
+    // stage leaves the game on screen as it was.
+    game.StartPlay();
+    PlayHistory history;
+    for (const char letter : route) {
+        const auto direction = directionOfLetter(letter);
+        if (!direction || !game.inPlay()) break;
+        history.play(game, *direction);
+    }
+    if (route.empty() || history.route() != route || !game.inPlay()) {
+        *error = "the kept route does not lead to a game in play on this stage";
+        return false;
+    }
+    if (!startStage(path, intro.provenBest, error, intro.startNotes)) return false;
+    for (const char letter : route) play_.history.play(play_.game, *directionOfLetter(letter));
+    play_.phase = PlayPhase::Waiting;
+    if (composeRebuiltFrame(*canvas_, state(), play_.notes)) canvas_->present();
+    changed();
+    slideEnded();
+    return true;
+}
+
+bool PlaySession::gameToKeep() const {
+    const Play& play = showing_ && showing_->held ? *showing_->held : play_;
+    return !stagePath_.empty() && play.phase != PlayPhase::Title && play.game.inPlay() &&
+           !play.history.route().empty();
 }
 
 void PlaySession::startUnsaved(const StageData& stage) {
@@ -69,22 +139,36 @@ void PlaySession::startUnsaved(const StageData& stage) {
     unsavedStage_ = stage;
     stagePath_.clear();
     startNotes_ = {};
-    retry();
+    abandoned_.reset();
+    findPlaceInOrder();
+    restart(/*keepLeft=*/false);  // the game left was of another stage
 }
 
-void PlaySession::retry() {
+void PlaySession::retry() { restart(/*keepLeft=*/true); }
+
+void PlaySession::restart(bool keepLeft) {
     stopShowing();
+    // A game with slides in it is kept for Undo; retrying a game not yet moved keeps the older one.
+    const bool keep = keepLeft && play_.phase != PlayPhase::Title && !play_.history.route().empty() && can(PlayCommand::Retry);
+    std::optional<Play> left = keep ? std::optional<Play>(play_) : std::nullopt;
+    if (keep && screens_) screens_->keep();
     if (unsavedStage_) {
         play_.game.LoadStageData(*unsavedStage_, {});
-        beginGame();
-        return;
+    } else {
+        std::string error;
+        if (!play_.game.LoadStage(stagePath_, &error)) {
+            tell(PlayMessage::Kind::ReadFailed, error);
+            return;
+        }
     }
-    std::string error;
-    if (!play_.game.LoadStage(stagePath_, &error)) {
-        tell(PlayMessage::Kind::ReadFailed, error);
-        return;
-    }
+    if (left) abandoned_ = std::move(left);
     beginGame();
+}
+
+// Right after a retry, before the new game moves, Undo gives the game it left back as it stood.
+bool PlaySession::backToAbandoned() const {
+    return abandoned_ && !showing_ && state().Paused == 0 && play_.history.route().empty() &&
+           (play_.phase == PlayPhase::StartFrame || play_.phase == PlayPhase::Waiting);
 }
 
 // The start of every game: a black surface with the best score, the game marked started (only
@@ -175,6 +259,7 @@ void PlaySession::tryMove() {
 // A slide worked out by the rules goes to the screen; the advice on the old position is void.
 void PlaySession::startSlide(Timeline timeline) {
     forgetAdvice();
+    abandoned_.reset();
     player_.start(std::move(timeline));
     play_.phase = PlayPhase::Sliding;
     changed();
@@ -241,6 +326,7 @@ void PlaySession::claimBestKept(bool kept) {
 bool PlaySession::can(PlayCommand command) const {
     if (command == PlayCommand::StopShowing) return showing_.has_value();
     if (command == PlayCommand::ShowFaster) return showingGame();
+    if (command == PlayCommand::Undo && backToAbandoned()) return true;
     // At a shown game's end the player's game is what the commands act on: it comes back first.
     if (showing_ && showing_->finished && showing_->held) return canOn(command, *showing_->held, false);
     return canOn(command, play_, showing_.has_value());
@@ -266,6 +352,7 @@ bool PlaySession::canOn(PlayCommand command, const Play& play, bool showing) con
     case PlayCommand::Hint: return waiting && play.game.inPlay();
     case PlayCommand::ShowBestGame: return stage && isFile(replayPathOf(stagePath_));
     case PlayCommand::ShowSolution: return stage && !searches_.busy(SearchPort::SolutionQuestion);
+    case PlayCommand::NextStage: return !showing && s.Paused == 0 && play.phase == PlayPhase::Ended && !stagePath_.empty();
     case PlayCommand::StopShowing:
     case PlayCommand::ShowFaster: return false;
     }
@@ -327,6 +414,21 @@ void PlaySession::redrawWaiting() {
 
 void PlaySession::undo() {
     stopShowing();
+    if (backToAbandoned()) {
+        play_ = std::move(*abandoned_);
+        abandoned_.reset();
+        forgetAdvice();
+        player_.start(Timeline{});
+        // The screen it stood on, when kept; else the play screen built anew from its position.
+        if (screens_)
+            screens_->giveBack();
+        else
+            composeRebuiltFrame(*canvas_, state(), play_.notes);
+        canvas_->present();
+        changed();
+        if (play_.phase == PlayPhase::Waiting) slideEnded();
+        return;
+    }
     if (!can(PlayCommand::Undo) || !play_.history.undo(play_.game)) return;
     forgetAdvice();
     player_.start(Timeline{});
@@ -400,6 +502,7 @@ void PlaySession::showSolution() {
 
 void PlaySession::startShowing(const std::string& moves) {
     stopShowing();  // what is held is the player's own game
+    abandoned_.reset();
     Play held = play_;
     std::string error;
     if (!play_.game.LoadStage(stagePath_, &error)) {
