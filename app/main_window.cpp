@@ -89,6 +89,11 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
     session_->onMessage = [this](const PlayMessage& message) { tell(message); };
     session_->onChange = [this] { sessionChanged(); };
     session_->heldDirection = [this] { return pollDirection(session_->state(), *keyboard_, *joystick_); };
+    stageOrder_ = makeFolderStageOrder();
+    session_->followStageOrder(stageOrder_.get());
+    session_->onSetEnded = [this] { setEnded(); };
+    keptGamePath_ = keptGamePathBeside(settingsPath.toStdString());
+    keptGame_ = readKeptGame(keptGamePath_);
 
     screen_ = new SurfaceWidget(surface_->image().size(), this);
     setCentralWidget(screen_);
@@ -174,9 +179,16 @@ void MainWindow::buildMenu() {
     stageListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     editorAction = game->addAction(tr("ステージエディタ(&E)"));
     connect(editorAction, &QAction::triggered, this, [this] { openEditor(); });
+    keptGameAction = item(game, tr("続きから(&T)"), &MainWindow::continueKeptGame);
+    nextStageAction = item(game, tr("次のステージ(&N)"), &MainWindow::nextStage);
+    nextStageAction->setShortcut(QKeySequence(Qt::Key_N));
     retryAction = item(game, tr("ReTry(&R)"), &MainWindow::retry);
+    retryAction->setShortcut(QKeySequence(Qt::Key_R));
+    // One key holds and goes on: only one of the two is offered at a time.
     pauseAction = item(game, tr("Pause(&P)"), &MainWindow::pause);
+    pauseAction->setShortcut(QKeySequence(Qt::Key_P));
     continueAction = item(game, tr("Continue(&C)"), &MainWindow::resume);
+    continueAction->setShortcut(QKeySequence(Qt::Key_P));
     // Help in play.
     auto help = [&](const QString& caption, void (MainWindow::*command)(), QList<QKeySequence> keys) {
         QAction* action = item(game, caption, command);
@@ -198,6 +210,10 @@ void MainWindow::buildMenu() {
     connect(stopShowingKey_, &QShortcut::activated, this, [this] { session_->stopShowing(); });
     showFasterKey_ = new QShortcut(QKeySequence(Qt::Key_Space), this);
     connect(showFasterKey_, &QShortcut::activated, this, [this] { session_->toggleShowingSpeed(); });
+    goOnKey_ = new QShortcut(QKeySequence(Qt::Key_Return), this);
+    connect(goOnKey_, &QShortcut::activated, this, [this] { goOn(); });
+    goOnKeypadKey_ = new QShortcut(QKeySequence(Qt::Key_Enter), this);
+    connect(goOnKeypadKey_, &QShortcut::activated, this, [this] { goOn(); });
     game->addSeparator();
     exitAction = item(game, tr("Exit(&X)"), &MainWindow::exitGame);
     QMenu* settings = menuBar()->addMenu(tr("設定(&S)"));
@@ -236,7 +252,7 @@ void MainWindow::applicationActivated() {
     if (session_->state().StageLoaded == 0) {
         // No game yet: the settings file is read again, and the title shows.
         version_ = settings_->load();
-        if (drawTitle(*canvas_, version_.toStdString())) canvas_->present();
+        drawTitleScreen();
     } else {
         session_->redrawWaiting();
     }
