@@ -89,7 +89,7 @@ public:
         QElapsedTimer t;
         t.start();
         while (window_.isEmpty() && t.elapsed() < 15000) {
-            window_ = xdotool({"search", "--name", "^The Slidora ver.3.1$"}).section('\n', 0, 0);
+            window_ = xdotool({"search", "--name", "^The Slidora ver.3.1( — .*)?$"}).section('\n', 0, 0);
             if (window_.isEmpty()) QThread::msleep(100);
         }
         // The game starts its stage once it is the active application.
@@ -446,7 +446,7 @@ TEST_F(EndToEnd, EditOptionOpensTheEditorOnTheStage) {
     if (editor.isEmpty()) FAIL() << "no editor window; the program's windows: " << windowNames(game.processId(), false);
     QString main;
     for (t.restart(); main.isEmpty() && t.elapsed() < 15000; QThread::msleep(100))
-        main = xdotool({"search", "--onlyvisible", "--name", "^The Slidora ver.3.1$"});
+        main = xdotool({"search", "--onlyvisible", "--name", "^The Slidora ver.3.1( — .*)?$"});
     EXPECT_FALSE(main.isEmpty()) << "the game window is not up beside the editor";
     ASSERT_TRUE(activate(editor)) << "the editor never became the active window";
     QThread::msleep(300);
