@@ -67,6 +67,8 @@ std::string boardKeyOf(const std::string& path) {
 
 std::unique_ptr<StageOrder> makeFolderStageOrder() { return std::make_unique<FolderStageOrder>(); }
 
+bool keptGameStillFits(const KeptGame& kept) { return boardKeyOf(kept.stagePath) == kept.boardKey; }
+
 void MainWindow::startGame() {
     const QString file = QFileDialog::getOpenFileName(this, QString(), dialogFile_, stageFileFilter(), nullptr,
                                                       QFileDialog::ReadOnly);

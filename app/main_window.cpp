@@ -94,6 +94,7 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
     session_->onSetEnded = [this] { setEnded(); };
     keptGamePath_ = keptGamePathBeside(settingsPath.toStdString());
     keptGame_ = readKeptGame(keptGamePath_);
+    if (keptGame_ && !keptGameStillFits(*keptGame_)) keptGame_.reset();  // its stage changed or went meanwhile
 
     screen_ = new SurfaceWidget(surface_->image().size(), this);
     setCentralWidget(screen_);

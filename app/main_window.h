@@ -42,6 +42,8 @@ class HeldBackSurface;
 
 // The stage list's order as the stage list reads the folder, for the session's Next Stage.
 std::unique_ptr<StageOrder> makeFolderStageOrder();
+// The kept game's stage still holds the board it was played on.
+bool keptGameStillFits(const KeptGame& kept);
 
 // The main window, a front end of the play session: menus that follow can(), zoom, full screen,
 // dialogs, and the devices. Keys and the chosen joystick become the session's commands; the frame
