@@ -367,6 +367,7 @@ void PlaySession::forgetAdvice() {
     play_.notes = {};
     readyHint_.reset();
     play_.hintWanted = false;
+    play_.deadEndNoted = false;
 }
 
 // The hero rests and the game goes on: is the stove still in reach? Silent unless it is not. And
@@ -378,17 +379,33 @@ void PlaySession::slideEnded() {
     searches_.askOutlook(state(), [this, atStart](StoveOutlook outlook) {
         // A hint asked for meanwhile says more.
         if (outlook != StoveOutlook::Unreachable || play_.hintWanted) return;
-        play_.notes = stoveOutOfReachNotes(atStart);
+        play_.notes = deadEndNotes(atStart);
+        play_.deadEndNoted = true;
+        play_.deadEndAtStart = atStart;
         showNotes();
         changed();
     });
+}
+
+// Where a crush from here is the best game the stage has, the dead end is no mistake to take back:
+// the note says so, as the hint and the result screen do.
+PlayNotes PlaySession::deadEndNotes(bool atStart) const {
+    const std::optional<std::int32_t>& best = state().ProvenBest;
+    if (readyHint_ && readyHint_->kind == Hint::Kind::Move && !readyHint_->success && best && readyHint_->score == *best)
+        return sacrificeNotes(readyHint_->score);
+    return stoveOutOfReachNotes(atStart);
 }
 
 void PlaySession::askHint() {
     readyHint_.reset();
     searches_.askHint(state(), [this](Hint answer) {
         readyHint_ = answer;
-        if (play_.hintWanted) showHint();
+        if (play_.hintWanted) {
+            showHint();
+        } else if (play_.deadEndNoted) {
+            play_.notes = deadEndNotes(play_.deadEndAtStart);  // the dead-end note, told better
+            showNotes();
+        }
         changed();
     });
 }

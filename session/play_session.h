@@ -164,6 +164,8 @@ private:
         PlayPhase phase = PlayPhase::Title;
         PlayNotes notes;
         bool hintWanted = false;  // the player asked for a hint: it shows as soon as it is there
+        bool deadEndNoted = false;  // the notes say the stove is out of reach
+        bool deadEndAtStart = false;
     };
     // A recorded game played on screen: its moves, the next one, and the gap before it.
     struct Showing {
@@ -187,6 +189,7 @@ private:
     void forgetAdvice();
     void askHint();
     void showHint();
+    PlayNotes deadEndNotes(bool atStart) const;
     void showNotes(bool rebuild = false);
     void startShowing(const std::string& moves);
     bool showNextMove(Clock::Duration now);

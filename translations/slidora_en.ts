@@ -423,6 +423,14 @@
         <source>クリアできないステージだ…</source>
         <translation>This stage can&apos;t be won…</translation>
     </message>
+    <message>
+        <source>ここは激突が最高点！</source>
+        <translation>A crush scores best here!</translation>
+    </message>
+    <message>
+        <source>つぶれて %1点が最高</source>
+        <translation>The best is %1, crushed</translation>
+    </message>
 </context>
 <context>
     <name>Title</name>

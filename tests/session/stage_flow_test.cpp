@@ -10,6 +10,7 @@
 #include <map>
 
 #include "session/kept_game.h"
+#include "view/play_notes.h"
 #include "stage/stage_index.h"
 #include "tests/session/session_fixture.h"
 
@@ -248,6 +249,38 @@ TEST(KeptGameFile, IsWrittenAsOursAndNeverThroughALink) {
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(forgetKeptGame(path, &error));
     EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+}  // namespace
+
+namespace {
+
+// A stage whose stove can never be lit: every game ends in a crush, and the best of them is the
+// stage's best. The dead-end note says so in place of "take it back", whichever answer comes first.
+TEST_F(StageFlowTest, WhereACrushScoresBestTheDeadEndNoteSaysSo) {
+    const std::string text = stageText({{1, 10, 's'}, {1, 12, '#'}});
+    path = dir.write("stage.ST2", text);
+    Game probe;
+    std::string error;
+    ASSERT_TRUE(probe.LoadStage(path, &error)) << error;
+    probe.StartPlay();
+    const Hint best = bestNextSlide(probe.state());
+    ASSERT_EQ(best.kind, Hint::Kind::Move);
+    ASSERT_FALSE(best.success);
+    for (const bool outlookFirst : {true, false}) {
+        SCOPED_TRACE(outlookFirst ? "the dead end known first" : "the hint known first");
+        ASSERT_TRUE(session.startStage(path, best.score, &error)) << error;
+        untilStill();
+        ASSERT_TRUE(searches.answer(outlookFirst ? SearchPort::OutlookQuestion : SearchPort::HintQuestion));
+        ASSERT_TRUE(searches.answer(outlookFirst ? SearchPort::HintQuestion : SearchPort::OutlookQuestion));
+        EXPECT_EQ(session.notes().lines, sacrificeNotes(best.score).lines);
+    }
+    // Without the stage's best known, nothing says the crush is best.
+    ASSERT_TRUE(session.startStage(path, std::nullopt, &error)) << error;
+    untilStill();
+    ASSERT_TRUE(searches.answer(SearchPort::HintQuestion));
+    ASSERT_TRUE(searches.answer(SearchPort::OutlookQuestion));
+    EXPECT_EQ(session.notes().lines, stoveOutOfReachNotes(true).lines);
 }
 
 }  // namespace
