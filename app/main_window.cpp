@@ -176,10 +176,12 @@ void MainWindow::buildMenu() {
     };
     QMenu* game = menuBar()->addMenu(tr("ゲーム(&G)"));
     gameStartAction = item(game, tr("GameStart(&G)"), &MainWindow::startGame);
+    gameStartAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     stageListAction = item(game, tr("ステージ選択(&L)"), &MainWindow::chooseFromStageList);
     stageListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     editorAction = game->addAction(tr("ステージエディタ(&E)"));
     connect(editorAction, &QAction::triggered, this, [this] { openEditor(); });
+    editorAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     keptGameAction = item(game, tr("続きから(&T)"), &MainWindow::continueKeptGame);
     nextStageAction = item(game, tr("次のステージ(&N)"), &MainWindow::nextStage);
     nextStageAction->setShortcut(QKeySequence(Qt::Key_N));
@@ -203,8 +205,8 @@ void MainWindow::buildMenu() {
                       {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     hintAction = help(tr("ヒント(&H)"), &MainWindow::hint, {QKeySequence(Qt::Key_H)});
     game->addSeparator();
-    replayAction = help(tr("ベストスコアの再生(&B)"), &MainWindow::showReplay, {});
-    solutionAction = help(tr("模範解答を見る(&M)"), &MainWindow::showSolution, {});
+    replayAction = help(tr("ベストスコアの再生(&B)"), &MainWindow::showReplay, {QKeySequence(Qt::Key_B)});
+    solutionAction = help(tr("模範解答を見る(&M)"), &MainWindow::showSolution, {QKeySequence(Qt::Key_M)});
     // While a recorded game is shown (and only then, so the keys stay free for full screen and the
     // editor): Esc ends it, the space bar doubles its speed (and halves it again).
     stopShowingKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -217,10 +219,12 @@ void MainWindow::buildMenu() {
     connect(goOnKeypadKey_, &QShortcut::activated, this, [this] { goOn(); });
     game->addSeparator();
     exitAction = item(game, tr("Exit(&X)"), &MainWindow::exitGame);
+    exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QMenu* settings = menuBar()->addMenu(tr("設定(&S)"));
     settingsAction = item(settings, tr("ゲーム全般の設定(&S)"), &MainWindow::openSettings);
     QMenu* more = menuBar()->addMenu(tr("その他(&O)"));
     readmeAction = item(more, tr("Readme(&R)"), &MainWindow::showReadme);
+    readmeAction->setShortcut(QKeySequence(Qt::Key_F1));
     aboutAction = item(more, tr("バージョン情報(&V)"), &MainWindow::showAbout);
     buildFullScreenItems(settings);
 }
