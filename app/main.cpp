@@ -36,11 +36,14 @@ void startupMessages(QtMsgType type, const QMessageLogContext&, const QString&) 
     std::_Exit(1);
 }
 
-// Ended from outside: a best score being written is finished, and the editor's unsaved changes are
+// Ended from outside: a best score being written is finished, the game under way kept, and the editor's unsaved changes are
 // kept in a file of their own, which the editor offers when the stage is next opened.
 void keepBeforeEnding() {
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* game = qobject_cast<slidora::MainWindow*>(window)) game->finishWrites();
+        if (auto* game = qobject_cast<slidora::MainWindow*>(window)) {
+            game->finishWrites();
+            game->keepUnfinishedGame();  // played on at the next start
+        }
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* editor = qobject_cast<slidora::EditorWindow*>(window);
         if (editor == nullptr) continue;
@@ -108,6 +111,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, &window, [&window, problems] { slidora::showError(&window, problems.join(QLatin1Char('\n'))); });
     const int status = app.exec();
     window.finishWrites();
+    window.keepUnfinishedGame();
     // Nothing else is left to save when the loop ends: every file is written when it changes. Taking the
     // sound device and the toolkit down piece by piece would keep a closed window's program alive
     // for a tenth of a second more; the system frees all of it at once.

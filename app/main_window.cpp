@@ -89,6 +89,12 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
     session_->onMessage = [this](const PlayMessage& message) { tell(message); };
     session_->onChange = [this] { sessionChanged(); };
     session_->heldDirection = [this] { return pollDirection(session_->state(), *keyboard_, *joystick_); };
+    stageOrder_ = makeFolderStageOrder();
+    session_->followStageOrder(stageOrder_.get());
+    session_->onSetEnded = [this] { setEnded(); };
+    keptGamePath_ = keptGamePathBeside(settingsPath.toStdString());
+    keptGame_ = readKeptGame(keptGamePath_);
+    if (keptGame_ && !keptGameStillFits(*keptGame_)) keptGame_.reset();  // its stage changed or went meanwhile
 
     screen_ = new SurfaceWidget(surface_->image().size(), this);
     setCentralWidget(screen_);
@@ -170,13 +176,22 @@ void MainWindow::buildMenu() {
     };
     QMenu* game = menuBar()->addMenu(tr("ゲーム(&G)"));
     gameStartAction = item(game, tr("GameStart(&G)"), &MainWindow::startGame);
+    gameStartAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     stageListAction = item(game, tr("ステージ選択(&L)"), &MainWindow::chooseFromStageList);
     stageListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     editorAction = game->addAction(tr("ステージエディタ(&E)"));
     connect(editorAction, &QAction::triggered, this, [this] { openEditor(); });
+    editorAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    keptGameAction = item(game, tr("続きから(&T)"), &MainWindow::continueKeptGame);
+    nextStageAction = item(game, tr("次のステージ(&N)"), &MainWindow::nextStage);
+    nextStageAction->setShortcut(QKeySequence(Qt::Key_N));
     retryAction = item(game, tr("ReTry(&R)"), &MainWindow::retry);
+    retryAction->setShortcut(QKeySequence(Qt::Key_R));
+    // One key holds and goes on: only one of the two is offered at a time.
     pauseAction = item(game, tr("Pause(&P)"), &MainWindow::pause);
+    pauseAction->setShortcut(QKeySequence(Qt::Key_P));
     continueAction = item(game, tr("Continue(&C)"), &MainWindow::resume);
+    continueAction->setShortcut(QKeySequence(Qt::Key_P));
     // Help in play.
     auto help = [&](const QString& caption, void (MainWindow::*command)(), QList<QKeySequence> keys) {
         QAction* action = item(game, caption, command);
@@ -190,20 +205,26 @@ void MainWindow::buildMenu() {
                       {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     hintAction = help(tr("ヒント(&H)"), &MainWindow::hint, {QKeySequence(Qt::Key_H)});
     game->addSeparator();
-    replayAction = help(tr("ベストスコアの再生(&B)"), &MainWindow::showReplay, {});
-    solutionAction = help(tr("模範解答を見る(&M)"), &MainWindow::showSolution, {});
+    replayAction = help(tr("ベストスコアの再生(&B)"), &MainWindow::showReplay, {QKeySequence(Qt::Key_B)});
+    solutionAction = help(tr("模範解答を見る(&M)"), &MainWindow::showSolution, {QKeySequence(Qt::Key_M)});
     // While a recorded game is shown (and only then, so the keys stay free for full screen and the
     // editor): Esc ends it, the space bar doubles its speed (and halves it again).
     stopShowingKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(stopShowingKey_, &QShortcut::activated, this, [this] { session_->stopShowing(); });
     showFasterKey_ = new QShortcut(QKeySequence(Qt::Key_Space), this);
     connect(showFasterKey_, &QShortcut::activated, this, [this] { session_->toggleShowingSpeed(); });
+    goOnKey_ = new QShortcut(QKeySequence(Qt::Key_Return), this);
+    connect(goOnKey_, &QShortcut::activated, this, [this] { goOn(); });
+    goOnKeypadKey_ = new QShortcut(QKeySequence(Qt::Key_Enter), this);
+    connect(goOnKeypadKey_, &QShortcut::activated, this, [this] { goOn(); });
     game->addSeparator();
     exitAction = item(game, tr("Exit(&X)"), &MainWindow::exitGame);
+    exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QMenu* settings = menuBar()->addMenu(tr("設定(&S)"));
     settingsAction = item(settings, tr("ゲーム全般の設定(&S)"), &MainWindow::openSettings);
     QMenu* more = menuBar()->addMenu(tr("その他(&O)"));
     readmeAction = item(more, tr("Readme(&R)"), &MainWindow::showReadme);
+    readmeAction->setShortcut(QKeySequence(Qt::Key_F1));
     aboutAction = item(more, tr("バージョン情報(&V)"), &MainWindow::showAbout);
     buildFullScreenItems(settings);
 }
@@ -236,7 +257,7 @@ void MainWindow::applicationActivated() {
     if (session_->state().StageLoaded == 0) {
         // No game yet: the settings file is read again, and the title shows.
         version_ = settings_->load();
-        if (drawTitle(*canvas_, version_.toStdString())) canvas_->present();
+        drawTitleScreen();
     } else {
         session_->redrawWaiting();
     }

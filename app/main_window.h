@@ -14,6 +14,7 @@
 #include "platform/back_surface.h"
 #include "platform/clock.h"
 #include "platform/refresh_timer.h"
+#include "session/kept_game.h"
 #include "session/play_session.h"
 #include "view/frames.h"
 
@@ -38,6 +39,11 @@ class JoystickSwitches;
 class EditorWindow;
 class AdvisorSearches;
 class HeldBackSurface;
+
+// The stage list's order as the stage list reads the folder, for the session's Next Stage.
+std::unique_ptr<StageOrder> makeFolderStageOrder();
+// The kept game's stage still holds the board it was played on.
+bool keptGameStillFits(const KeptGame& kept);
 
 // The main window, a front end of the play session: menus that follow can(), zoom, full screen,
 // dialogs, and the devices. Keys and the chosen joystick become the session's commands; the frame
@@ -78,6 +84,8 @@ public:
     QAction* stageListAction = nullptr;  // "ステージ選択(&L)": offered whenever GameStart is
     QAction* fullScreenAction = nullptr;  // "全画面表示(&F)", F11: in and out of full screen
     QAction* editorAction = nullptr;     // "ステージエディタ(&E)"
+    QAction* nextStageAction = nullptr;  // "次のステージ(&N)", N: at a game's end
+    QAction* keptGameAction = nullptr;   // "続きから(&T)": the game kept when the program last ended
     // Help in play.
     QAction *undoAction = nullptr, *redoAction = nullptr, *hintAction = nullptr, *replayAction = nullptr,
             *solutionAction = nullptr;
@@ -86,6 +94,13 @@ public:
     void startGame();     // "GameStart(&G)": choose a stage file, then start it
     void chooseFromStageList();  // "ステージ選択(&L)": the same, choosing from the stage list
     void retry() { session_->retry(); }      // "ReTry(&R)": the same stage again
+    void nextStage() { session_->nextStage(); }  // "次のステージ(&N)": the next stage of the list
+    void continueKeptGame();  // "続きから(&T)": the game kept when the program last ended
+    // Enter: at a game's end the next stage; on the title the kept game, or else the stage list.
+    void goOn();
+    // The game under way is kept for the next start (Exit, the window closed, a logout); a game
+    // not worth keeping (over, or not begun) leaves nothing kept.
+    void keepUnfinishedGame();
     void pause() { session_->pause(); }      // "Pause(&P)"
     void resume() { session_->resume(); }    // "Continue(&C)"
     void exitGame();      // "Exit(&X)": ends the program at once
@@ -147,6 +162,9 @@ private:
     void setFullScreen(bool on);
     void buildFullScreenItems(QMenu* menu);
     void followScreen();
+    void setEnded();
+    void drawTitleScreen();
+    void followStage();
 
     Clock& clock_;
     std::unique_ptr<RefreshTimer> frameTimer_;
@@ -161,6 +179,11 @@ private:
     QPoint windowedPosition_;  // where the window stood before full screen, to stand there again
     QAction* leaveFullScreenAction_ = nullptr;  // Esc, only while in full screen
     QShortcut *stopShowingKey_ = nullptr, *showFasterKey_ = nullptr;  // only while a recorded game is shown
+    QShortcut *goOnKey_ = nullptr, *goOnKeypadKey_ = nullptr;  // Enter: on the title and at a game's end
+    std::unique_ptr<StageOrder> stageOrder_;
+    std::string keptGamePath_;
+    std::optional<KeptGame> keptGame_;  // offered on the title until a game starts
+    std::string titledStage_;  // the stage the window's title names
 
     std::unique_ptr<BackSurface> surface_;
     std::unique_ptr<HeldBackSurface> heldScreen_;

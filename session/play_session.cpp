@@ -6,6 +6,7 @@
 
 #include "core/headless.h"
 #include "stage/replay.h"
+#include "stage/stage_index.h"
 #include "view/play_notes.h"
 
 namespace slidora {
@@ -58,10 +59,79 @@ bool PlaySession::startStage(const std::string& path, std::optional<std::int32_t
     if (!play_.game.LoadStage(path, error)) return false;
     stagePath_ = path;
     unsavedStage_.reset();
+    abandoned_.reset();
     startNotes_ = std::move(startNotes);
     play_.game.SetProvenBest(provenBest);
+    findPlaceInOrder();
     beginGame();
     return true;
+}
+
+void PlaySession::findPlaceInOrder() {
+    stageNumber_ = 0;
+    lastOfSet_ = false;
+    if (!order_ || stagePath_.empty()) return;
+    const std::vector<std::string> stages = order_->stagesBeside(stagePath_);
+    if (const auto place = placeOf(stages, stagePath_)) {
+        stageNumber_ = static_cast<int>(*place) + 1;
+        lastOfSet_ = *place + 1 == stages.size();
+    }
+}
+
+void PlaySession::nextStage() {
+    stopShowing();
+    if (!can(PlayCommand::NextStage)) return;
+    std::vector<std::string> stages;
+    std::optional<std::size_t> place;
+    if (order_) {
+        stages = order_->stagesBeside(stagePath_);
+        place = placeOf(stages, stagePath_);
+    }
+    // A stage that does not read is passed over, as the player would pass it in the list.
+    if (place)
+        for (std::size_t next = *place + 1; next < stages.size(); ++next) {
+            const StageIntro intro = order_->introOf(stages[next]);
+            std::string error;
+            if (startStage(stages[next], intro.provenBest, &error, intro.startNotes)) return;
+        }
+    if (onSetEnded) onSetEnded();
+}
+
+bool PlaySession::resumeStage(const std::string& path, const std::string& key, const std::string& route,
+                              const StageIntro& intro, std::string* error) {
+    stopShowing();
+    Game game;
+    if (!game.LoadStage(path, error)) return false;
+    if (boardKey(game.state().StageBoard) != key) {
+        *error = "the stage has changed since the game was kept";
+        return false;
+    }
+    // The route is played through the rules before anything changes: one that does not fit the
+    // stage leaves the game on screen as it was.
+    game.StartPlay();
+    PlayHistory history;
+    for (const char letter : route) {
+        const auto direction = directionOfLetter(letter);
+        if (!direction || !game.inPlay()) break;
+        history.play(game, *direction);
+    }
+    if (route.empty() || history.route() != route || !game.inPlay()) {
+        *error = "the kept route does not lead to a game in play on this stage";
+        return false;
+    }
+    if (!startStage(path, intro.provenBest, error, intro.startNotes)) return false;
+    for (const char letter : route) play_.history.play(play_.game, *directionOfLetter(letter));
+    play_.phase = PlayPhase::Waiting;
+    if (composeRebuiltFrame(*canvas_, state(), play_.notes)) canvas_->present();
+    changed();
+    slideEnded();
+    return true;
+}
+
+bool PlaySession::gameToKeep() const {
+    const Play& play = showing_ && showing_->held ? *showing_->held : play_;
+    return !stagePath_.empty() && play.phase != PlayPhase::Title && play.game.inPlay() &&
+           !play.history.route().empty();
 }
 
 void PlaySession::startUnsaved(const StageData& stage) {
@@ -69,22 +139,36 @@ void PlaySession::startUnsaved(const StageData& stage) {
     unsavedStage_ = stage;
     stagePath_.clear();
     startNotes_ = {};
-    retry();
+    abandoned_.reset();
+    findPlaceInOrder();
+    restart(/*keepLeft=*/false);  // the game left was of another stage
 }
 
-void PlaySession::retry() {
+void PlaySession::retry() { restart(/*keepLeft=*/true); }
+
+void PlaySession::restart(bool keepLeft) {
     stopShowing();
+    // A game with slides in it is kept for Undo; retrying a game not yet moved keeps the older one.
+    const bool keep = keepLeft && play_.phase != PlayPhase::Title && !play_.history.route().empty() && can(PlayCommand::Retry);
+    std::optional<Play> left = keep ? std::optional<Play>(play_) : std::nullopt;
+    if (keep && screens_) screens_->keep();
     if (unsavedStage_) {
         play_.game.LoadStageData(*unsavedStage_, {});
-        beginGame();
-        return;
+    } else {
+        std::string error;
+        if (!play_.game.LoadStage(stagePath_, &error)) {
+            tell(PlayMessage::Kind::ReadFailed, error);
+            return;
+        }
     }
-    std::string error;
-    if (!play_.game.LoadStage(stagePath_, &error)) {
-        tell(PlayMessage::Kind::ReadFailed, error);
-        return;
-    }
+    if (left) abandoned_ = std::move(left);
     beginGame();
+}
+
+// Right after a retry, before the new game moves, Undo gives the game it left back as it stood.
+bool PlaySession::backToAbandoned() const {
+    return abandoned_ && !showing_ && state().Paused == 0 && play_.history.route().empty() &&
+           (play_.phase == PlayPhase::StartFrame || play_.phase == PlayPhase::Waiting);
 }
 
 // The start of every game: a black surface with the best score, the game marked started (only
@@ -180,6 +264,7 @@ void PlaySession::tryMove() {
 // A slide worked out by the rules goes to the screen; the advice on the old position is void.
 void PlaySession::startSlide(Timeline timeline) {
     forgetAdvice();
+    abandoned_.reset();
     player_.start(std::move(timeline));
     play_.phase = PlayPhase::Sliding;
     changed();
@@ -246,6 +331,7 @@ void PlaySession::claimBestKept(bool kept) {
 bool PlaySession::can(PlayCommand command) const {
     if (command == PlayCommand::StopShowing) return showing_.has_value();
     if (command == PlayCommand::ShowFaster) return showingGame();
+    if (command == PlayCommand::Undo && backToAbandoned()) return true;
     // At a shown game's end the player's game is what the commands act on: it comes back first.
     if (showing_ && showing_->finished && showing_->held) return canOn(command, *showing_->held, false);
     return canOn(command, play_, showing_.has_value());
@@ -271,6 +357,7 @@ bool PlaySession::canOn(PlayCommand command, const Play& play, bool showing) con
     case PlayCommand::Hint: return waiting && play.game.inPlay();
     case PlayCommand::ShowBestGame: return stage && isFile(replayPathOf(stagePath_));
     case PlayCommand::ShowSolution: return stage && !searches_.busy(SearchPort::SolutionQuestion);
+    case PlayCommand::NextStage: return !showing && s.Paused == 0 && play.phase == PlayPhase::Ended && !stagePath_.empty();
     case PlayCommand::StopShowing:
     case PlayCommand::ShowFaster: return false;
     }
@@ -285,6 +372,7 @@ void PlaySession::forgetAdvice() {
     play_.notes = {};
     readyHint_.reset();
     play_.hintWanted = false;
+    play_.deadEndNoted = false;
 }
 
 // The hero rests and the game goes on: is the stove still in reach? Silent unless it is not. And
@@ -296,17 +384,33 @@ void PlaySession::slideEnded() {
     searches_.askOutlook(state(), [this, atStart](StoveOutlook outlook) {
         // A hint asked for meanwhile says more.
         if (outlook != StoveOutlook::Unreachable || play_.hintWanted) return;
-        play_.notes = stoveOutOfReachNotes(atStart);
+        play_.notes = deadEndNotes(atStart);
+        play_.deadEndNoted = true;
+        play_.deadEndAtStart = atStart;
         showNotes();
         changed();
     });
+}
+
+// Where a crush from here is the best game the stage has, the dead end is no mistake to take back:
+// the note says so, as the hint and the result screen do.
+PlayNotes PlaySession::deadEndNotes(bool atStart) const {
+    const std::optional<std::int32_t>& best = state().ProvenBest;
+    if (readyHint_ && readyHint_->kind == Hint::Kind::Move && !readyHint_->success && best && readyHint_->score == *best)
+        return sacrificeNotes(readyHint_->score);
+    return stoveOutOfReachNotes(atStart);
 }
 
 void PlaySession::askHint() {
     readyHint_.reset();
     searches_.askHint(state(), [this](Hint answer) {
         readyHint_ = answer;
-        if (play_.hintWanted) showHint();
+        if (play_.hintWanted) {
+            showHint();
+        } else if (play_.deadEndNoted) {
+            play_.notes = deadEndNotes(play_.deadEndAtStart);  // the dead-end note, told better
+            showNotes();
+        }
         changed();
     });
 }
@@ -332,6 +436,21 @@ void PlaySession::redrawWaiting() {
 
 void PlaySession::undo() {
     stopShowing();
+    if (backToAbandoned()) {
+        play_ = std::move(*abandoned_);
+        abandoned_.reset();
+        forgetAdvice();
+        player_.start(Timeline{});
+        // The screen it stood on, when kept; else the play screen built anew from its position.
+        if (screens_)
+            screens_->giveBack();
+        else
+            composeRebuiltFrame(*canvas_, state(), play_.notes);
+        canvas_->present();
+        changed();
+        if (play_.phase == PlayPhase::Waiting) slideEnded();
+        return;
+    }
     if (!can(PlayCommand::Undo) || !play_.history.undo(play_.game)) return;
     forgetAdvice();
     player_.start(Timeline{});
@@ -408,6 +527,7 @@ void PlaySession::showRoute(const std::string& moves) { startShowing(moves, true
 
 void PlaySession::startShowing(const std::string& moves, bool atRest) {
     stopShowing();  // what is held is the player's own game
+    abandoned_.reset();
     Play held = play_;
     std::string error;
     if (unsavedStage_) {

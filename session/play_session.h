@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "session/best_score_keeper.h"
 #include "session/search_port.h"
+#include "session/stage_order.h"
 #include "view/frames.h"
 #include "view/surface.h"
 #include "view/timeline_player.h"
@@ -40,6 +41,7 @@ enum class PlayCommand {
     ShowSolution,  // the solver's best game, the same way
     StopShowing,   // back to the player's own game
     ShowFaster,    // a shown game at double speed, and back
+    NextStage,     // at a game's end: the stage after this one in the stage list's order
 };
 
 // What the player must be told; the front end words it in the player's language where no text
@@ -84,6 +86,11 @@ public:
     std::function<void(const PlayMessage&)> onMessage;
     std::function<void()> onChange;  // the phase, the menus' answers or the notes may have changed
     std::function<std::int32_t()> heldDirection;
+    // Next Stage found no stage after this one: the set is played through (the stage list opens).
+    std::function<void()> onSetEnded;
+
+    // The stage list's order, which Next Stage follows; none: Next Stage ends the set at once.
+    void followStageOrder(StageOrder* order) { order_ = order; }
 
     void drawThrough(Surface& surface) { canvas_ = &surface; }
 
@@ -94,7 +101,15 @@ public:
                     PlayNotes startNotes = {});
     // The editor's stage, played as it is: no file is read or written; Retry plays it again.
     void startUnsaved(const StageData& stage);
+    // The same stage again; the game left keeps until the new one moves, and Undo gives it back.
     void retry();
+    // The next stage of the stage list's order, or onSetEnded after the last one.
+    void nextStage();
+    // A game kept when the program ended, played on where it stood: the stage started and its route
+    // played through the rules at once. False (nothing changes) when the stage cannot be read, its
+    // board is no longer boardKey, or the route does not lead to a game still in play.
+    bool resumeStage(const std::string& path, const std::string& boardKey, const std::string& route,
+                     const StageIntro& intro, std::string* error);
     void pause();
     void resume();
     void undo();
@@ -137,6 +152,12 @@ public:
     const std::string& route() const { return play_.history.route(); }
     // The stage file of the game under way; empty for the editor's stage.
     const std::string& stagePath() const { return stagePath_; }
+    // The stage's number in the stage list's order (1 for the first); 0 when it is not in it.
+    int stageNumber() const { return stageNumber_; }
+    // The stage is the last of the stage list's order.
+    bool lastOfSet() const { return lastOfSet_; }
+    // A game worth keeping when the program ends: under way, at least one slide made, not yet over.
+    bool gameToKeep() const;
 
 private:
     // Everything of one game that a shown game sets aside.
@@ -146,6 +167,8 @@ private:
         PlayPhase phase = PlayPhase::Title;
         PlayNotes notes;
         bool hintWanted = false;  // the player asked for a hint: it shows as soon as it is there
+        bool deadEndNoted = false;  // the notes say the stove is out of reach
+        bool deadEndAtStart = false;
     };
     // A recorded game played on screen: its moves, the next one, and the gap before it.
     struct Showing {
@@ -169,6 +192,7 @@ private:
     void forgetAdvice();
     void askHint();
     void showHint();
+    PlayNotes deadEndNotes(bool atStart) const;
     void showNotes(bool rebuild = false);
     void startShowing(const std::string& moves, bool atRest = false);
     bool showNextMove(Clock::Duration now);
@@ -176,6 +200,9 @@ private:
     void handBestScoreOver(Timeline& timeline);
     void takeKeeperReports(Clock::Duration now);
     void claimBestKept(bool kept);
+    void findPlaceInOrder();
+    void restart(bool keepLeft);
+    bool backToAbandoned() const;
 
     Clock& clock_;
     Surface* canvas_;
@@ -194,6 +221,10 @@ private:
     PlayNotes startNotes_;  // said as each game on the stage starts
     std::optional<Hint> readyHint_;  // the hint for the position on screen, once worked out
     std::optional<Showing> showing_;
+    std::optional<Play> abandoned_;  // the game a retry left, until the new one moves
+    StageOrder* order_ = nullptr;
+    int stageNumber_ = 0;
+    bool lastOfSet_ = false;
 };
 
 }  // namespace slidora

@@ -423,6 +423,41 @@
         <source>クリアできないステージだ…</source>
         <translation>This stage can&apos;t be won…</translation>
     </message>
+    <message>
+        <source>ここは激突が最高点！</source>
+        <translation>A crush scores best here!</translation>
+    </message>
+    <message>
+        <source>つぶれて %1点が最高</source>
+        <translation>The best is %1, crushed</translation>
+    </message>
+</context>
+<context>
+    <name>Title</name>
+    <message>
+        <source>Enter: 続きから（ステージ %1、%2 手）</source>
+        <translation>Enter: Continue (stage %1, %2 slides)</translation>
+    </message>
+    <message>
+        <source>Enter: 続きから（%1 手）</source>
+        <translation>Enter: Continue (%1 slides)</translation>
+    </message>
+    <message>
+        <source>Enter: ステージ選択</source>
+        <translation>Enter: Stage list</translation>
+    </message>
+    <message>
+        <source>次はステージ %1</source>
+        <translation>Next up: stage %1</translation>
+    </message>
+    <message>
+        <source>次はステージ %1「%2」</source>
+        <translation>Next up: stage %1, “%2”</translation>
+    </message>
+    <message>
+        <source>全ステージクリア！</source>
+        <translation>Every stage cleared!</translation>
+    </message>
 </context>
 <context>
     <name>slidora::AboutBox</name>
@@ -726,6 +761,28 @@ Load it?</translation>
     <message>
         <source>全画面表示(&amp;F)</source>
         <translation>&amp;Full Screen</translation>
+    </message>
+    <message>
+        <source>前回の続きは、ステージが変わったため再開できません。</source>
+        <translation>The game kept last time cannot be continued: its stage has changed.</translation>
+    </message>
+    <message>
+        <source>最後のステージまで遊びました！
+クリア %1 / %2、★ %3、合計スコア %4</source>
+        <translation>You have played through to the last stage!
+Cleared %1 / %2, ★ %3, total score %4</translation>
+    </message>
+    <message>
+        <source> — ステージ %1「%2」</source>
+        <translation> — Stage %1, “%2”</translation>
+    </message>
+    <message>
+        <source>続きから(&amp;T)</source>
+        <translation>Con&amp;tinue Kept Game</translation>
+    </message>
+    <message>
+        <source>次のステージ(&amp;N)</source>
+        <translation>&amp;Next Stage</translation>
     </message>
 </context>
 <context>

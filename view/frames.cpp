@@ -144,4 +144,28 @@ bool drawTitle(Surface& surface, std::string_view version) {
     return true;
 }
 
+// Two lines on a dark band at the foot of the picture, clear of the version at the right.
+bool drawTitleNotes(Surface& surface, const TitleNotes& notes) {
+    if (!surface.ready()) return false;
+    std::string enter = notes.keptGame ? (notes.keptStage > 0
+                                              ? withArguments(gameText("Title", "Enter: 続きから（ステージ %1、%2 手）"),
+                                                              {std::to_string(notes.keptStage), std::to_string(notes.keptSlides)})
+                                              : withArguments(gameText("Title", "Enter: 続きから（%1 手）"),
+                                                              {std::to_string(notes.keptSlides)}))
+                                       : gameText("Title", "Enter: ステージ選択");
+    std::string place;
+    if (notes.nextStage > 0)
+        place = notes.nextTitle.empty()
+                    ? withArguments(gameText("Title", "次はステージ %1"), {std::to_string(notes.nextStage)})
+                    : withArguments(gameText("Title", "次はステージ %1「%2」"), {std::to_string(notes.nextStage), notes.nextTitle});
+    else if (!notes.keptGame)
+        place = gameText("Title", "全ステージクリア！");
+    surface.fillRect(0, 430, 590, 50, 0x101830);
+    surface.setFont(clWhite, 12, fsBold);
+    surface.textOut(12, 436, enter);
+    surface.setFont(clWhite, 10, 0);
+    if (!place.empty()) surface.textOut(12, 458, place);
+    return true;
+}
+
 }  // namespace slidora

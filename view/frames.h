@@ -52,4 +52,16 @@ bool drawGameStartText(Surface& surface);
 // The title picture with "Ver." and the version at the bottom right. The font keeps its style.
 bool drawTitle(Surface& surface, std::string_view version);
 
+// What the title screen tells under the picture: what Enter does, and where the player left off.
+struct TitleNotes {
+    // A game kept when the program last ended: its stage's number (0 outside the list) and slides.
+    bool keptGame = false;
+    int keptStage = 0;
+    std::size_t keptSlides = 0;
+    // The first stage of the list not yet cleared (0: every one is); its title, when it has one.
+    int nextStage = 0;
+    std::string nextTitle;
+};
+bool drawTitleNotes(Surface& surface, const TitleNotes& notes);
+
 }  // namespace slidora

@@ -42,6 +42,12 @@ PlayNotes stoveOutOfReachNotes(bool atStart) {
     return {dirWaiting, {gameText("Screen", "もうストーブに届かない…"), gameText("Screen", "Ctrl+Zで戻すかReTryを")}};
 }
 
+PlayNotes sacrificeNotes(std::int32_t score) {
+    return {dirWaiting,
+            {gameText("Screen", "ここは激突が最高点！"),
+             withArguments(gameText("Screen", "つぶれて %1点が最高"), {std::to_string(score)})}};
+}
+
 PlayNotes teachingNotes(const StageIndexEntry& stage, Language language) {
     const std::string& note = language == Language::English ? stage.noteEn : stage.noteJa;
     PlayNotes notes;

@@ -89,7 +89,7 @@ public:
         QElapsedTimer t;
         t.start();
         while (window_.isEmpty() && t.elapsed() < 15000) {
-            window_ = xdotool({"search", "--name", "^The Slidora ver.3.1$"}).section('\n', 0, 0);
+            window_ = xdotool({"search", "--name", "^The Slidora ver.3.1( — .*)?$"}).section('\n', 0, 0);
             if (window_.isEmpty()) QThread::msleep(100);
         }
         // The game starts its stage once it is the active application.
@@ -309,6 +309,71 @@ TEST_F(EndToEnd, StageListStartsStageOneWhichClears) {
     EXPECT_GT(stage.readAll().size(), 484 + 2) << "no best score written";
 }
 
+// A portable copy of the program beside a copy of the shipped set, in home/copy: its settings and
+// kept game stay there. The program's path.
+QString portableCopy(const QDir& home) {
+    home.mkpath("copy/stages");
+    const QString program = home.filePath("copy/slidora");
+    QFile::copy(env("SLIDORA_GAME"), program);
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    QFile marker(home.filePath("copy/slidora-portable"));
+    marker.open(QIODevice::WriteOnly);
+    for (const QString& name : QDir(env("SLIDORA_STAGES")).entryList({"*.ST2", "index.tsv"}, QDir::Files))
+        QFile::copy(env("SLIDORA_STAGES") + "/" + name, home.filePath("copy/stages/" + name));
+    return program;
+}
+
+QString windowName(const Game& game) { return xdotool({"getwindowname", game.window()}).trimmed(); }
+
+// Stage 1 cleared, Enter starts stage 2 of the list.
+TEST_F(EndToEnd, EnterAfterAClearStartsTheNextStage) {
+    const QString program = portableCopy(QDir(dir.path()));
+    const auto [first, moves] = *solutions().begin();
+    Game game(dir.filePath("copy/stages/" + first), program);
+    ASSERT_TRUE(game.up());
+    ASSERT_TRUE(inPlay(game.settle(inPlay, 20000)));
+    EXPECT_TRUE(windowName(game).startsWith(QStringLiteral("The Slidora ver.3.1 — ステージ 1「"))) << windowName(game).toStdString();
+    for (QChar move : moves) {
+        game.press(move);
+        game.settle();
+    }
+    ASSERT_GT(count(game.settle(), kResultWord, qRgb(255, 0, 0)), 5000) << "no success screen";
+    game.type("Return");
+    ASSERT_TRUE(inPlay(game.settle(inPlay, 20000))) << "the next stage did not start";
+    EXPECT_TRUE(windowName(game).startsWith(QStringLiteral("The Slidora ver.3.1 — ステージ 2「"))) << windowName(game).toStdString();
+}
+
+// A game left in the middle by closing the window is offered at the next start: Enter on the title
+// plays on from where it stood, and the rest of the route clears the stage.
+TEST_F(EndToEnd, AGameQuitMidwayContinuesAtTheNextStart) {
+    const QString program = portableCopy(QDir(dir.path()));
+    const auto [first, moves] = *solutions().begin();
+    ASSERT_GE(moves.size(), 2);
+    {
+        Game game(dir.filePath("copy/stages/" + first), program);
+        ASSERT_TRUE(game.up());
+        ASSERT_TRUE(inPlay(game.settle(inPlay, 20000)));
+        game.press(moves[0]);
+        game.settle();
+        EXPECT_GE(game.closeAndTimeExit(), 0) << "the game did not end";
+    }
+    QFile kept(dir.filePath("copy/slidora-kept-game.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "no game kept";
+    EXPECT_TRUE(kept.readAll().contains("route\t" + QByteArray(1, moves[0].toLatin1()) + "\n"));
+
+    Game game(QString(), program);
+    ASSERT_TRUE(game.up());
+    game.settle();
+    game.type("Return");
+    ASSERT_TRUE(inPlay(game.settle(inPlay, 20000))) << "the kept game did not continue";
+    EXPECT_TRUE(windowName(game).startsWith(QStringLiteral("The Slidora ver.3.1 — ステージ 1「")));
+    for (QChar move : moves.mid(1)) {
+        game.press(move);
+        game.settle();
+    }
+    EXPECT_GT(count(game.settle(), kResultWord, qRgb(255, 0, 0)), 5000) << "the rest of the route did not clear it";
+}
+
 // Help in play, as a player uses it: a wrong slide taken back with Backspace, a hint with H (its
 // arrow on the hero), the stage cleared by the hint's route, its result screen marked, the route
 // kept as a replay and played back from the menu.
@@ -446,7 +511,7 @@ TEST_F(EndToEnd, EditOptionOpensTheEditorOnTheStage) {
     if (editor.isEmpty()) FAIL() << "no editor window; the program's windows: " << windowNames(game.processId(), false);
     QString main;
     for (t.restart(); main.isEmpty() && t.elapsed() < 15000; QThread::msleep(100))
-        main = xdotool({"search", "--onlyvisible", "--name", "^The Slidora ver.3.1$"});
+        main = xdotool({"search", "--onlyvisible", "--name", "^The Slidora ver.3.1( — .*)?$"});
     EXPECT_FALSE(main.isEmpty()) << "the game window is not up beside the editor";
     ASSERT_TRUE(activate(editor)) << "the editor never became the active window";
     QThread::msleep(300);

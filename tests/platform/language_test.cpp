@@ -280,7 +280,7 @@ std::vector<std::vector<DrawnText>> everyDrawnText() {
     });
     capture([](Surface& surface) { drawGameStartText(surface); });
     std::vector<PlayNotes> notes = {thinkingNotes(), stoveOutOfReachNotes(false), stoveOutOfReachNotes(true),
-                                    hintNotes({Hint::Kind::NoEnd}), hintNotes({Hint::Kind::Unsettled})};
+                                    sacrificeNotes(1234), hintNotes({Hint::Kind::NoEnd}), hintNotes({Hint::Kind::Unsettled})};
     for (const std::int32_t direction : {dirUp, dirDown, dirLeft, dirRight})
         for (const bool success : {true, false})
             notes.push_back(hintNotes({Hint::Kind::Move, direction, 19999, success}));

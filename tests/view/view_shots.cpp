@@ -1,6 +1,7 @@
 // Writes the screens as the game composes them, for a person to look at:
 //   view_shots FOLDER   ->  title.png play.png teaching_ja.png teaching_en.png slide_step.png flight.png success.png failure.png,
-//                           and the result screens in English: success_en.png failure_en.png
+//                           and the result screens in English: success_en.png failure_en.png; the title
+//                           with its notes: title_kept.png title_next.png, and _en.png of each
 #include <iostream>
 
 #include <QGuiApplication>
@@ -136,6 +137,20 @@ int main(int argc, char** argv) {
         s = flight;
         surface.fill(clBlack);
         drawResultScreens(surface, s, [&](const char* name) { save((std::string(name) + suffix).c_str()); });
+        // The title with what Enter does: a kept game, then none with the next stage to clear.
+        TitleNotes notes;
+        notes.keptGame = true;
+        notes.keptStage = 7;
+        notes.keptSlides = 12;
+        notes.nextStage = 5;
+        notes.nextTitle = language == Language::English ? "Too fast" : "速すぎる";
+        drawTitle(surface, "3");
+        drawTitleNotes(surface, notes);
+        save((std::string("title_kept") + suffix).c_str());
+        notes.keptGame = false;
+        drawTitle(surface, "3");
+        drawTitleNotes(surface, notes);
+        save((std::string("title_next") + suffix).c_str());
     }
     return 0;
 }
