@@ -106,8 +106,8 @@ void MainWindow::sessionChanged() {
 
 void MainWindow::updateJoystickReading() {
     const GameState& s = session_->state();
-    const bool wanted = session_->phase() == Phase::Waiting && s.Paused == 0 && s.JoystickChoice == 1 &&
-                        joystick_->joystickEnabled() && isActiveWindow();
+    // Read on every screen, paused too: the pad's buttons start, continue and undo.
+    const bool wanted = s.JoystickChoice == 1 && joystick_->joystickEnabled() && isActiveWindow();
     if (!wanted) {
         stickTimer_.stop();
         return;

@@ -88,7 +88,7 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
     session_->onCue = [this](Cue cue) { playCue(cue); };
     session_->onMessage = [this](const PlayMessage& message) { tell(message); };
     session_->onChange = [this] { sessionChanged(); };
-    session_->heldDirection = [this] { return pollDirection(session_->state(), *keyboard_, *joystick_); };
+    session_->heldDirection = [this] { return directionToPlay(); };
 
     screen_ = new SurfaceWidget(surface_->image().size(), this);
     setCentralWidget(screen_);
@@ -103,13 +103,14 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
         if (!session_->animating()) frameTimer_->stop();
     };
     stickTimer_.setTimerType(Qt::CoarseTimer);
-    connect(&stickTimer_, &QTimer::timeout, this, [this] {
-        session_->directionPressed();  // reads the stick, which also notices one plugged in or pulled out
-        updateJoystickReading();
-    });
+    connect(&stickTimer_, &QTimer::timeout, this, [this] { readJoystick(); });
+    screen_->onFrameClicked = [this](QPoint pixel) { boardClicked(pixel); };
 
     keyboard_ = new Keyboard(this);
-    keyboard_->onDirectionPressed = [this] { session_->directionPressed(); };
+    keyboard_->onDirectionPressed = [this] {
+        if (const auto key = keyboard_->takePressed()) keepTap(directionOfKey(*key));
+        session_->directionPressed();
+    };
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) applicationActivated();
         updateJoystickReading();
