@@ -241,6 +241,7 @@ void MainWindow::applicationActivated() {
     } else {
         session_->redrawWaiting();
     }
+    updateJoystickReading();  // the device chosen in the settings read again
     if (!startupStage_.isEmpty()) {
         const QString path = std::exchange(startupStage_, QString());
         QTimer::singleShot(0, this, [this, path] { startStage(path); });

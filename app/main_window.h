@@ -155,6 +155,7 @@ private:
     std::int32_t directionToPlay();
     void playCue(Cue cue);
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void setFullScreen(bool on);
     void buildFullScreenItems(QMenu* menu);
     void followScreen();

@@ -1,6 +1,7 @@
 // The window's devices besides the held keys: the pad's buttons, taps kept through a slide, and
 // clicks on the board.
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 
 #include <utility>
@@ -13,6 +14,13 @@
 #include "view/board_pointing.h"
 
 namespace slidora {
+
+// The pad is read only while the window is the active one: a dialog over it, or another program,
+// stops the reading, and coming back starts it again.
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) updateJoystickReading();
+}
 
 void MainWindow::resume() {
     tapped_.reset();  // a tap made while paused is not a move: only a key still held counts
