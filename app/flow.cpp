@@ -112,6 +112,7 @@ void MainWindow::updateJoystickReading() {
         stickTimer_.stop();
         return;
     }
+    if (!stickTimer_.isActive()) joystick_->update();  // a pad there already is read at its pace at once
     const int interval = joystick_->attached() ? kStickReadMs : kStickLookMs;
     if (!stickTimer_.isActive() || stickTimer_.interval() != interval) stickTimer_.start(interval);
 }

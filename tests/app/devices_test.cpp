@@ -192,6 +192,12 @@ protected:
         pad->setButton(button, false);
         QTest::qWait(60);
     }
+    // The window active again once a dialog over it closed, as the desktop makes it.
+    void comeBack() {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        EXPECT_TRUE(window->readingJoystick());
+    }
     std::unique_ptr<Pad> pad;
 };
 
@@ -200,13 +206,15 @@ TEST_F(PadTest, ButtonsGiveTheMenusCommandsOnEveryScreen) {
     NextModal list;
     list.closeWhenOpen();
     press(Pad::A);
-    QTRY_COMPARE(list.className, QStringLiteral("slidora::StageListWindow"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.className.isEmpty(); }));
+    EXPECT_EQ(list.className, QStringLiteral("slidora::StageListWindow"));
     EXPECT_EQ(window->phase(), Phase::Title);
+    ASSERT_NO_FATAL_FAILURE(comeBack());
 
     start(write("a.ST2", kTwoPillars));
     // The d-pad moves the hero; a tap of it during a slide is played when the slide ends.
     pad->setButton(Pad::DpadDown, true);
-    QTRY_COMPARE(window->phase(), Phase::Sliding);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->phase() == Phase::Sliding; }));
     pad->setButton(Pad::DpadDown, false);
     QTest::qWait(60);
     press(Pad::DpadRight);
@@ -233,8 +241,10 @@ TEST_F(PadTest, ButtonsGiveTheMenusCommandsOnEveryScreen) {
     NextModal again;
     again.closeWhenOpen();
     press(Pad::Back);
-    QTRY_COMPARE(again.className, QStringLiteral("slidora::StageListWindow"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !again.className.isEmpty(); }));
+    EXPECT_EQ(again.className, QStringLiteral("slidora::StageListWindow"));
     EXPECT_EQ(window->phase(), Phase::Waiting) << "closed without a choice: the game goes on";
+    ASSERT_NO_FATAL_FAILURE(comeBack());
 
     // A on a result screen plays the stage again.
     tap(Qt::Key_Right);  // 19 tiles into the ring: a crush
@@ -254,13 +264,11 @@ TEST_F(PadTest, ThePadPluggedInLaterIsReadAndNoneAttachedIsToldOnce) {
     NextModal notice;
     notice.closeWhenOpen();
     window->applicationActivated();
-    QTRY_VERIFY_WITH_TIMEOUT(!notice.className.isEmpty(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.className.isEmpty(); }, 5000));
     EXPECT_EQ(notice.text, QStringLiteral("ジョイスティックが見つかりません。キーボードでも操作できます。"));
     QTest::qWait(2500);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "told once only";
-    window->activateWindow();  // as the desktop does once the message closes
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    EXPECT_TRUE(window->readingJoystick());
+    ASSERT_NO_FATAL_FAILURE(comeBack());
 
     // Plugged in now: its buttons work.
     pad = std::make_unique<Pad>(Pad::Pad);
