@@ -8,6 +8,7 @@
 #include "platform/back_surface.h"
 #include "platform/joystick.h"
 #include "platform/message_box.h"
+#include "platform/user_paths.h"
 #include "ui/stage_catalog.h"
 #include "ui/stage_list_window.h"
 #include "view/cues.h"
@@ -33,7 +34,10 @@ void MainWindow::startGame() {
         showMessage(this, chooseStageText());
         return;
     }
-    startStage(file);
+    // A shipped stage found by browsing is played as the player's copy, as from the command line:
+    // its best score never goes into the installed set.
+    const QString shipped = shippedFiles().stages;
+    startStage(stageToPlay(file, shipped, playerStagesFolder(shipped)));
 }
 
 // The stage list chooses the file instead of the dialog; the rest is GameStart.

@@ -6,6 +6,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTest>
@@ -17,6 +20,7 @@
 
 #include "app/main_window.h"
 #include "platform/surface_widget.h"
+#include "platform/user_paths.h"
 #include "tests/app/driven_window.h"
 #include "tests/input/virtual_stick.h"
 #include "ui/stage_list_window.h"
@@ -167,6 +171,32 @@ TEST_F(DevicesTest, AClickInLineWithTheHeroSlidesItThatWay) {
     refresh->untilStill();
     EXPECT_EQ(window->route(), "DRLU");
     EXPECT_EQ(heroCell(), QPoint(1, 1));
+}
+
+// A shipped stage chosen by browsing in the open-file dialog is played as the player's copy: its best
+// score goes there, never into the installed set.
+TEST_F(DevicesTest, AShippedStageChosenInTheFileDialogIsThePlayersCopy) {
+    const QString shipped = shippedFiles().stages;
+    ASSERT_FALSE(shipped.isEmpty());
+    // The player's copies, as the game makes them at its start.
+    const QString own = ownStagesFolderFor(QCoreApplication::applicationDirPath(), shipped);
+    ASSERT_TRUE(QDir().mkpath(own));
+    ASSERT_EQ(updatePlayerStages(shipped, own), QStringList());
+    const QString player = playerStagesFolder(shipped);
+    ASSERT_EQ(player, own);
+    ASSERT_NE(QFileInfo(shipped).canonicalFilePath(), QFileInfo(player).canonicalFilePath());
+    const QString chosen = shipped + QStringLiteral("/01-first-slide.ST2");
+    ASSERT_TRUE(QFileInfo(chosen).isFile());
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            dialog->setDirectory(shipped);
+            dialog->selectFile(chosen);
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    window->startGame();
+    EXPECT_EQ(QString::fromStdString(window->session().stagePath()), player + QStringLiteral("/01-first-slide.ST2"));
+    EXPECT_EQ(window->phase(), Phase::StartFrame);
 }
 
 // The pad as SDL's virtual game controller, with the joystick chosen in the settings.
