@@ -727,6 +727,10 @@ Load it?</translation>
         <source>全画面表示(&amp;F)</source>
         <translation>&amp;Full Screen</translation>
     </message>
+    <message>
+        <source>ジョイスティックが見つかりません。キーボードでも操作できます。</source>
+        <translation>No joystick was found. The keyboard works as well.</translation>
+    </message>
 </context>
 <context>
     <name>slidora::ReadmeWindow</name>
