@@ -900,6 +900,14 @@ Load it?</translation>
         <source>ヒント使用</source>
         <translation>Hint used</translation>
     </message>
+    <message>
+        <source>%1 点を発見</source>
+        <translation>%1 found</translation>
+    </message>
+    <message>
+        <source>≤ %1、%2 点を発見</source>
+        <translation>≤ %1, %2 found</translation>
+    </message>
 </context>
 <context>
     <name>slidora::StageListWindow</name>
@@ -918,6 +926,14 @@ Load it?</translation>
     <message>
         <source>↑↓で選んで Enter でスタート。★ は最高可能スコアに到達したステージです。</source>
         <translation>Choose with ↑↓, start with Enter. ★ marks a stage played to its best possible score.</translation>
+    </message>
+    <message>
+        <source>≤ %1、%2 点を発見</source>
+        <translation>≤ %1, %2 found</translation>
+    </message>
+    <message>
+        <source>クリア %1 / ★ %2 / 全 %3 ステージ</source>
+        <translation>Cleared %1 / ★ %2 / %3 stages</translation>
     </message>
 </context>
 </TS>
