@@ -5,6 +5,16 @@
 
 namespace slidora {
 
+std::int32_t directionOfKey(KeyState key) {
+    switch (key) {
+    case KeyState::Up: return dirUp;
+    case KeyState::Down: return dirDown;
+    case KeyState::Left: return dirLeft;
+    case KeyState::Right: return dirRight;
+    }
+    return dirWaiting;
+}
+
 std::int32_t readDirection(const GameState& state, const DirectionKeys& keys, const StickAxes& axes) {
     std::int32_t direction = state.Direction;
     // The keys move the hero whichever device is chosen: a player with a pad still reaches for them.

@@ -8,6 +8,10 @@ namespace slidora {
 
 class Keyboard;
 class Joystick;
+enum class KeyState;
+
+// The direction a direction key drives.
+std::int32_t directionOfKey(KeyState key);
 
 // The keyboard's four direction states.
 struct DirectionKeys {

@@ -13,6 +13,7 @@
 #include "platform/back_surface.h"
 #include "platform/joystick.h"
 #include "platform/message_box.h"
+#include "platform/user_paths.h"
 #include "ui/stage_catalog.h"
 #include "ui/stage_list_window.h"
 #include "view/cues.h"
@@ -76,7 +77,10 @@ void MainWindow::startGame() {
         showMessage(this, chooseStageText());
         return;
     }
-    startStage(file);
+    // A shipped stage found by browsing is played as the player's copy, as from the command line:
+    // its best score never goes into the installed set.
+    const QString shipped = shippedFiles().stages;
+    startStage(stageToPlay(file, shipped, playerStagesFolder(shipped)));
 }
 
 // The stage list chooses the file instead of the dialog; the rest is GameStart.
@@ -259,12 +263,13 @@ void MainWindow::sessionChanged() {
 
 void MainWindow::updateJoystickReading() {
     const GameState& s = session_->state();
-    const bool wanted = session_->phase() == Phase::Waiting && s.Paused == 0 && s.JoystickChoice == 1 &&
-                        joystick_->joystickEnabled() && isActiveWindow();
+    // Read on every screen, paused too: the pad's buttons start, continue and undo.
+    const bool wanted = s.JoystickChoice == 1 && joystick_->joystickEnabled() && isActiveWindow();
     if (!wanted) {
         stickTimer_.stop();
         return;
     }
+    if (!stickTimer_.isActive()) joystick_->update();  // a pad there already is read at its pace at once
     const int interval = joystick_->attached() ? kStickReadMs : kStickLookMs;
     if (!stickTimer_.isActive() || stickTimer_.interval() != interval) stickTimer_.start(interval);
 }

@@ -88,7 +88,7 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
     session_->onCue = [this](Cue cue) { playCue(cue); };
     session_->onMessage = [this](const PlayMessage& message) { tell(message); };
     session_->onChange = [this] { sessionChanged(); };
-    session_->heldDirection = [this] { return pollDirection(session_->state(), *keyboard_, *joystick_); };
+    session_->heldDirection = [this] { return directionToPlay(); };
     stageOrder_ = makeFolderStageOrder();
     session_->followStageOrder(stageOrder_.get());
     session_->onSetEnded = [this] { setEnded(); };
@@ -109,13 +109,14 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
         if (!session_->animating()) frameTimer_->stop();
     };
     stickTimer_.setTimerType(Qt::CoarseTimer);
-    connect(&stickTimer_, &QTimer::timeout, this, [this] {
-        session_->directionPressed();  // reads the stick, which also notices one plugged in or pulled out
-        updateJoystickReading();
-    });
+    connect(&stickTimer_, &QTimer::timeout, this, [this] { readJoystick(); });
+    screen_->onFrameClicked = [this](QPoint pixel) { boardClicked(pixel); };
 
     keyboard_ = new Keyboard(this);
-    keyboard_->onDirectionPressed = [this] { session_->directionPressed(); };
+    keyboard_->onDirectionPressed = [this] {
+        if (const auto key = keyboard_->takePressed()) keepTap(directionOfKey(*key));
+        session_->directionPressed();
+    };
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) applicationActivated();
         updateJoystickReading();
@@ -261,6 +262,7 @@ void MainWindow::applicationActivated() {
     } else {
         session_->redrawWaiting();
     }
+    updateJoystickReading();  // the device chosen in the settings read again
     if (!startupStage_.isEmpty()) {
         const QString path = std::exchange(startupStage_, QString());
         QTimer::singleShot(0, this, [this, path] { startStage(path); });

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "platform/joystick.h"
 #include "platform/back_surface.h"
 #include "platform/clock.h"
 #include "platform/refresh_timer.h"
@@ -69,8 +70,8 @@ public:
     // The frame last presented: what the window shows.
     const QImage& shownFrame() const;
     RefreshTimer& frameTimer() { return *frameTimer_; }
-    // The joystick is read on a timer only while it is the chosen device, a direction is awaited,
-    // and the window is active.
+    // The joystick is read on a timer while it is the chosen device and the window is active: its
+    // buttons give commands on every screen, its directions move the hero.
     bool readingJoystick() const { return stickTimer_.isActive(); }
 
     // Every drawing of the screens goes through this surface, which draws on the back surface in
@@ -102,7 +103,10 @@ public:
     // not worth keeping (over, or not begun) leaves nothing kept.
     void keepUnfinishedGame();
     void pause() { session_->pause(); }      // "Pause(&P)"
-    void resume() { session_->resume(); }    // "Continue(&C)"
+    void resume();                           // "Continue(&C)"
+    // The pad's A: on the title the stage list, on a result screen the stage again; a shown game
+    // standing at its end gives the player's game back.
+    void confirm();
     void exitGame();      // "Exit(&X)": ends the program at once
     void openSettings();  // "ゲーム全般の設定(&S)"
     void showReadme();    // "Readme(&R)"
@@ -157,8 +161,16 @@ private:
     void sessionChanged();
     void tell(const PlayMessage& message);
     void updateJoystickReading();
+    void readJoystick();
+    void padCommand(PadCommand command);
+    void boardClicked(QPoint pixel);
+    // A direction asked for by a tap, a click or the pad while the hero slides: played once the
+    // slide ends (one kept, the last); any other time it is played at once or not at all.
+    void keepTap(std::int32_t direction);
+    std::int32_t directionToPlay();
     void playCue(Cue cue);
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void setFullScreen(bool on);
     void buildFullScreenItems(QMenu* menu);
     void followScreen();
@@ -169,6 +181,9 @@ private:
     Clock& clock_;
     std::unique_ptr<RefreshTimer> frameTimer_;
     QTimer stickTimer_;
+    bool stickDeflected_ = false;  // the stick was pushed at the last reading
+    bool inStickReading_ = false;  // a command of the pad is being carried out (a dialog may be open)
+    std::optional<std::int32_t> tapped_;
 
     QString startupStage_;
     QString dialogFile_;    // where the open-file dialog opens: the file last chosen in it

@@ -784,6 +784,10 @@ Cleared %1 / %2, ★ %3, total score %4</translation>
         <source>次のステージ(&amp;N)</source>
         <translation>&amp;Next Stage</translation>
     </message>
+    <message>
+        <source>ジョイスティックが見つかりません。キーボードでも操作できます。</source>
+        <translation>No joystick was found. The keyboard works as well.</translation>
+    </message>
 </context>
 <context>
     <name>slidora::ReadmeWindow</name>
@@ -953,6 +957,14 @@ Cleared %1 / %2, ★ %3, total score %4</translation>
         <source>ヒント使用</source>
         <translation>Hint used</translation>
     </message>
+    <message>
+        <source>%1 点を発見</source>
+        <translation>%1 found</translation>
+    </message>
+    <message>
+        <source>≤ %1、%2 点を発見</source>
+        <translation>≤ %1, %2 found</translation>
+    </message>
 </context>
 <context>
     <name>slidora::StageListWindow</name>
@@ -971,6 +983,14 @@ Cleared %1 / %2, ★ %3, total score %4</translation>
     <message>
         <source>↑↓で選んで Enter でスタート。★ は最高可能スコアに到達したステージです。</source>
         <translation>Choose with ↑↓, start with Enter. ★ marks a stage played to its best possible score.</translation>
+    </message>
+    <message>
+        <source>≤ %1、%2 点を発見</source>
+        <translation>≤ %1, %2 found</translation>
+    </message>
+    <message>
+        <source>クリア %1 / ★ %2 / 全 %3 ステージ</source>
+        <translation>Cleared %1 / ★ %2 / %3 stages</translation>
     </message>
 </context>
 </TS>

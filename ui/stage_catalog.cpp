@@ -143,13 +143,20 @@ std::map<std::string, ProvenBest> readCacheFile(const QString& path) {
     if (!bytes) return entries;
     for (const QByteArray& line : bytes->split('\n')) {
         const QList<QByteArray> f = line.trimmed().split('\t');
-        if (f.size() != 3 || f[0].size() != 16) continue;
+        // An unproven answer may carry the search's bound as a fourth field.
+        if ((f.size() != 3 && f.size() != 4) || f[0].size() != 16) continue;
         ProvenBest entry;
         const QByteArray& score = f[1];
         const auto [ptr, ec] = std::from_chars(score.constData(), score.constData() + score.size(), entry.score);
         if (ec != std::errc() || ptr != score.constData() + score.size() || (f[2] != "1" && f[2] != "0" && f[2] != "n")) continue;
         entry.proven = f[2] == "1";
         entry.noEnding = f[2] == "n";
+        if (f.size() == 4) {
+            std::int32_t bound = 0;
+            const auto [end, bad] = std::from_chars(f[3].constData(), f[3].constData() + f[3].size(), bound);
+            if (bad != std::errc() || end != f[3].constData() + f[3].size()) continue;
+            entry.upperBound = bound;
+        }
         entries[f[0].toStdString()] = entry;
     }
     return entries;
@@ -176,9 +183,13 @@ bool ProvenBestCache::store(const std::string& key, ProvenBest result, QString* 
     // read again and kept, under a lock that makes the two take turns.
     const FolderLock turn(file);
     for (auto& [k, v] : readCacheFile(path_)) entries_.try_emplace(k, v);
-    std::string text = "# The stage list's proven best scores: board key, score, 1 when proven (n: no game can end)\n";
-    for (const auto& [k, v] : entries_)
-        text += k + '\t' + std::to_string(v.score) + '\t' + (v.noEnding ? "n" : v.proven ? "1" : "0") + '\n';
+    std::string text = "# The stage list's proven best scores: board key, score, 1 when proven (n: no game can end),"
+                       " and for 0 the bound no game exceeds\n";
+    for (const auto& [k, v] : entries_) {
+        text += k + '\t' + std::to_string(v.score) + '\t' + (v.noEnding ? "n" : v.proven ? "1" : "0");
+        if (!v.proven && !v.noEnding && v.upperBound) text += '\t' + std::to_string(*v.upperBound);
+        text += '\n';
+    }
     std::string reason;
     if (replaceFileContent(file, text, &reason)) return true;
     if (error) *error = path_ + QStringLiteral(": ") + QString::fromLocal8Bit(reason.c_str());
@@ -253,7 +264,8 @@ std::optional<ProvenBest> searchProvenBest(const QString& path, std::string* key
     ProvenBest result;
     result.proven = report.provenOptimal && report.best.has_value();
     result.noEnding = report.provenOptimal && !report.best;
-    result.score = report.best ? report.best->score : 0;
+    result.score = report.best ? report.best->score : result.proven ? 0 : -1;
+    if (!result.proven && !result.noEnding) result.upperBound = report.upperBound;
     return result;
 }
 

@@ -39,6 +39,8 @@ struct StageRow {
     bool bestHinted = false;  // that replay's game was helped by a hint: no ★ for it
     std::optional<std::int32_t> proven;  // the proven best score of any game, when known
     bool unproven = false;               // searched within the bound without a proof
+    std::optional<std::int32_t> upperBound;  // unproven: no game scores more
+    std::int32_t foundBest = -1;             // unproven: the best score the search found, -1 none
     bool noEnding = false;               // proven that no game on it can end
 };
 
@@ -61,9 +63,11 @@ QString stageFileFilter();
 // What the search found for a board, kept between runs so the list opens at once: the proven best
 // score, or that the bounded search could not prove one.
 struct ProvenBest {
-    std::int32_t score = 0;
+    std::int32_t score = 0;  // proven: the best score; unproven: the best found, -1 none
     bool proven = false;
     bool noEnding = false;  // proven that no game on the stage can end: there is no score at all
+    // Unproven: no game scores more than this (the search's bound); none when it was not kept.
+    std::optional<std::int32_t> upperBound = std::nullopt;
 };
 
 // A small file of board keys and their proven best scores. Safe to use from several threads.

@@ -39,8 +39,11 @@ void settle(StageRow& row, const ProvenBest& found) {
         row.proven = found.score;
     else if (found.noEnding)
         row.noEnding = true;
-    else
+    else {
         row.unproven = true;
+        row.upperBound = found.upperBound;
+        row.foundBest = found.score;
+    }
 }
 
 }  // namespace
@@ -170,6 +173,22 @@ QString withChapter(const QString& chapter, const QString& text) {
 
 }  // namespace
 
+bool StageListModel::cleared(const StageRow& row) {
+    const QString mark = markOf(row);
+    return mark == tr("★") || mark == tr("クリア") || mark == tr("クリア（ヒント）");
+}
+
+StageListModel::Totals StageListModel::totals() const {
+    Totals totals;
+    for (const StageRow& row : rows_) {
+        if (!row.readable) continue;
+        ++totals.stages;
+        totals.cleared += cleared(row) ? 1 : 0;
+        totals.stars += markOf(row) == tr("★") ? 1 : 0;
+    }
+    return totals;
+}
+
 QStringList StageListModel::marks() { return {tr("★"), tr("クリア"), tr("クリア（ヒント）"), tr("ヒント使用"), tr("読めません")}; }
 
 
@@ -204,7 +223,15 @@ QVariant StageListModel::data(const QModelIndex& index, int role) const {
         case ProvenBestColumn:
             // Settled without a score (no stage, or no game on it can end) is told apart from "?", still open.
             if (!row.readable || row.noEnding) return kNever;
-            return row.proven ? QString::number(*row.proven) : kUnknown;
+            if (row.proven) return QString::number(*row.proven);
+            // A search that stopped at its bound: what no game exceeds, and the best it found.
+            // (An answer kept before the bound was kept has the best found alone.)
+            if (row.unproven) {
+                if (!row.upperBound) return row.foundBest >= 0 ? tr("%1 点を発見").arg(row.foundBest) : kUnknown;
+                return row.foundBest >= 0 ? tr("≤ %1、%2 点を発見").arg(*row.upperBound).arg(row.foundBest)
+                                          : QStringLiteral("≤ %1").arg(*row.upperBound);
+            }
+            return kUnknown;  // still being searched
         }
         break;
     case Qt::DecorationRole:

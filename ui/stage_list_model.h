@@ -25,7 +25,7 @@ class StageListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { MarkColumn, StageColumn, PlayerBestColumn, ProvenBestColumn, ColumnCount };
-    static constexpr int kPictureSize = 110;  // the board, a quarter of its size on screen
+    static constexpr int kPictureSize = 176;  // the board, two fifths of its size on screen: every tile told apart
 
     StageListModel(QString folder, std::shared_ptr<ProvenBestCache> cache, QObject* parent = nullptr);
     ~StageListModel() override;
@@ -43,6 +43,13 @@ public:
     // its replay shows, or a score only a clear makes), "読めません" for a file that is not a stage,
     // else nothing.
     static QString markOf(const StageRow& row);
+    // The stage was cleared: its mark says so (★, or a clear with or without a hint).
+    static bool cleared(const StageRow& row);
+    // The player's progress over the whole list.
+    struct Totals {
+        int cleared = 0, stars = 0, stages = 0;
+    };
+    Totals totals() const;
     // Every mark markOf can give, in the installed language.
     static QStringList marks();
     // The star is drawn large.

@@ -1,6 +1,8 @@
 #include "ui/stage_list_window.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -40,10 +42,10 @@ int markColumnWidth(const QTableView& view) {
     return widest + 2 * margin + 8;
 }
 
-// The row to start on: the first stage the player has not finished yet, else the first.
+// The row to start on: the first stage the player has not cleared yet, else the first.
 int firstOpenRow(const StageListModel& model) {
     for (int row = 0; row < model.rowCount(); ++row)
-        if (model.stage(row).readable && model.stage(row).playerBest == -1) return row;
+        if (model.stage(row).readable && !StageListModel::cleared(model.stage(row))) return row;
     return 0;
 }
 
@@ -70,8 +72,10 @@ StageListWindow::StageListWindow(const QString& folder, std::shared_ptr<ProvenBe
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setSectionResizeMode(StageListModel::StageColumn, QHeaderView::Stretch);
     List->setColumnWidth(StageListModel::MarkColumn, std::max(64, markColumnWidth(*List)));
-    List->setColumnWidth(StageListModel::PlayerBestColumn, 110);
-    List->setColumnWidth(StageListModel::ProvenBestColumn, 110);
+    List->setColumnWidth(StageListModel::PlayerBestColumn, 130);
+    // Wide enough for a search stopped at its bound: "≤ 7767, 6532 found".
+    List->setColumnWidth(StageListModel::ProvenBestColumn,
+                         std::max(130, QFontMetrics(List->font()).horizontalAdvance(tr("≤ %1、%2 点を発見").arg(88888).arg(88888)) + 16));
     header->setMinimumSectionSize(64);
     // Enter and a double-click both activate the row.
     connect(List, &QAbstractItemView::activated, this, [this](const QModelIndex& index) { choose(index); });
@@ -88,17 +92,37 @@ StageListWindow::StageListWindow(const QString& folder, std::shared_ptr<ProvenBe
     buttons->addWidget(help, 1);
     buttons->addWidget(StartButton);
     buttons->addWidget(close);
+    Totals = new QLabel(this);
+    QFont large = Totals->font();
+    if (large.pixelSize() > 0)
+        large.setPixelSize(large.pixelSize() * 7 / 5);
+    else
+        large.setPointSizeF(large.pointSizeF() * 1.4);
+    Totals->setFont(large);
+    connect(model_.get(), &QAbstractItemModel::dataChanged, this, [this] { showTotals(); });
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] { showTotals(); });
+    showTotals();
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Totals);
     layout->addWidget(List, 1);
     layout->addLayout(buttons);
 
-    resize(640, 560);
+    // A game screen of its own: several boards in view at once, within the screen it opens on.
+    QSize size(1000, 6 * (StageListModel::kPictureSize + 6) + 120);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(size);
     const int row = firstOpenRow(*model_);
     if (model_->rowCount() > 0) List->setCurrentIndex(model_->index(row, StageListModel::StageColumn));
     List->setFocus();
 }
 
 StageListWindow::~StageListWindow() = default;
+
+void StageListWindow::showTotals() {
+    const StageListModel::Totals totals = model_->totals();
+    Totals->setText(tr("クリア %1 / ★ %2 / 全 %3 ステージ").arg(totals.cleared).arg(totals.stars).arg(totals.stages));
+}
 
 void StageListWindow::choose(const QModelIndex& index) {
     if (!index.isValid()) return;

@@ -6,6 +6,7 @@
 
 class QTableView;
 class QPushButton;
+class QLabel;
 
 namespace slidora {
 
@@ -26,12 +27,14 @@ public:
     StageListModel& model() { return *model_; }
     QTableView* List = nullptr;
     QPushButton* StartButton = nullptr;
+    QLabel* Totals = nullptr;  // cleared / ★ / stages
 
     // Shows the list modally; the chosen stage file, or empty.
     static QString choose(QWidget* parent, const QString& folder);
 
 private:
     void choose(const QModelIndex& index);
+    void showTotals();
 
     std::unique_ptr<StageListModel> model_;
     QString chosen_;

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTableView>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -487,6 +488,36 @@ TEST_F(StageListWindowTest, ShowsClearedPerfectAndUnplayedStages) {
     EXPECT_EQ(f.cell(m, 2, StageListModel::MarkColumn).toStdString(), "クリア");
     const QString dir = qEnvironmentVariable("SLIDORA_SCREENSHOT_DIR");
     if (!dir.isEmpty()) window.grab().save(QDir(dir).filePath(QStringLiteral("stage-list.png")));
+}
+
+// The list tells the player's progress over the whole set, and what a search stopped at its bound
+// knows: the bound no game exceeds and the best it found (an older answer, without its bound, the best
+// found alone), never "?" once the search is done.
+TEST(StageListWindow, ShowsTheTotalsAndWhatABoundedSearchFound) {
+    Folder f;
+    f.write("index.tsv", indexLine("01-a.ST2", "一番", kEasy, 997) + indexLine("02-b.ST2", "二番", kBottle, 1197));
+    f.write("01-a.ST2", stageFileText(kEasy, "997"));   // ★
+    f.write("02-b.ST2", stageFileText(kBottle));        // never played
+    f.write("mine.ST2", stageFileText(kLonger, "990"));  // a clear by its score
+    f.write("older.ST2", stageFileText(busyRows(7)));
+    f.cache->store(boardKey(boardOf(kLonger)), {990, false, false, 1500});
+    f.cache->store(boardKey(boardOf(busyRows(7))), {640, false});
+    // Read back from the file as a new list would.
+    auto cache = std::make_shared<ProvenBestCache>(f.cache->path());
+    StageListWindow window(f.folder(), cache);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(waitUntil([&] { return !window.model().searching(); }));
+    const StageListModel& m = window.model();
+    EXPECT_EQ(f.cell(m, 2, StageListModel::ProvenBestColumn).toStdString(), "≤ 1500、990 点を発見");
+    EXPECT_EQ(f.cell(m, 3, StageListModel::ProvenBestColumn).toStdString(), "640 点を発見");
+    EXPECT_EQ(window.Totals->text().toStdString(), "クリア 2 / ★ 1 / 全 4 ステージ");
+    EXPECT_EQ(window.List->currentIndex().row(), 1) << "the first stage not cleared";
+    // Boards large enough to tell their tiles apart, several in view at once.
+    EXPECT_GE(StageListModel::kPictureSize, 160);
+    EXPECT_GE(window.List->viewport()->height(), 3 * (StageListModel::kPictureSize + 6));
+    const QString dir = qEnvironmentVariable("SLIDORA_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) window.grab().save(QDir(dir).filePath(QStringLiteral("stage-list-totals.png")));
 }
 
 }  // namespace
