@@ -148,6 +148,8 @@ EMSCRIPTEN_KEEPALIVE void web_command(const char* name) {
     case PlayCommand::ShowSolution: session.showSolution(); break;
     case PlayCommand::StopShowing: session.stopShowing(); break;
     case PlayCommand::ShowFaster: session.toggleShowingSpeed(); break;
+    // The page has no stage order of its own yet: its list starts every stage.
+    case PlayCommand::NextStage: session.nextStage(); break;
     case PlayCommand::StartStage: break;
     }
 }
