@@ -53,7 +53,8 @@ std::optional<std::vector<StageIndexEntry>> parseStageIndex(std::string_view tex
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // Every CR at the end goes: a text field last on the line never keeps one, so it reads back the same.
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line.front() == '#') continue;
 
         const auto fail = [&](const std::string& why) {
