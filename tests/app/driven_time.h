@@ -8,14 +8,9 @@
 
 #include "platform/clock.h"
 #include "platform/refresh_timer.h"
+#include "tests/driven_clock.h"
 
 namespace slidora::test {
-
-class DrivenClock : public Clock {
-public:
-    Duration now() override { return t; }
-    Duration t{std::chrono::seconds(1000)};
-};
 
 class DrivenRefresh : public RefreshTimer {
 public:

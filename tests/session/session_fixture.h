@@ -15,14 +15,9 @@
 #include "solver/advice.h"
 #include "session/play_session.h"
 #include "tests/core/board_fixture.h"
+#include "tests/driven_clock.h"
 
 namespace slidora::test {
-
-class DrivenClock : public Clock {
-public:
-    Duration now() override { return t; }
-    Duration t{std::chrono::seconds(1000)};
-};
 
 // Draws nothing; notes when each frame was presented, with the position the session then held.
 class PresentLog : public Surface {
