@@ -15,16 +15,17 @@ std::int32_t directionOfKey(KeyState key) {
     return dirWaiting;
 }
 
-std::int32_t readDirection(const GameState& state, const DirectionKeys& keys, const StickAxes& axes) {
+std::int32_t readDirection(const GameState& state, const SettingChoices& choices, const DirectionKeys& keys,
+                           const StickAxes& axes) {
     std::int32_t direction = state.Direction;
     // The keys move the hero whichever device is chosen: a player with a pad still reaches for them.
-    if (state.JoystickChoice == 0 || state.JoystickChoice == 1) {
+    if (choices.JoystickChoice == 0 || choices.JoystickChoice == 1) {
         if (keys.up) direction = dirUp;
         if (keys.down) direction = dirDown;
         if (keys.right) direction = dirRight;
         if (keys.left) direction = dirLeft;
     }
-    if (state.JoystickChoice == 1) {
+    if (choices.JoystickChoice == 1) {
         if (axes.x < -1) direction = dirLeft;
         if (axes.x > 1) direction = dirRight;
         if (axes.y > 1) direction = dirDown;
@@ -33,18 +34,19 @@ std::int32_t readDirection(const GameState& state, const DirectionKeys& keys, co
     return direction;
 }
 
-std::int32_t pollDirection(const GameState& state, const Keyboard& keyboard, Joystick& joystick) {
+std::int32_t pollDirection(const GameState& state, const SettingChoices& choices, const Keyboard& keyboard,
+                           Joystick& joystick) {
     DirectionKeys keys;
     StickAxes axes;
-    if (!keyboard.windowActive()) return readDirection(state, keys, axes);
+    if (!keyboard.windowActive()) return readDirection(state, choices, keys, axes);
     keys = {keyboard.isDown(KeyState::Up), keyboard.isDown(KeyState::Down), keyboard.isDown(KeyState::Left),
             keyboard.isDown(KeyState::Right)};
     // The stick is only read when it is the chosen device.
-    if (state.JoystickChoice == 1) {
+    if (choices.JoystickChoice == 1) {
         joystick.update();
         axes = {joystick.x(), joystick.y()};
     }
-    return readDirection(state, keys, axes);
+    return readDirection(state, choices, keys, axes);
 }
 
 }  // namespace slidora

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/state.h"
+#include "platform/setting_choices.h"
 
 namespace slidora {
 
@@ -24,15 +25,17 @@ struct StickAxes {
 };
 
 // The direction the devices give, starting from state.Direction (-1 while waiting).
-// JoystickChoice 0 reads the keys, 1 the keys and then the stick, anything else neither. Later
+// choices.JoystickChoice 0 reads the keys, 1 the keys and then the stick, anything else neither. Later
 // tests overwrite earlier ones: keys resolve left over right over down over up, a pushed stick
 // over the keys; on the stick the vertical axis wins a diagonal, and readings of 0 or ±1 count
 // as centred.
-std::int32_t readDirection(const GameState& state, const DirectionKeys& keys, const StickAxes& axes);
+std::int32_t readDirection(const GameState& state, const SettingChoices& choices, const DirectionKeys& keys,
+                           const StickAxes& axes);
 
 // Reads the devices once and returns readDirection's answer: the keys as they are held, and the
 // stick when it is the chosen device. While the main window is not the active window every key
 // and axis reads idle.
-std::int32_t pollDirection(const GameState& state, const Keyboard& keyboard, Joystick& joystick);
+std::int32_t pollDirection(const GameState& state, const SettingChoices& choices, const Keyboard& keyboard,
+                           Joystick& joystick);
 
 }  // namespace slidora

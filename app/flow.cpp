@@ -14,6 +14,7 @@
 #include "platform/joystick.h"
 #include "platform/message_box.h"
 #include "platform/user_paths.h"
+#include "ui/settings.h"
 #include "ui/stage_catalog.h"
 #include "ui/stage_list_window.h"
 #include "view/cues.h"
@@ -262,9 +263,8 @@ void MainWindow::sessionChanged() {
 }
 
 void MainWindow::updateJoystickReading() {
-    const GameState& s = session_->state();
     // Read on every screen, paused too: the pad's buttons start, continue and undo.
-    const bool wanted = s.JoystickChoice == 1 && joystick_->joystickEnabled() && isActiveWindow();
+    const bool wanted = settings_->choices().JoystickChoice == 1 && joystick_->joystickEnabled() && isActiveWindow();
     if (!wanted) {
         stickTimer_.stop();
         return;
@@ -274,6 +274,6 @@ void MainWindow::updateJoystickReading() {
     if (!stickTimer_.isActive() || stickTimer_.interval() != interval) stickTimer_.start(interval);
 }
 
-void MainWindow::playCue(Cue cue) { slidora::playCue(cue, session_->state(), *cueSounds_, *cueEffects_); }
+void MainWindow::playCue(Cue cue) { slidora::playCue(cue, settings_->choices(), *cueSounds_, *cueEffects_); }
 
 }  // namespace slidora

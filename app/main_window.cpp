@@ -126,7 +126,7 @@ MainWindow::MainWindow(Clock& clock, const QString& settingsPath, std::unique_pt
     settingsDialog_ = new SettingsDialog(this);
     aboutBox_ = new AboutBox(this);
     readmeWindow_ = new ReadmeWindow(this);
-    settings_ = std::make_unique<SettingsController>(session_->gameForChoices(), *settingsDialog_, switches_.get(), settingsPath);
+    settings_ = std::make_unique<SettingsController>(*settingsDialog_, switches_.get(), settingsPath);
     settings_->zoomChanged = [this] { applyZoom(); };
     // Keys of the player's own: the directions go by the keyboard, the commands by the menus' items.
     settings_->keysChanged = [this] { keyboard_->setChosenKeys(ChosenKeyCodes::fromNames(settings_->chosenKeys())); };
@@ -247,7 +247,7 @@ void MainWindow::surfaceReady(bool ready) {
     if (!ready) return;
     // The large lettering of the start frame and the result screens takes milliseconds to render the
     // first time: render it now, unseen (the title goes over it), so no frame of a game waits for it.
-    GameState sample;
+    const DrawnState sample;
     drawGameStartText(*surface_);
     drawSuccessScreen(*surface_, sample);
     drawFailureScreen(*surface_, sample);

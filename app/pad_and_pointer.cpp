@@ -11,6 +11,7 @@
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
 #include "platform/message_box.h"
+#include "ui/settings.h"
 #include "view/board_pointing.h"
 
 namespace slidora {
@@ -48,7 +49,7 @@ void MainWindow::keepTap(std::int32_t direction) {
 // What the session plays when it asks: a direction held (keys, then the stick) goes first, as it
 // chains slides; else the tap kept. Asked once per wait, so a tap is played once.
 std::int32_t MainWindow::directionToPlay() {
-    const std::int32_t held = pollDirection(session_->state(), *keyboard_, *joystick_);
+    const std::int32_t held = pollDirection(session_->state(), settings_->choices(), *keyboard_, *joystick_);
     const std::optional<std::int32_t> tapped = std::exchange(tapped_, std::nullopt);
     if (held != dirWaiting) return held;
     return tapped.value_or(held);
@@ -72,7 +73,7 @@ void MainWindow::readJoystick() {
     stickDeflected_ = deflected;
     if (pushed) {
         DirectionKeys none;
-        keepTap(readDirection(session_->state(), none, {joystick_->x(), joystick_->y()}));
+        keepTap(readDirection(session_->state(), settings_->choices(), none, {joystick_->x(), joystick_->y()}));
     }
     if (pushed || session_->phase() == Phase::Waiting) session_->directionPressed();
     inStickReading_ = true;

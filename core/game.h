@@ -36,18 +36,11 @@ public:
     // The new game is on screen: it is under way, unpaused, and waits for a direction.
     void StartPlay();
     // Back to a position this game held before one of its slides (see PlayHistory): board, hero,
-    // items, counters and remarks as they were then. The settings, pause, the best score a
-    // settlement has already written, the target and a hint once used stay as they are.
+    // items, counters and remarks as they were then. The pause and the best score a settlement has
+    // already written stay as they are.
     void TakeBack(const GameState& before);
-    // The player asked for a hint: the result screen of this game will say so.
-    void NoteHintUsed();
     void Pause();
     void Continue();
-    // The best score any game on the stage can end with, when it is known (the solver proved it and
-    // the stage list kept it): the result screens show it as the target. The rules never use it.
-    void SetProvenBest(std::optional<std::int32_t> best) { s_.ProvenBest = best; }
-    // The choices of the settings dialog.
-    void SetChoices(std::uint8_t se, std::uint8_t bgm, std::uint8_t joystick, std::uint8_t vibration);
 
     // A game is under way and has not ended: it takes moves.
     bool inPlay() const { return s_.StageLoaded == 1 && s_.EndPhase == 0; }

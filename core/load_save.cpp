@@ -19,9 +19,8 @@ void Game::LoadStageData(StageData stage, const std::string& path) {
     s.SpringFlight = s.StageLoaded = s.Direction = s.SlideTiles = s.TotalTiles = 0;
     s.Crushed = s.GoalReached = s.Blocked = s.HasKerosene = s.StoveNoKerosene = 0;
     s.LandingX = s.LandingY = s.BottleCount = s.BottleJustTaken = 0;
-    s.KeroseneIconShown = s.BottleIconShown = s.EndPhase = s.HintUsed = s.CrushSlide = 0;
+    s.EndPhase = s.CrushSlide = 0;
     s.BestScore = stage_.bestScore;
-    s.ProvenBest.reset();  // a new stage's target is unknown until told
     settlement_ = {};
 
     // Column-outer scan: with several start (or landing) cells the last one met wins.
@@ -49,29 +48,14 @@ void Game::StartPlay() {
 
 void Game::TakeBack(const GameState& before) {
     GameState s = before;
-    // What the player chose and what the files already hold stay as they are now.
+    // The pause and what the files already hold stay as they are now.
     s.Paused = s_.Paused;
-    s.SeChoice = s_.SeChoice;
-    s.BgmChoice = s_.BgmChoice;
-    s.JoystickChoice = s_.JoystickChoice;
-    s.VibrationChoice = s_.VibrationChoice;
     s.BestScore = s_.BestScore;
-    s.ProvenBest = s_.ProvenBest;
-    s.HintUsed = s_.HintUsed;
     s_ = s;
     settlement_ = {};
 }
 
-void Game::NoteHintUsed() { s_.HintUsed = 1; }
-
 void Game::Pause() { s_.Paused = 1; }
 void Game::Continue() { s_.Paused = 0; }
-
-void Game::SetChoices(std::uint8_t se, std::uint8_t bgm, std::uint8_t joystick, std::uint8_t vibration) {
-    s_.SeChoice = se;
-    s_.BgmChoice = bgm;
-    s_.JoystickChoice = joystick;
-    s_.VibrationChoice = vibration;
-}
 
 }  // namespace slidora

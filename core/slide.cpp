@@ -17,10 +17,7 @@ void Game::frame(Timeline* timeline, Shot shot) {
     GameState& s = s_;
     // After the goal the slide goes on unseen: the success screen stays up.
     if (timeline) timeline->frame(shot, s, s.EndPhase < 2);
-    // What a frame has shown is settled with it: the item icons go into the panel's item box once
-    // and stay there, and at the goal the earlier remarks are done with.
-    if (s.HasKerosene == 1) s.KeroseneIconShown = 1;
-    if (s.BottleCount > 0) s.BottleIconShown = 1;
+    // What a frame has shown is settled with it: at the goal the earlier remarks are done with.
     if (s.GoalReached == 1) {
         s.StoveNoKerosene = 0;
         s.BottleJustTaken = 0;

@@ -1,15 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "core/direction.h"
 #include "core/tiles.h"
 
 namespace slidora {
 
-// The whole state of a game. Flags hold 0 or 1; the setting choices are bytes
-// holding the item index of their radio group (0 = first item).
+// The whole state of a game, as the rules decide it. Flags hold 0 or 1. The setting choices are the
+// settings' own (platform/setting_choices.h), and what the screens remember of a game (icons drawn,
+// hint used, the best kept, the target) is theirs (view/screen_memo.h).
 struct GameState {
     BoardArray Board{};       // live board, drawn every frame
     BoardArray StageBoard{};  // the stage as loaded; only ever written back
@@ -28,24 +28,11 @@ struct GameState {
     std::int32_t BottleCount = 0;
     std::int32_t BottleJustTaken = 0;
     std::int32_t KeroseneJustTaken = 0;
-    std::int32_t KeroseneIconShown = 0, BottleIconShown = 0;
     std::int32_t BestScore = 0;         // -1 for a stage never finished
     std::int32_t EndPhase = 0;          // 0 running, 1 result due/shown, 2+ frames no longer presented
     std::int32_t StageLoaded = 0;
     std::int32_t Paused = 1;            // stays 1 until the first game starts
     std::int32_t CrushSlide = 0;        // tiles of the slide that crushed the hero: the failure screen says it
-    std::int32_t HintUsed = 0;          // the player asked for a hint in this game: the result screen says so
-    // The stage file holds this game's better score: its result screen says so. Set by whoever
-    // plays the game once the score is written (the rules write nothing); 0 for a shown game and
-    // for the editor's stage played as it is, which keep none.
-    std::int32_t KeepsBest = 1;
-    // The best score any game on the stage can end with, when known: only the result screens show it.
-    std::optional<std::int32_t> ProvenBest;
-
-    std::uint8_t SeChoice = 0;         // sound effects: 0 on, 1 off
-    std::uint8_t BgmChoice = 0;        // stored only: there is no music
-    std::uint8_t JoystickChoice = 0;   // 0 keyboard, 1 joystick
-    std::uint8_t VibrationChoice = 0;  // force feedback: 0 on, 1 off
 
     GameState() { fillBoard(Board, tcFloor); }
     bool operator==(const GameState&) const = default;

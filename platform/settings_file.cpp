@@ -113,8 +113,8 @@ int ourKey(std::string_view name) {
 std::string withChoices(std::string_view original, const SettingChoices& choices,
                         std::optional<DisplayChoices> display) {
     const DisplayChoices shown = display.value_or(DisplayChoices{});
-    std::string values[kKeyCount] = {std::to_string(choices.se),     std::to_string(choices.bgm),
-                                     std::to_string(choices.joystick), std::to_string(choices.vibration),
+    std::string values[kKeyCount] = {std::to_string(choices.SeChoice),     std::to_string(choices.BgmChoice),
+                                     std::to_string(choices.JoystickChoice), std::to_string(choices.VibrationChoice),
                                      std::to_string(shown.zoom),       std::to_string(shown.language),
                                      std::to_string(shown.slideSpeed)};
     bool wanted[kKeyCount] = {true, true, true, true};
@@ -226,8 +226,8 @@ SettingsFileContents readSettingsFile(const QString& path) {
     const auto data = readRegularFile(QFile::encodeName(path).toStdString(), kMaxFileBytes, &reason);
     if (!data) return contents;
 
-    std::uint8_t* targets[4] = {&contents.choices.se, &contents.choices.bgm, &contents.choices.joystick,
-                                &contents.choices.vibration};
+    std::uint8_t* targets[4] = {&contents.choices.SeChoice, &contents.choices.BgmChoice, &contents.choices.JoystickChoice,
+                                &contents.choices.VibrationChoice};
     bool seen[kKeyCount + 1] = {};  // the first of duplicate keys counts; the last is "version"
     bool inSetting = false;
     const std::vector<Line> lines = splitLines(*data);

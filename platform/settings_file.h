@@ -9,19 +9,9 @@
 #include <QString>
 
 #include "platform/language.h"
+#include "platform/setting_choices.h"
 
 namespace slidora {
-
-// The four setting choices as stored in the settings file, with the defaults
-// used for a missing file or value.
-struct SettingChoices {
-    std::uint8_t se = 0;         // "data1"
-    std::uint8_t bgm = 0;        // "data2"
-    std::uint8_t joystick = 0;   // "data3"
-    std::uint8_t vibration = 1;  // "data4"
-
-    bool operator==(const SettingChoices&) const = default;
-};
 
 // The zoom choices: 0 is automatic, 1 to this many times.
 inline constexpr int kMostChosenZoom = 4;

@@ -61,7 +61,8 @@ bool PlaySession::startStage(const std::string& path, std::optional<std::int32_t
     unsavedStage_.reset();
     abandoned_.reset();
     startNotes_ = std::move(startNotes);
-    play_.game.SetProvenBest(provenBest);
+    play_.memo.newGame();
+    play_.memo.ProvenBest = provenBest;
     findPlaceInOrder();
     beginGame();
     return true;
@@ -122,7 +123,7 @@ bool PlaySession::resumeStage(const std::string& path, const std::string& key, c
     if (!startStage(path, intro.provenBest, error, intro.startNotes)) return false;
     for (const char letter : route) play_.history.play(play_.game, *directionOfLetter(letter));
     play_.phase = PlayPhase::Waiting;
-    if (composeRebuiltFrame(*canvas_, state(), play_.notes)) canvas_->present();
+    if (composeRebuiltFrame(*canvas_, drawn(), play_.notes)) canvas_->present();
     changed();
     slideEnded();
     return true;
@@ -161,6 +162,7 @@ void PlaySession::restart(bool keepLeft) {
             return;
         }
     }
+    play_.memo.newGame();
     if (left) abandoned_ = std::move(left);
     beginGame();
 }
@@ -181,11 +183,11 @@ void PlaySession::beginGame(bool atRest) {
     forgetAdvice();
     if (!showing_) searches_.drop(SearchPort::SolutionQuestion);  // the player's own game comes first
     if (atRest) {
-        if (composeRestFrame(*canvas_, game.state())) canvas_->present();
+        if (composeRestFrame(*canvas_, drawn())) canvas_->present();
         waitForDirection();
         return;
     }
-    drawStartBoard(*canvas_, game.state());
+    drawStartBoard(*canvas_, drawn());
     drawGameStartText(*canvas_);
     if (onCue) onCue(Cue::Start);
     canvas_->present();
@@ -204,7 +206,7 @@ void PlaySession::advance(Clock::Duration now) {
     case PlayPhase::StartFrame:
         if (state().Paused != 0 || now < startDelayEnds_) return;
         // "GAME START!" goes with the first play frame.
-        if (composeRestFrame(*canvas_, state())) canvas_->present();
+        if (composeRestFrame(*canvas_, drawn())) canvas_->present();
         waitForDirection();
         if (play_.phase == PlayPhase::Waiting && !showing_ && !startNotes_.empty()) {
             play_.notes = startNotes_;
@@ -255,17 +257,20 @@ void PlaySession::tryMove() {
     if (play_.phase != PlayPhase::Waiting || state().Paused != 0 || !heldDirection) return;
     const std::int32_t direction = heldDirection();
     if (direction == dirWaiting) return;
+    const GameState before = state();
     Timeline timeline;
     play_.history.play(play_.game, direction, &timeline);
-    handBestScoreOver(timeline);
-    startSlide(std::move(timeline));
+    handBestScoreOver();
+    startSlide(std::move(timeline), before);
 }
 
 // A slide worked out by the rules goes to the screen; the advice on the old position is void.
-void PlaySession::startSlide(Timeline timeline) {
+void PlaySession::startSlide(Timeline timeline, const GameState& before) {
     forgetAdvice();
     abandoned_.reset();
-    player_.start(std::move(timeline));
+    ScreenMemo memo = play_.memo;
+    memo.shown(before);
+    player_.start(std::move(timeline), memo);
     play_.phase = PlayPhase::Sliding;
     changed();
 }
@@ -296,11 +301,10 @@ void PlaySession::resume() {
 // A slide of the player's that settled a better score: the keeper writes it (with its route) while
 // the move plays on. Until it reports, no screen claims the score kept. A shown game keeps nothing,
 // nor does the editor's stage, which has no file.
-void PlaySession::handBestScoreOver(Timeline& timeline) {
-    for (GameState& s : timeline.states) s.KeepsBest = 0;
+void PlaySession::handBestScoreOver() {
     claimBestKept(false);
     if (showing_ || unsavedStage_) return;
-    std::optional<BestScoreWrite> write = bestScoreWriteOf(play_.game, play_.history.route());
+    std::optional<BestScoreWrite> write = bestScoreWriteOf(play_.game, play_.history.route(), play_.memo.HintUsed == 1);
     if (!write) return;
     keeper_.keep(std::move(*write));
     ++keepsAwaited_;
@@ -313,17 +317,23 @@ void PlaySession::takeKeeperReports(Clock::Duration now) {
         if (!kept->message.empty()) tell(PlayMessage::Kind::WriteFailed, kept->message);
         if (--keepsAwaited_ > 0) continue;  // a later score is on its way: its report counts
         if (kept->written) {
-            player_.editStates([](GameState& s) { s.KeepsBest = 1; });
+            player_.editMemo([](ScreenMemo& memo) { memo.KeepsBest = 1; });
             claimBestKept(true);
         }
         if (player_.held() && state().Paused == 0) player_.resume(now);
     }
 }
 
-void PlaySession::claimBestKept(bool kept) {
-    GameState s = state();
-    s.KeepsBest = kept ? 1 : 0;
-    play_.game.restore(s);
+void PlaySession::claimBestKept(bool kept) { play_.memo.KeepsBest = kept ? 1 : 0; }
+
+ScreenMemo PlaySession::screenMemo() const { return drawn(); }
+
+// At rest the item box holds the icon of every item held: each was drawn by the frame that took it,
+// or by the rebuilt screen after a slide was taken back.
+DrawnState PlaySession::drawn() const {
+    ScreenMemo memo = play_.memo;
+    memo.shown(state());
+    return {state(), memo};
 }
 
 // ---- What applies when
@@ -395,7 +405,7 @@ void PlaySession::slideEnded() {
 // Where a crush from here is the best game the stage has, the dead end is no mistake to take back:
 // the note says so, as the hint and the result screen do.
 PlayNotes PlaySession::deadEndNotes(bool atStart) const {
-    const std::optional<std::int32_t>& best = state().ProvenBest;
+    const std::optional<std::int32_t>& best = play_.memo.ProvenBest;
     if (readyHint_ && readyHint_->kind == Hint::Kind::Move && !readyHint_->success && best && readyHint_->score == *best)
         return sacrificeNotes(readyHint_->score);
     return stoveOutOfReachNotes(atStart);
@@ -423,14 +433,14 @@ void PlaySession::showHint() {
 // The play frame with the notes, when the game waits for a direction and shows play.
 void PlaySession::showNotes(bool rebuild) {
     if (play_.phase != PlayPhase::Waiting || state().Paused != 0) return;
-    const bool drawn = rebuild ? composeRebuiltFrame(*canvas_, state(), play_.notes)
-                               : composeNotedRestFrame(*canvas_, state(), play_.notes);
-    if (drawn) canvas_->present();
+    const bool shown = rebuild ? composeRebuiltFrame(*canvas_, drawn(), play_.notes)
+                               : composeNotedRestFrame(*canvas_, drawn(), play_.notes);
+    if (shown) canvas_->present();
 }
 
 void PlaySession::redrawWaiting() {
     if (state().StageLoaded == 1 && play_.phase == PlayPhase::Waiting && state().Paused == 0 &&
-        composeNotedRestFrame(*canvas_, state(), play_.notes))
+        composeNotedRestFrame(*canvas_, drawn(), play_.notes))
         canvas_->present();
 }
 
@@ -445,7 +455,7 @@ void PlaySession::undo() {
         if (screens_)
             screens_->giveBack();
         else
-            composeRebuiltFrame(*canvas_, state(), play_.notes);
+            composeRebuiltFrame(*canvas_, drawn(), play_.notes);
         canvas_->present();
         changed();
         if (play_.phase == PlayPhase::Waiting) slideEnded();
@@ -464,16 +474,17 @@ void PlaySession::undo() {
 void PlaySession::redo() {
     stopShowing();
     if (!can(PlayCommand::Redo)) return;
+    const GameState before = state();
     Timeline timeline;
     if (!play_.history.redo(play_.game, &timeline)) return;
-    handBestScoreOver(timeline);
-    startSlide(std::move(timeline));
+    handBestScoreOver();
+    startSlide(std::move(timeline), before);
 }
 
 void PlaySession::hint() {
     stopShowing();
     if (!can(PlayCommand::Hint)) return;
-    play_.game.NoteHintUsed();
+    play_.memo.HintUsed = 1;
     play_.hintWanted = true;
     if (readyHint_) {
         showHint();
@@ -536,6 +547,7 @@ void PlaySession::startShowing(const std::string& moves, bool atRest) {
         tell(PlayMessage::Kind::ReadFailed, error);
         return;
     }
+    play_.memo.newGame();
     if (screens_) screens_->keep();
     forgetAdvice();
     showing_.emplace();
@@ -560,10 +572,13 @@ bool PlaySession::showNextMove(Clock::Duration now) {
             stopShowing();
         return true;
     }
+    ScreenMemo memo = play_.memo;
+    memo.shown(state());
     Timeline timeline;
     play_.game.MoveHero(*directionOfLetter(show.moves[show.next++]), &timeline);
-    handBestScoreOver(timeline);  // keeps nothing, and claims nothing kept
-    player_.start(std::move(timeline));
+    handBestScoreOver();  // keeps nothing, and claims nothing kept
+    memo.KeepsBest = play_.memo.KeepsBest;
+    player_.start(std::move(timeline), memo);
     player_.setSpeed(show.fast ? 2 : 1, now);
     return true;
 }

@@ -14,6 +14,7 @@
 #include "session/search_port.h"
 #include "session/stage_order.h"
 #include "view/frames.h"
+#include "view/screen_memo.h"
 #include "view/surface.h"
 #include "view/timeline_player.h"
 
@@ -140,8 +141,8 @@ public:
     PlayPhase phase() const { return play_.phase; }
     const GameState& state() const { return play_.game.state(); }
     const Game& game() const { return play_.game; }
-    // The game whose setting choices (sound, device, vibration) the settings dialog sets.
-    Game& gameForChoices() { return play_.game; }
+    // What the screens remember of the game on screen (the item icons as drawn at rest).
+    ScreenMemo screenMemo() const;
     const PlayNotes& notes() const { return play_.notes; }
     bool hintReady() const { return readyHint_.has_value(); }
     // A recorded or solved game is being played on screen (not yet at its end), and at double speed.
@@ -166,6 +167,7 @@ private:
         PlayHistory history;
         PlayPhase phase = PlayPhase::Title;
         PlayNotes notes;
+        ScreenMemo memo;  // its item icons stay unset: at rest they follow the items held
         bool hintWanted = false;  // the player asked for a hint: it shows as soon as it is there
         bool deadEndNoted = false;  // the notes say the stove is out of reach
         bool deadEndAtStart = false;
@@ -187,7 +189,9 @@ private:
     void beginGame(bool atRest = false);  // atRest: without the start frame
     void waitForDirection();
     void tryMove();
-    void startSlide(Timeline timeline);
+    // before: the position the move starts from, whose item icons are in the box.
+    void startSlide(Timeline timeline, const GameState& before);
+    DrawnState drawn() const;  // the state on screen, as the screens draw it at rest
     void slideEnded();
     void forgetAdvice();
     void askHint();
@@ -197,7 +201,7 @@ private:
     void startShowing(const std::string& moves, bool atRest = false);
     bool showNextMove(Clock::Duration now);
     void finishShowing();
-    void handBestScoreOver(Timeline& timeline);
+    void handBestScoreOver();
     void takeKeeperReports(Clock::Duration now);
     void claimBestKept(bool kept);
     void findPlaceInOrder();

@@ -12,10 +12,9 @@ BestScoreWrite stageWriteOf(const Game& game, std::int32_t score, const std::str
     return write;
 }
 
-std::optional<BestScoreWrite> bestScoreWriteOf(const Game& game, const std::string& route) {
+std::optional<BestScoreWrite> bestScoreWriteOf(const Game& game, const std::string& route, bool hinted) {
     const Game::Settlement& end = game.settlement();
     if (!end.done || game.stagePath().empty()) return std::nullopt;
-    const bool hinted = game.state().HintUsed == 1;
     if (end.better) {
         BestScoreWrite write = stageWriteOf(game, end.score, route);
         write.hinted = hinted;

@@ -41,6 +41,7 @@ BestScoreWrite stageWriteOf(const Game& game, std::int32_t score, const std::str
 // The write a game's last settlement calls for: when it decided a better score on a stage file, or
 // the route alone when a game without help equals the best (it takes the place of a helped route).
 // The rules decide; whoever plays the game writes, through BestScoreFiles, after the move.
-std::optional<BestScoreWrite> bestScoreWriteOf(const Game& game, const std::string& route);
+// hinted: the player asked for a hint in this game, which the replay keeps.
+std::optional<BestScoreWrite> bestScoreWriteOf(const Game& game, const std::string& route, bool hinted = false);
 
 }  // namespace slidora

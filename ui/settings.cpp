@@ -20,26 +20,19 @@ void applyJoystickChoiceToDialog(std::uint8_t joystickChoice, SettingsDialog& di
     }
 }
 
-void applyChoicesToInput(const GameState& state, InputSwitches* input) {
+void applyChoicesToInput(const SettingChoices& choices, InputSwitches* input) {
     if (input == nullptr) return;
-    if (state.JoystickChoice == 0) input->setJoystickEnabled(false);
-    if (state.JoystickChoice == 1) input->setJoystickEnabled(true);
-    if (state.VibrationChoice == 0) input->setForceFeedback(true);
-    if (state.VibrationChoice == 1) input->setForceFeedback(false);
+    if (choices.JoystickChoice == 0) input->setJoystickEnabled(false);
+    if (choices.JoystickChoice == 1) input->setJoystickEnabled(true);
+    if (choices.VibrationChoice == 0) input->setForceFeedback(true);
+    if (choices.VibrationChoice == 1) input->setForceFeedback(false);
 }
 
-SettingsController::SettingsController(Game& game, SettingsDialog& dialog, InputSwitches* input, QString settingsPath)
-    : game_(game), dialog_(dialog), input_(input), settingsPath_(std::move(settingsPath)) {
+SettingsController::SettingsController(SettingsDialog& dialog, InputSwitches* input, QString settingsPath)
+    : dialog_(dialog), input_(input), settingsPath_(std::move(settingsPath)) {
     showDialog = [this] { return dialog_.exec(); };
     reportError = [this](const QString& text) { showError(dialog_.parentWidget(), text); };
 }
-
-SettingChoices SettingsController::choices() const {
-    const GameState& s = game_.state();
-    return {s.SeChoice, s.BgmChoice, s.JoystickChoice, s.VibrationChoice};
-}
-
-void SettingsController::apply(const SettingChoices& c) { game_.SetChoices(c.se, c.bgm, c.joystick, c.vibration); }
 
 void SettingsController::setZoom(int zoom) {
     dialog_.zoom->setItemIndex(zoom);
@@ -60,8 +53,8 @@ DisplayChoices SettingsController::displayChoices() const { return {zoom_, langu
 
 QString SettingsController::load() {
     const SettingsFileContents file = readSettingsFile(settingsPath_);
-    apply(file.choices);
-    const GameState& s = game_.state();
+    choices_ = file.choices;
+    const SettingChoices& s = choices_;
 
     dialog_.soundEffects->setItemIndex(s.SeChoice);
     dialog_.music->setItemIndex(s.BgmChoice);
@@ -84,7 +77,7 @@ void SettingsController::loadZoom() { setZoom(readSettingsFile(settingsPath_).zo
 void SettingsController::open() { commitDialog(showDialog()); }
 
 void SettingsController::commitDialog(int result) {
-    const GameState& s = game_.state();
+    const SettingChoices& s = choices_;
     if (result == QDialog::Rejected) {
         dialog_.soundEffects->setItemIndex(s.SeChoice);
         dialog_.music->setItemIndex(s.BgmChoice);
@@ -95,10 +88,10 @@ void SettingsController::commitDialog(int result) {
         dialog_.slideSpeed->setItemIndex(slideSpeed_);
         dialog_.setChosenKeys(keys_);
     }
-    apply({static_cast<std::uint8_t>(dialog_.soundEffects->itemIndex()),
-           static_cast<std::uint8_t>(dialog_.music->itemIndex()),
-           static_cast<std::uint8_t>(dialog_.joystick->itemIndex()),
-           static_cast<std::uint8_t>(dialog_.vibration->itemIndex())});
+    choices_ = SettingChoices{static_cast<std::uint8_t>(dialog_.soundEffects->itemIndex()),
+                              static_cast<std::uint8_t>(dialog_.music->itemIndex()),
+                              static_cast<std::uint8_t>(dialog_.joystick->itemIndex()),
+                              static_cast<std::uint8_t>(dialog_.vibration->itemIndex())};
 
     applyJoystickChoiceToDialog(s.JoystickChoice, dialog_);
     applyChoicesToInput(s, input_);

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include "core/game.h"
 #include "platform/settings_file.h"
 
 namespace slidora {
@@ -15,13 +14,16 @@ class SettingsDialog;
 // Joystick not used: vibration cannot be chosen, and shows "無し ".
 void applyJoystickChoiceToDialog(std::uint8_t joystickChoice, SettingsDialog& dialog);
 // Only 0 and 1 switch anything; other stored values leave the input as it is.
-void applyChoicesToInput(const GameState& state, InputSwitches* input);
+void applyChoicesToInput(const SettingChoices& choices, InputSwitches* input);
 
-// Connects the setting choices of the game state with the settings dialog,
-// the input switches and the settings file.
+// Keeps the setting choices in effect, and connects them with the settings dialog, the input
+// switches and the settings file.
 class SettingsController {
 public:
-    SettingsController(Game& game, SettingsDialog& dialog, InputSwitches* input, QString settingsPath);
+    SettingsController(SettingsDialog& dialog, InputSwitches* input, QString settingsPath);
+
+    // The four choices in effect: the cues, the direction input and the pad read them here.
+    const SettingChoices& choices() const { return choices_; }
 
     // Reads the settings file into the choices, the dialog and the input;
     // returns the version text for the title screen.
@@ -53,14 +55,12 @@ public:
     std::function<void(const QString&)> reportError;
 
 private:
-    SettingChoices choices() const;
-    void apply(const SettingChoices& choices);
     void setZoom(int zoom);
     void setSlideSpeed(int speed);
     void setKeys(const ChosenKeys& keys);
     DisplayChoices displayChoices() const;
 
-    Game& game_;
+    SettingChoices choices_ = kChoicesBeforeSettingsRead;
     SettingsDialog& dialog_;
     InputSwitches* input_;
     QString settingsPath_;

@@ -18,7 +18,7 @@ constexpr std::array<CueEntry, 9> kCues{{
     {Cue::GameOverEffect, true, "ゲームオーバー", CueGate::VibrationOn},
 }};
 
-bool passes(CueGate gate, const GameState& s, const SoundPlayer& sounds) {
+bool passes(CueGate gate, const SettingChoices& s, const SoundPlayer& sounds) {
     switch (gate) {
     case CueGate::Always: return true;
     case CueGate::SoundOn: return s.SeChoice == 0;
@@ -36,9 +36,9 @@ const CueEntry& cueEntry(Cue cue) {
     return kCues.front();  // every Cue has its row; unreachable
 }
 
-void playCue(Cue cue, const GameState& s, SoundPlayer& sounds, EffectPlayer& effects) {
+void playCue(Cue cue, const SettingChoices& choices, SoundPlayer& sounds, EffectPlayer& effects) {
     const CueEntry& entry = cueEntry(cue);
-    if (!passes(entry.gate, s, sounds)) return;
+    if (!passes(entry.gate, choices, sounds)) return;
     if (entry.effect)
         effects.start(entry.name);
     else

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "core/timeline.h"
-#include "core/state.h"
+#include "platform/setting_choices.h"
 #include "view/audio.h"
 
 namespace slidora {
@@ -28,6 +28,6 @@ struct CueEntry {
 const CueEntry& cueEntry(Cue cue);
 
 // Plays a cue through the sound and effect players if its gate lets it through.
-void playCue(Cue cue, const GameState& s, SoundPlayer& sounds, EffectPlayer& effects);
+void playCue(Cue cue, const SettingChoices& choices, SoundPlayer& sounds, EffectPlayer& effects);
 
 }  // namespace slidora

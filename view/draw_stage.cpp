@@ -15,7 +15,7 @@ namespace {
 constexpr int kSpeechX = 460;
 constexpr int kSpeechY[] = {285, 300, 315, 330};
 
-void drawPictures(Surface& surface, const GameState& s) {
+void drawPictures(Surface& surface, const DrawnState& s) {
     surface.drawPattern(Picture::migi, 0, 440, 0);
     // Cells outside the tile codes are skipped: their square keeps what the surface held.
     for (int column = 0; column < kBoardSize; ++column)
@@ -24,7 +24,7 @@ void drawPictures(Surface& surface, const GameState& s) {
                 surface.drawPattern(Picture::maptip, s.Board[row][column], kCellPixels * column,
                                     kCellPixels * row);
     // The icons go into the transparent item box, which no panel draw wipes: drawn once, they stay.
-    // The rules note them shown once a frame has carried them.
+    // They are noted shown once a frame has carried them (ScreenMemo::shown).
     if (s.HasKerosene == 1 && s.KeroseneIconShown == 0) surface.drawPattern(Picture::maptip, tcKerosene, 460, 95);
     if (s.BottleCount > 0 && s.BottleIconShown == 0) surface.drawPattern(Picture::maptip, tcBottle, 460, 125);
 }
@@ -77,7 +77,7 @@ void drawHeldItemIcons(Surface& surface, const GameState& s) {
 
 void setMenuFont(Surface& surface) { surface.setFont(clMenu, 10, fsBold); }
 
-void DrawStage(Surface& surface, const GameState& s) {
+void DrawStage(Surface& surface, const DrawnState& s) {
     if (s.Paused != 0 || !surface.ready()) return;
     drawPictures(surface, s);
     drawTexts(surface, s);

@@ -30,7 +30,7 @@ void drawArrow(Surface& surface, const GameState& s, std::int32_t direction) {
 
 }  // namespace
 
-bool composeShot(Surface& surface, Shot shot, const GameState& s) {
+bool composeShot(Surface& surface, Shot shot, const DrawnState& s) {
     switch (shot) {
     case Shot::SlideStep: return composeSlideStep(surface, s);
     case Shot::Flight: return composeFlightFrame(surface, s);
@@ -41,7 +41,7 @@ bool composeShot(Surface& surface, Shot shot, const GameState& s) {
     return false;
 }
 
-bool composeSlideStep(Surface& surface, const GameState& s) {
+bool composeSlideStep(Surface& surface, const DrawnState& s) {
     if (!surface.ready()) return false;
     drawPanel(surface);
     DrawStage(surface, s);
@@ -58,7 +58,7 @@ bool composeSlideStep(Surface& surface, const GameState& s) {
     return drawBestScore(surface, s.BestScore);
 }
 
-bool composeFlightFrame(Surface& surface, const GameState& s) {
+bool composeFlightFrame(Surface& surface, const DrawnState& s) {
     if (!surface.ready()) return false;
     drawPanel(surface);
     DrawStage(surface, s);
@@ -66,7 +66,7 @@ bool composeFlightFrame(Surface& surface, const GameState& s) {
     return true;
 }
 
-bool composeRestFrame(Surface& surface, const GameState& s) {
+bool composeRestFrame(Surface& surface, const DrawnState& s) {
     if (!surface.ready()) return false;
     drawPanel(surface);
     DrawStage(surface, s);
@@ -75,7 +75,7 @@ bool composeRestFrame(Surface& surface, const GameState& s) {
     return true;
 }
 
-bool composeNotedRestFrame(Surface& surface, const GameState& s, const PlayNotes& notes) {
+bool composeNotedRestFrame(Surface& surface, const DrawnState& s, const PlayNotes& notes) {
     if (!composeRestFrame(surface, s)) return false;
     if (s.Paused != 0) return true;
     drawArrow(surface, s, notes.hintDirection);
@@ -86,13 +86,13 @@ bool composeNotedRestFrame(Surface& surface, const GameState& s, const PlayNotes
     return true;
 }
 
-bool composeRebuiltFrame(Surface& surface, const GameState& s, const PlayNotes& notes) {
+bool composeRebuiltFrame(Surface& surface, const DrawnState& s, const PlayNotes& notes) {
     if (!drawStartFill(surface) || !drawBestScore(surface, s.BestScore)) return false;
     if (s.Paused == 0) drawHeldItemIcons(surface, s);
     return composeNotedRestFrame(surface, s, notes);
 }
 
-bool composeFailureScreen(Surface& surface, const GameState& s) {
+bool composeFailureScreen(Surface& surface, const DrawnState& s) {
     if (!surface.ready()) return false;
     drawPanel(surface);
     DrawStage(surface, s);
@@ -101,7 +101,7 @@ bool composeFailureScreen(Surface& surface, const GameState& s) {
     return true;
 }
 
-bool composeCrushedHero(Surface& surface, const GameState& s) {
+bool composeCrushedHero(Surface& surface, const DrawnState& s) {
     if (!surface.ready()) return false;
     drawHero(surface, s);
     surface.drawPattern(Picture::pipo, pipoCrushed, s.HeroX, s.HeroY);
@@ -121,7 +121,7 @@ bool drawBestScore(Surface& surface, std::int32_t best) {
     return true;
 }
 
-bool drawStartBoard(Surface& surface, const GameState& s) {
+bool drawStartBoard(Surface& surface, const DrawnState& s) {
     if (!surface.ready()) return false;
     DrawStage(surface, s);
     drawHero(surface, s);

@@ -7,6 +7,7 @@
 
 #include "core/state.h"
 #include "core/timeline.h"
+#include "view/screen_memo.h"
 #include "view/surface.h"
 
 namespace slidora {
@@ -15,15 +16,15 @@ namespace slidora {
 // is skipped (false) when the surface cannot be drawn.
 
 // One frame of a move, by what it shows.
-bool composeShot(Surface& surface, Shot shot, const GameState& s);
+bool composeShot(Surface& surface, Shot shot, const DrawnState& s);
 
 // One animation step of a slide: panel, stage, hero, arrow, slide counter, best score.
-bool composeSlideStep(Surface& surface, const GameState& s);
+bool composeSlideStep(Surface& surface, const DrawnState& s);
 // One frame of a spring flight: panel, stage, hero.
-bool composeFlightFrame(Surface& surface, const GameState& s);
+bool composeFlightFrame(Surface& surface, const DrawnState& s);
 // The hero at rest: after a move, after the start delay, and when the program becomes active again
 // while the game waits for a direction.
-bool composeRestFrame(Surface& surface, const GameState& s);
+bool composeRestFrame(Surface& surface, const DrawnState& s);
 // What the game tells the player beside its own remarks while a direction is awaited: a hinted
 // slide, drawn as the direction arrow on the hero, and lines under the remarks in the speech box.
 struct PlayNotes {
@@ -32,21 +33,21 @@ struct PlayNotes {
     bool empty() const { return hintDirection == dirWaiting && lines.empty(); }
 };
 // The hero at rest with the notes over it.
-bool composeNotedRestFrame(Surface& surface, const GameState& s, const PlayNotes& notes);
+bool composeNotedRestFrame(Surface& surface, const DrawnState& s, const PlayNotes& notes);
 // The whole play screen built anew from the state, as a game start builds it (black fill, best
 // score, the held items' icons): after a slide is taken back, so nothing drawn since stays behind.
-bool composeRebuiltFrame(Surface& surface, const GameState& s, const PlayNotes& notes);
+bool composeRebuiltFrame(Surface& surface, const DrawnState& s, const PlayNotes& notes);
 
 // The failure settlement: panel, stage, the failure screen over it.
-bool composeFailureScreen(Surface& surface, const GameState& s);
+bool composeFailureScreen(Surface& surface, const DrawnState& s);
 // Then the hero and the burst hero over the failure screen, nothing else redrawn.
-bool composeCrushedHero(Surface& surface, const GameState& s);
+bool composeCrushedHero(Surface& surface, const DrawnState& s);
 
 // The start frame of a game, in its pieces: the whole surface black, the best score inside its box,
 // then (once the game is under way) stage and hero, and "GAME START!".
 bool drawStartFill(Surface& surface);
 bool drawBestScore(Surface& surface, std::int32_t best);
-bool drawStartBoard(Surface& surface, const GameState& s);
+bool drawStartBoard(Surface& surface, const DrawnState& s);
 bool drawGameStartText(Surface& surface);
 
 // The title picture with "Ver." and the version at the bottom right. The font keeps its style.

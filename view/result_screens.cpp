@@ -36,7 +36,7 @@ struct Piece {
 
 // The settlement's lines as placed on the board; the failure screen has no bonus line and sits
 // 10 pixels higher, its score line where it always was.
-std::vector<Piece> settlementPieces(Surface& surface, const GameState& s, bool bonusLine, std::int32_t score) {
+std::vector<Piece> settlementPieces(Surface& surface, const DrawnState& s, bool bonusLine, std::int32_t score) {
     const int shift = bonusLine ? 10 : 0;
     std::vector<Piece> pieces;
     pieces.push_back({50, 220, clBlack, 20, gameText("Screen", "得点精算")});
@@ -86,11 +86,11 @@ void drawCard(Surface& surface, const std::vector<Piece>& pieces) {
     }
 }
 
-void drawSettlementCard(Surface& surface, const GameState& s, bool success) {
+void drawSettlementCard(Surface& surface, const DrawnState& s, bool success) {
     drawCard(surface, settlementPieces(surface, s, success, success ? successScore(s) : failureScore(s)));
 }
 
-void drawSettlement(Surface& surface, const GameState& s, const std::string& headline, Rgb headlineColour,
+void drawSettlement(Surface& surface, const DrawnState& s, const std::string& headline, Rgb headlineColour,
                     bool success) {
     const std::int32_t score = success ? successScore(s) : failureScore(s);
     // The headline spans the board at most: a word longer than the two characters it was drawn for
@@ -124,15 +124,15 @@ void drawBestScoreLabel(Surface& surface, std::int32_t best) {
 
 bool successScreenShows(const GameState& s) { return s.GoalReached == 1 && s.EndPhase == 1; }
 
-void drawSuccessScreen(Surface& surface, const GameState& s) {
+void drawSuccessScreen(Surface& surface, const DrawnState& s) {
     drawSettlement(surface, s, gameText("Screen", "成功"), clRed, true);
 }
 
-void drawFailureScreen(Surface& surface, const GameState& s) {
+void drawFailureScreen(Surface& surface, const DrawnState& s) {
     drawSettlement(surface, s, gameText("Screen", "失敗"), clBlue, false);
 }
 
-void drawSuccessOverHero(Surface& surface, const GameState& s) {
+void drawSuccessOverHero(Surface& surface, const DrawnState& s) {
     drawSettlementCard(surface, s, true);
     if (s.KeepsBest == 1 && isBetterScore(successScore(s), s.BestScore))
         redrawBestScore(surface, successScore(s));
@@ -140,7 +140,7 @@ void drawSuccessOverHero(Surface& surface, const GameState& s) {
         drawBestScoreLabel(surface, s.BestScore);
 }
 
-void drawFailureOverHero(Surface& surface, const GameState& s) {
+void drawFailureOverHero(Surface& surface, const DrawnState& s) {
     drawSettlementCard(surface, s, false);
     // The settlement has kept the better score by now: the box shows what the stage file holds.
     if (s.KeepsBest == 1 && s.BestScore == failureScore(s)) redrawBestScore(surface, s.BestScore);

@@ -14,8 +14,9 @@ constexpr TimelinePlayer::Time kStep{std::int64_t{1'000'000'000} / TimelinePlaye
 
 }  // namespace
 
-void TimelinePlayer::start(Timeline timeline) {
+void TimelinePlayer::start(Timeline timeline, const ScreenMemo& memo) {
     timeline_ = std::move(timeline);
+    memo_ = memo;
     next_ = 0;
     start_.reset();
     paused_ = Time::zero();
@@ -71,7 +72,7 @@ bool TimelinePlayer::advance(Time now, Surface& surface, const Listener& listene
                 heldAt_ = std::max(now, nextDue());
                 break;
             }
-            composeShot(surface, entry.shot, timeline_.states[entry.state]);
+            composeShot(surface, entry.shot, DrawnState(timeline_.states[entry.state], memo_));
             composed = true;
             ++frames_;
         } else if (entry.kind == Timeline::Entry::Kind::Pause) {
@@ -82,6 +83,8 @@ bool TimelinePlayer::advance(Time now, Surface& surface, const Listener& listene
             else
                 heard(entry);
         }
+        // What a frame has shown stays shown, the unseen rest of a goal slide too.
+        if (entry.kind == Timeline::Entry::Kind::Frame) memo_.shown(timeline_.states[entry.state]);
         ++next_;
     }
     if (composed) surface.present();
@@ -89,9 +92,7 @@ bool TimelinePlayer::advance(Time now, Surface& surface, const Listener& listene
     return playing();
 }
 
-void TimelinePlayer::editStates(const std::function<void(GameState&)>& edit) {
-    for (GameState& state : timeline_.states) edit(state);
-}
+void TimelinePlayer::editMemo(const std::function<void(ScreenMemo&)>& edit) { edit(memo_); }
 
 void TimelinePlayer::hold(Time now) {
     if (!heldAt_) heldAt_ = now;

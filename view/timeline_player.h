@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/timeline.h"
+#include "view/screen_memo.h"
 #include "view/surface.h"
 
 namespace slidora {
@@ -35,14 +36,15 @@ public:
     };
 
     // Starts a timeline; its first frame comes with the next refresh, and the others one game step
-    // after another from there.
-    void start(Timeline timeline);
+    // after another from there. memo: what the screens remember as the move begins; each frame
+    // shown adds to it (the item icons drawn).
+    void start(Timeline timeline, const ScreenMemo& memo = {});
     // Draws and presents what has come due by now, and plays the cues on the way. False once the
     // whole timeline has been played (or none is playing).
     bool advance(Time now, Surface& surface, const Listener& listener);
 
     // Changes what the frames still to come will show (what a settlement's report adds).
-    void editStates(const std::function<void(GameState&)>& edit);
+    void editMemo(const std::function<void(ScreenMemo&)>& edit);
 
     // Pause and continue: the time in between does not count.
     void hold(Time now);
@@ -63,6 +65,7 @@ public:
 
 private:
     Timeline timeline_;
+    ScreenMemo memo_;
     std::size_t next_ = 0;
     std::optional<Time> start_;  // when the first frame was shown
     Time paused_{};         // flight pauses met so far

@@ -7,6 +7,7 @@
 
 #include "session/best_score_keeper.h"
 #include "session/play_session.h"
+#include "platform/setting_choices.h"
 #include "stage/stage_file.h"
 #include "view/cues.h"
 #include "view/frames.h"
@@ -36,6 +37,7 @@ struct WebGame {
     WebSounds sounds;
     NoEffects effects;
     HeldKeys held;
+    SettingChoices choices = kChoicesBeforeSettingsRead;  // the page has no settings: sound on
     PlaySession session{clock, surface, searches, keeper};
 };
 
@@ -67,7 +69,7 @@ std::int32_t heldDirection(const HeldKeys& keys) {
 void setUp() {
     WebGame& web = game();
     web.session.heldDirection = [&web] { return heldDirection(web.held); };
-    web.session.onCue = [&web](Cue cue) { playCue(cue, web.session.state(), web.sounds, web.effects); };
+    web.session.onCue = [&web](Cue cue) { playCue(cue, web.choices, web.sounds, web.effects); };
     web.session.onChange = [] { page_changed(); };
     web.session.onMessage = [](const PlayMessage& message) {
         std::string text = message.text;

@@ -263,7 +263,7 @@ TEST_F(PadTest, ButtonsGiveTheMenusCommandsOnEveryScreen) {
     press(Pad::Start);
     EXPECT_EQ(window->state().Paused, 0);
     press(Pad::X);  // a hint
-    EXPECT_EQ(window->state().HintUsed, 1);
+    EXPECT_EQ(window->session().screenMemo().HintUsed, 1);
     press(Pad::Y);  // retry
     EXPECT_EQ(window->phase(), Phase::StartFrame);
     EXPECT_EQ(window->route(), "");

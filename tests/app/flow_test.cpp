@@ -549,9 +549,9 @@ TEST_F(FlowTest, AHintShowsTheBestSlideAndTheResultSaysSo) {
     start(path);
     // Worked out while the player looks at the board, the hint shows the moment it is asked for.
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->hintReady(); }, 10000));
-    EXPECT_EQ(window->state().HintUsed, 0);
+    EXPECT_EQ(window->session().screenMemo().HintUsed, 0);
     shortcut(Qt::Key_H);
-    EXPECT_EQ(window->state().HintUsed, 1);
+    EXPECT_EQ(window->session().screenMemo().HintUsed, 1);
     EXPECT_EQ(window->notes().hintDirection, dirRight);
     ASSERT_EQ(window->notes().lines.size(), 2u);
     EXPECT_EQ(window->notes().lines[0], "ヒント：右へ滑ろう");
@@ -564,7 +564,7 @@ TEST_F(FlowTest, AHintShowsTheBestSlideAndTheResultSaysSo) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->notes().hintDirection != dirWaiting; }, 10000));
     EXPECT_EQ(window->notes().hintDirection, dirDown);
     move(Qt::Key_Down);
-    EXPECT_EQ(window->state().HintUsed, 1);
+    EXPECT_EQ(window->session().screenMemo().HintUsed, 1);
     EXPECT_EQ(read(path).substr(484), "1195\r\n");  // the best score counts as any other
 }
 

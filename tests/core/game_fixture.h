@@ -41,7 +41,6 @@ struct FrameSeen {
     Shot shot;
     bool shown;
     std::int32_t heroX, heroY, endPhase, slideTiles;
-    std::int32_t bottleIconShown;
 };
 
 struct GameFixture {
@@ -60,7 +59,7 @@ struct GameFixture {
             case Timeline::Entry::Kind::Frame: {
                 const GameState& s = timeline.states[e.state];
                 events.push_back(std::string(shotName(e.shot)) + (e.shown ? "" : " unseen"));
-                frames.push_back({e.shot, e.shown, s.HeroX, s.HeroY, s.EndPhase, s.SlideTiles, s.BottleIconShown});
+                frames.push_back({e.shot, e.shown, s.HeroX, s.HeroY, s.EndPhase, s.SlideTiles});
                 break;
             }
             case Timeline::Entry::Kind::Cue: events.push_back(cueName(e.cue)); break;

@@ -24,7 +24,7 @@ struct HistoryGame {
     void play(const std::string& letters) {
         for (char c : letters) {
             history.play(game, *directionOfLetter(c));
-            if (const std::optional<BestScoreWrite> write = bestScoreWriteOf(game, history.route())) {
+            if (const std::optional<BestScoreWrite> write = bestScoreWriteOf(game, history.route(), hinted)) {
                 kept = files.keep(*write);
                 if (!kept.message.empty()) errors.push_back(kept.message);
             }
@@ -35,6 +35,7 @@ struct HistoryGame {
     TempDir dir;
     std::string path;
     Game game;
+    bool hinted = false;  // the player asked for a hint in this game, as the session notes it
     PlayHistory history;
     std::vector<std::string> errors;
     BestScoreFiles files;
@@ -81,17 +82,15 @@ TEST(Undo, ReturnsTheExactPositionBeforeTheSlideAndRedoPlaysItAgain) {
     }
 }
 
-TEST(Undo, TakesBackEverySlideOfTheGameAndKeepsThePlayersChoices) {
+TEST(Undo, TakesBackEverySlideOfTheGameAndKeepsThePause) {
     HistoryGame g({"", "#@.b.#", "#....#", "#b...#"});
     const GameState start = g.s();
     g.play("RDLUR");
-    g.game.SetChoices(1, 1, 1, 1);
     g.game.Pause();
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(g.history.undo(g.game)) << i;
     EXPECT_FALSE(g.history.canUndo(g.game));
     EXPECT_FALSE(g.history.undo(g.game));
     GameState expected = start;
-    expected.SeChoice = expected.BgmChoice = expected.JoystickChoice = expected.VibrationChoice = 1;
     expected.Paused = 1;
     EXPECT_EQ(g.s(), expected);
 }
@@ -156,17 +155,6 @@ TEST(Undo, NotAfterTheGoal) {
     EXPECT_FALSE(g.history.canUndo(g.game));
     EXPECT_FALSE(g.history.undo(g.game));
     EXPECT_EQ(g.s().GoalReached, 1);
-}
-
-TEST(Undo, AHintStaysUsedWhenItsSlideIsTakenBack) {
-    HistoryGame g({"", "#@..#", "#...#"});
-    g.game.NoteHintUsed();
-    g.play("R");
-    g.history.undo(g.game);
-    EXPECT_EQ(g.s().HintUsed, 1);
-    std::string error;
-    ASSERT_TRUE(g.game.LoadStage(g.path, &error));
-    EXPECT_EQ(g.s().HintUsed, 0);
 }
 
 TEST(Replay, ANewBestKeepsItsRouteBesideTheStageAndProvesIt) {
@@ -240,7 +228,7 @@ TEST(Replay, ALinkInItsPlaceIsNotWrittenThrough) {
 TEST(Replay, AHintedBestIsMarkedAndAHintFreeGameAtTheSameScoreReplacesIt) {
     const std::vector<std::string> rows = {"", "#@..#", "###.#", "###S#"};
     HistoryGame g(rows, "-1");
-    g.game.NoteHintUsed();
+    g.hinted = true;
     g.play("RD");
     EXPECT_EQ(readFile(replayPathOf(g.path)), "RD 997 hint\r\n");
     EXPECT_TRUE(checkReplay(g.path, replayPathOf(g.path)).ok);
@@ -250,7 +238,7 @@ TEST(Replay, AHintedBestIsMarkedAndAHintFreeGameAtTheSameScoreReplacesIt) {
         ASSERT_TRUE(g.game.LoadStage(g.path, &error)) << error;
         g.game.StartPlay();
         g.history.clear();
-        if (hint) g.game.NoteHintUsed();
+        g.hinted = hint;
         g.play("RD");
     };
     again(true);

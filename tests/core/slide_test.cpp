@@ -192,25 +192,18 @@ TEST(SlideFrames, SlideCounterValueIsTheTileBeingMoved) {
     EXPECT_EQ(tiles, (std::vector<std::int32_t>{0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2}));
 }
 
-// What the frames have shown is part of the game: the rules note it, so the same state comes out
-// with or without anyone watching.
-TEST(SlideFrames, ShownIconsAndSettledRemarksAreTheRulesBusiness) {
+// What the frames have shown is part of the game: the rules settle the remarks, so the same state
+// comes out with or without anyone watching. (The item icons drawn are the screens' own memory.)
+TEST(SlideFrames, SettledRemarksAreTheRulesBusiness) {
     GameFixture f({"", "#@b.s.k.#"});
     f.move(dirRight);  // a bottle, over the unlit stove, the kerosene
-    EXPECT_EQ(f.s().BottleIconShown, 1);
-    EXPECT_EQ(f.s().KeroseneIconShown, 1);
     EXPECT_EQ(f.s().StoveNoKerosene, 1);
-    // The first frame after the bottle is taken draws its icon; the later ones find it drawn.
-    ASSERT_GE(f.frames.size(), 2u);
-    EXPECT_EQ(f.frames[0].bottleIconShown, 0);
-    EXPECT_EQ(f.frames[1].bottleIconShown, 1);
 
     Game headless;
     ASSERT_TRUE(headless.LoadStage(f.path, nullptr));
     headless.StartPlay();
     headless.MoveHero(dirRight);
-    EXPECT_EQ(headless.state().BottleIconShown, 1);
-    EXPECT_EQ(headless.state().KeroseneIconShown, 1);
+    EXPECT_EQ(headless.state().StoveNoKerosene, 1);
     headless.MoveHero(dirLeft);  // back onto the stove: the goal
     f.move(dirLeft);
     EXPECT_EQ(f.s().GoalReached, 1);

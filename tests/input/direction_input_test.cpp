@@ -55,20 +55,22 @@ const DirectionCase kCases[] = {
 TEST(DirectionInput, MapsKeysAndStickByTheChosenDevice) {
     for (const auto& c : kCases) {
         GameState state;
+        SettingChoices choices;
         state.Direction = dirWaiting;
-        state.JoystickChoice = static_cast<std::uint8_t>(c.joystickChoice);
-        EXPECT_EQ(readDirection(state, c.keys, c.axes), c.expected) << c.what;
+        choices.JoystickChoice = static_cast<std::uint8_t>(c.joystickChoice);
+        EXPECT_EQ(readDirection(state, choices, c.keys, c.axes), c.expected) << c.what;
     }
 }
 
 TEST(DirectionInput, NothingReadKeepsTheCurrentDirection) {
     // The flow sets -1 before polling, but the poll itself only ever overwrites.
     GameState state;
+    SettingChoices choices;
     state.Direction = dirRight;
-    state.JoystickChoice = 0;
-    EXPECT_EQ(readDirection(state, {}, {}), dirRight);
-    state.JoystickChoice = 1;
-    EXPECT_EQ(readDirection(state, {}, {1, -1}), dirRight);
+    choices.JoystickChoice = 0;
+    EXPECT_EQ(readDirection(state, choices, {}, {}), dirRight);
+    choices.JoystickChoice = 1;
+    EXPECT_EQ(readDirection(state, choices, {}, {1, -1}), dirRight);
 }
 
 TEST(DirectionPoll, ReadsTheChosenDeviceOnlyWhileTheWindowIsActive) {
@@ -85,13 +87,14 @@ TEST(DirectionPoll, ReadsTheChosenDeviceOnlyWhileTheWindowIsActive) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
     GameState state;
+    SettingChoices choices;
     state.Direction = dirWaiting;
     QTest::keyPress(&window, Qt::Key_A);
     stick.setAxes(0, -32768);
-    state.JoystickChoice = 0;
-    EXPECT_EQ(pollDirection(state, *keyboard, joystick), dirLeft);
-    state.JoystickChoice = 1;
-    EXPECT_EQ(pollDirection(state, *keyboard, joystick), dirUp);
+    choices.JoystickChoice = 0;
+    EXPECT_EQ(pollDirection(state, choices, *keyboard, joystick), dirLeft);
+    choices.JoystickChoice = 1;
+    EXPECT_EQ(pollDirection(state, choices, *keyboard, joystick), dirUp);
 
     // Held keys and a pushed stick both read idle while another window is in front.
     QWidget other;
@@ -99,8 +102,8 @@ TEST(DirectionPoll, ReadsTheChosenDeviceOnlyWhileTheWindowIsActive) {
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     for (int choice : {0, 1}) {
-        state.JoystickChoice = static_cast<std::uint8_t>(choice);
-        EXPECT_EQ(pollDirection(state, *keyboard, joystick), dirWaiting) << "choice " << choice;
+        choices.JoystickChoice = static_cast<std::uint8_t>(choice);
+        EXPECT_EQ(pollDirection(state, choices, *keyboard, joystick), dirWaiting) << "choice " << choice;
     }
 }
 

@@ -269,7 +269,7 @@ std::vector<std::vector<DrawnText>> everyDrawnText() {
     rest([](GameState& s) { s.StoveNoKerosene = 1; });
     for (const bool success : {true, false})
         capture([&](Surface& surface) {
-            GameState s = playing();
+            DrawnState s = playing();
             s.BottleCount = 40, s.TotalTiles = 999, s.BestScore = -1, s.ProvenBest = 19999, s.HintUsed = 1;
             success ? drawSuccessScreen(surface, s) : drawFailureScreen(surface, s);
         });
@@ -294,7 +294,7 @@ std::string overlappingResultLines(bool success) {
     BackSurface back{PictureList{}};
     back.setReady(true);
     CapturingSurface surface(back);
-    GameState s = playing();
+    DrawnState s = playing();
     s.BottleCount = 40, s.TotalTiles = 999, s.BestScore = -1, s.ProvenBest = 19999, s.HintUsed = 1;
     success ? drawSuccessScreen(surface, s) : drawFailureScreen(surface, s);
     std::map<int, std::pair<int, int>> rows;  // line's y -> its ink's top and bottom

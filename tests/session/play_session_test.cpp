@@ -60,7 +60,7 @@ TEST_F(SessionTest, HintUsedSurvivesUndoAndRedo) {
     slide(dirRight);
     session.undo();
     EXPECT_EQ(session.route(), "");
-    EXPECT_EQ(session.state().HintUsed, 1);
+    EXPECT_EQ(session.screenMemo().HintUsed, 1);
     session.redo();
     untilStill();
     session.undo();
@@ -70,7 +70,9 @@ TEST_F(SessionTest, HintUsedSurvivesUndoAndRedo) {
     slide(dirRight);
     slide(dirDown);
     ASSERT_EQ(session.state().GoalReached, 1);
-    EXPECT_EQ(session.state().HintUsed, 1);
+    EXPECT_EQ(session.screenMemo().HintUsed, 1);
+    session.retry();
+    EXPECT_EQ(session.screenMemo().HintUsed, 0) << "a new game starts without help";
 }
 
 // A stage whose stove can never be lit: the dead-end note would show after every slide.

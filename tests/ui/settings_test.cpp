@@ -53,10 +53,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(contents);
     }
-    SettingChoices choices() const {
-        const GameState& s = game.state();
-        return {s.SeChoice, s.BgmChoice, s.JoystickChoice, s.VibrationChoice};
-    }
+    SettingChoices choices() const { return controller.choices(); }
     Shown shown() const {
         return {dialog.soundEffects->itemIndex(), dialog.music->itemIndex(), dialog.joystick->itemIndex(),
                 dialog.vibration->itemIndex(), dialog.vibration->isEnabled()};
@@ -64,10 +61,9 @@ protected:
 
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("slidora.ini"));
-    Game game;
     SettingsDialog dialog;
     RecordingInput input;
-    SettingsController controller{game, dialog, &input, path};
+    SettingsController controller{dialog, &input, path};
     std::vector<QString> errors;
 };
 
@@ -254,8 +250,8 @@ TEST_F(SettingsTest, ClosingTheDialogCommitsOrRestoresAndAlwaysWrites) {
         EXPECT_EQ(choices(), c.choices) << c.name;
         EXPECT_SHOWN(shown(), c.shown, c.name);
         EXPECT_EQ(readSettingsFile(path).choices, c.choices) << c.name;
-        EXPECT_EQ(input.joystick, c.choices.joystick == 1) << c.name;
-        EXPECT_EQ(input.forceFeedback, c.choices.vibration == 0) << c.name;
+        EXPECT_EQ(input.joystick, c.choices.JoystickChoice == 1) << c.name;
+        EXPECT_EQ(input.forceFeedback, c.choices.VibrationChoice == 0) << c.name;
         EXPECT_TRUE(errors.empty()) << c.name;
     }
 }
@@ -396,7 +392,7 @@ TEST_F(SettingsTest, ModalDialogOkAndEscape) {
 
 TEST_F(SettingsTest, FailedWriteIsReportedWithThePathAndChoicesStayInEffect) {
     const QString unwritable = dir.filePath(QStringLiteral("missing-folder/slidora.ini"));
-    SettingsController elsewhere(game, dialog, &input, unwritable);
+    SettingsController elsewhere(dialog, &input, unwritable);
     elsewhere.reportError = [this](const QString& text) { errors.push_back(text); };
     elsewhere.showDialog = [this] {
         dialog.soundEffects->setItemIndex(1);
@@ -405,7 +401,7 @@ TEST_F(SettingsTest, FailedWriteIsReportedWithThePathAndChoicesStayInEffect) {
     elsewhere.open();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], QStringLiteral("%1 に書き込めません\nファイルまたはフォルダがありません").arg(unwritable));
-    EXPECT_EQ(game.state().SeChoice, 1);
+    EXPECT_EQ(elsewhere.choices().SeChoice, 1);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ QRect inkBounds(const QImage& image, QRgb background) {
 
 struct BackSurfaceTest : ::testing::Test {
     BackSurface surface{standInPictures()};
-    GameState s;
+    DrawnState s;
 
     BackSurfaceTest() {
         surface.setReady(true);

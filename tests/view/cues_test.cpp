@@ -34,7 +34,7 @@ TEST(CueTable, GatesEachCueByItsSettings) {
     };
     for (const CueCase& c : cases) {
         auto play = [&c](std::uint8_t se, std::uint8_t vibration, bool device) {
-            GameState s;
+            SettingChoices s;
             s.SeChoice = se;
             s.VibrationChoice = vibration;
             RecordingPlayers players;

@@ -224,6 +224,41 @@ TEST(TimelinePlayer, EveryPaceEndsTheSameWithTheSameCues) {
     }
 }
 
+// The item box keeps what is drawn into it: each icon goes in with the first frame after its item is
+// taken, whatever the pace, and a move starting with an icon already in the box draws it no more.
+TEST(TimelinePlayer, EachItemIconIsDrawnOnceByTheFrameAfterItsTake) {
+    const Timeline timeline = moveOn({"", "#@b.s.k.#"}, dirRight);  // a bottle, then the kerosene
+    auto iconsDrawn = [&timeline](TimelinePlayer::Pace pace, const ScreenMemo& memo) {
+        RecordingSurface surface;
+        TimelinePlayer player;
+        Time now{seconds(5)};
+        player.setPace(pace, now);
+        player.start(timeline, memo);
+        while (player.advance(now += Time(16'666'667), surface, {})) {
+        }
+        std::vector<Op> icons;
+        int frames = 0;
+        for (const Op& op : surface.ops) {
+            if (op == pattern(Picture::pipo, 0, op.x, op.y)) ++frames;  // each frame draws the hero once
+            if (op.kind == Op::Pattern && op.picture == Picture::maptip && op.x == 460) {
+                icons.push_back(op);
+                icons.back().n = icons.back().n * 1000 + frames;  // the icon and the frame it came with
+            }
+        }
+        return icons;
+    };
+    // An item is taken as the hero sets off onto its tile: the bottle, one tile ahead, by the first
+    // frame (none before it); the kerosene four tiles of five steps later.
+    const int bottleFrame = 0, keroseneFrame = 4 * 5;
+    const std::vector<Op> once{pattern(Picture::maptip, tcBottle * 1000 + bottleFrame, 460, 125),
+                               pattern(Picture::maptip, tcKerosene * 1000 + keroseneFrame, 460, 95)};
+    EXPECT_EQ(iconsDrawn(TimelinePlayer::Pace::Normal, {}), once);
+    EXPECT_EQ(iconsDrawn(TimelinePlayer::Pace::Instant, {}), once);
+    ScreenMemo bottleInBox;
+    bottleInBox.BottleIconShown = 1;
+    EXPECT_EQ(iconsDrawn(TimelinePlayer::Pace::Normal, bottleInBox), std::vector<Op>{once[1]});
+}
+
 // The pace chosen in the middle of a slide takes over from the next frame, on top of the doubling.
 TEST(TimelinePlayer, APaceChosenMidSlideKeepsTheFramesShownAndSpeedsTheRest) {
     Time now{seconds(3)};

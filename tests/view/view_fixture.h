@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "core/state.h"
+#include "view/screen_memo.h"
 #include "tests/view/recording_surface.h"
 
 namespace slidora::test {
 
-// A game state under way, drawn on a recording surface.
+// A game state under way, with what the screens remember of it, drawn on a recording surface.
 struct ViewFixture : ::testing::Test {
     RecordingSurface surface;
-    GameState s;
+    DrawnState s;
 
     ViewFixture() {
         s.Paused = 0;
