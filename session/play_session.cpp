@@ -326,15 +326,15 @@ void PlaySession::takeKeeperReports(Clock::Duration now) {
 
 void PlaySession::claimBestKept(bool kept) { play_.memo.KeepsBest = kept ? 1 : 0; }
 
-ScreenMemo PlaySession::screenMemo() const { return drawn(); }
+ScreenMemo PlaySession::screenMemo() const {
+    ScreenMemo memo = play_.memo;
+    memo.shown(state());
+    return memo;
+}
 
 // At rest the item box holds the icon of every item held: each was drawn by the frame that took it,
 // or by the rebuilt screen after a slide was taken back.
-DrawnState PlaySession::drawn() const {
-    ScreenMemo memo = play_.memo;
-    memo.shown(state());
-    return {state(), memo};
-}
+DrawnState PlaySession::drawn() const { return {state(), screenMemo()}; }
 
 // ---- What applies when
 
