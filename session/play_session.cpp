@@ -162,7 +162,10 @@ void PlaySession::restart(bool keepLeft) {
             return;
         }
     }
+    // The same stage again: its target is still what the stage can do at best.
+    const std::optional<std::int32_t> target = keepLeft ? play_.memo.ProvenBest : std::nullopt;
     play_.memo.newGame();
+    play_.memo.ProvenBest = target;
     if (left) abandoned_ = std::move(left);
     beginGame();
 }

@@ -75,6 +75,26 @@ TEST_F(SessionTest, HintUsedSurvivesUndoAndRedo) {
     EXPECT_EQ(session.screenMemo().HintUsed, 0) << "a new game starts without help";
 }
 
+// The result screens' target belongs to the stage: a retried game shows it too, another stage not.
+TEST_F(SessionTest, TheTargetStaysWithTheStageThroughRetry) {
+    path = dir.write("stage.ST2", helpStage());
+    std::string error;
+    ASSERT_TRUE(session.startStage(path, 1195, &error)) << error;
+    untilStill();
+    slide(dirRight);
+    session.retry();
+    untilStill();
+    EXPECT_EQ(session.screenMemo().ProvenBest, 1195);
+    surface.texts.clear();
+    slide(dirRight);
+    slide(dirDown);
+    ASSERT_EQ(session.state().GoalReached, 1);
+    EXPECT_NE(std::find(surface.texts.begin(), surface.texts.end(), "最高可能スコア 1195"), surface.texts.end());
+
+    start(stageText({{1, 5, '#'}, {4, 4, 'S'}}), "other.ST2");
+    EXPECT_EQ(session.screenMemo().ProvenBest, std::nullopt);
+}
+
 // A stage whose stove can never be lit: the dead-end note would show after every slide.
 std::string deadStage() { return stageText({{1, 10, 's'}, {1, 12, '#'}}); }
 

@@ -185,6 +185,8 @@ TEST_F(SettingsTest, LoadSetsChoicesDialogAndInput) {
         {"out of range", "[Setting]\ndata1=5\ndata3=2\ndata4=7\n", {5, 0, 2, 7}, {1, 0, 1, 1, false}, std::nullopt,
          std::nullopt, "3"},
     };
+    // Until the file is read every choice is its first item: sound and vibration on.
+    EXPECT_EQ(choices(), (SettingChoices{0, 0, 0, 0}));
     for (const auto& c : cases) {
         QFile::remove(path);
         if (c.file) writeFile(c.file);
