@@ -113,9 +113,12 @@ int ourKey(std::string_view name) {
 std::string withChoices(std::string_view original, const SettingChoices& choices,
                         std::optional<DisplayChoices> display) {
     const DisplayChoices shown = display.value_or(DisplayChoices{});
-    std::string values[kKeyCount] = {std::to_string(choices.SeChoice),     std::to_string(choices.BgmChoice),
-                                     std::to_string(choices.JoystickChoice), std::to_string(choices.VibrationChoice),
-                                     std::to_string(shown.zoom),       std::to_string(shown.language),
+    std::string values[kKeyCount] = {std::to_string(choices.SeChoice),
+                                     std::to_string(choices.BgmChoice),
+                                     std::to_string(choices.JoystickChoice),
+                                     std::to_string(choices.VibrationChoice),
+                                     std::to_string(shown.zoom),
+                                     std::to_string(shown.language),
                                      std::to_string(shown.slideSpeed)};
     bool wanted[kKeyCount] = {true, true, true, true};
     for (int k = kZoomKey; k < kKeyCount; ++k) wanted[k] = display.has_value();
@@ -226,8 +229,8 @@ SettingsFileContents readSettingsFile(const QString& path) {
     const auto data = readRegularFile(QFile::encodeName(path).toStdString(), kMaxFileBytes, &reason);
     if (!data) return contents;
 
-    std::uint8_t* targets[4] = {&contents.choices.SeChoice, &contents.choices.BgmChoice, &contents.choices.JoystickChoice,
-                                &contents.choices.VibrationChoice};
+    std::uint8_t* targets[4] = {&contents.choices.SeChoice, &contents.choices.BgmChoice,
+                                &contents.choices.JoystickChoice, &contents.choices.VibrationChoice};
     bool seen[kKeyCount + 1] = {};  // the first of duplicate keys counts; the last is "version"
     bool inSetting = false;
     const std::vector<Line> lines = splitLines(*data);

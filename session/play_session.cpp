@@ -329,14 +329,14 @@ void PlaySession::takeKeeperReports(Clock::Duration now) {
 
 void PlaySession::claimBestKept(bool kept) { play_.memo.KeepsBest = kept ? 1 : 0; }
 
+// At rest the item box holds the icon of every item held: each was drawn by the frame that took it,
+// or by the rebuilt screen after a slide was taken back.
 ScreenMemo PlaySession::screenMemo() const {
     ScreenMemo memo = play_.memo;
     memo.shown(state());
     return memo;
 }
 
-// At rest the item box holds the icon of every item held: each was drawn by the frame that took it,
-// or by the rebuilt screen after a slide was taken back.
 DrawnState PlaySession::drawn() const { return {state(), screenMemo()}; }
 
 // ---- What applies when

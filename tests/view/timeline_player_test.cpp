@@ -234,8 +234,7 @@ TEST(TimelinePlayer, EachItemIconIsDrawnOnceByTheFrameAfterItsTake) {
         Time now{seconds(5)};
         player.setPace(pace, now);
         player.start(timeline, memo);
-        while (player.advance(now += Time(16'666'667), surface, {})) {
-        }
+        while (player.advance(now += Time(16'666'667), surface, {})) {}
         std::vector<Op> icons;
         int frames = 0;
         for (const Op& op : surface.ops) {
