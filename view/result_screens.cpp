@@ -79,7 +79,8 @@ std::vector<Piece> settlementPieces(Surface& surface, const GameState& s, bool b
     if (s.HintUsed == 1) pieces.push_back({50, 340 + shift, clBlue, 10, gameText("Screen", "ヒント使用")});
     if (!bonusLine)
         if (std::string verdict = crushVerdict(s, score, newBest); !verdict.empty())
-            pieces.push_back({50, (s.HintUsed == 1 ? 355 : 340) + shift, kVerdictColour, 10, std::move(verdict)});
+            pieces.push_back({50, 325 + (s.ProvenBest ? 15 : 0) + (s.HintUsed == 1 ? 15 : 0), kVerdictColour, 10,
+                              std::move(verdict)});
     return pieces;
 }
 
