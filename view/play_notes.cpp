@@ -30,7 +30,7 @@ PlayNotes hintNotes(const Hint& hint) {
         // where one is still possible, so the arrow never reads as the way to the stove.
         return {hint.direction,
                 {slideLine(hint.direction),
-                 hint.clearScore ? withArguments(gameText("Screen", "捨て身%1点＞クリア%2点"),
+                 hint.clearScore ? withArguments(gameText("Screen", "捨て身%1＞クリア%2"),
                                                  {std::to_string(hint.score), std::to_string(*hint.clearScore)})
                                  : withArguments(gameText("Screen", "捨て身が最高 %1点"), {std::to_string(hint.score)})}};
     case Hint::Kind::NoEnd:

@@ -323,7 +323,7 @@ TEST_F(StageFlowTest, WhereACrushScoresBestTheHintAndTheResultSaySo) {
     session.hint();
     ASSERT_TRUE(searches.answer(SearchPort::HintQuestion));
     EXPECT_EQ(session.notes().hintDirection, dirRight);
-    EXPECT_EQ(session.notes().lines, (std::vector<std::string>{"ヒント：右へ滑ろう", "捨て身2785点＞クリア1000点"}));
+    EXPECT_EQ(session.notes().lines, (std::vector<std::string>{"ヒント：右へ滑ろう", "捨て身2785＞クリア1000"}));
     surface.texts.clear();
     slide(dirRight);
     ASSERT_EQ(session.state().Crushed, 1);
