@@ -15,9 +15,10 @@ constexpr Rgb kNight = 0x0A1030;
 constexpr Rgb kCardColour = 0xF8FBFF, kCardEdge = 0x3050A0;
 constexpr Rgb kGold = 0xD4A017, kDeepGold = 0xA06800, kStarInk = 0xC89000;
 // The card, and the ice the hero stands on beneath it.
-constexpr int kCardLeft = 60, kCardTop = 50, kCardWidth = 520, kCardHeight = 290;
+constexpr int kCardLeft = 60, kCardTop = 50, kCardWidth = 520, kCardHeight = 270;
 constexpr int kIceTop = 380, kIceRows = 2;
-constexpr int kStripY = 452;
+// Between the ice and the grand form's frame.
+constexpr int kStripY = 430;
 
 void centred(Surface& surface, int y, const std::string& text, int left = 0, int width = Surface::kWidth) {
     surface.textOut(left + std::max(0, (width - surface.textWidth(text)) / 2), y, text);
@@ -80,8 +81,8 @@ bool composeEndingScreen(Surface& surface, const SetTotals& totals) {
     const EndingForm form = endingFormOf(totals);
     const bool grand = form == EndingForm::EveryStar;
     surface.fill(kNight);
-    if (grand) drawStoveFrame(surface);
     drawIce(surface);
+    if (grand) drawStoveFrame(surface);
     drawCard(surface, grand ? kGold : kCardEdge, grand ? 6 : 3);
 
     switch (form) {
