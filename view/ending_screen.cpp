@@ -110,7 +110,8 @@ bool composeEndingScreen(Surface& surface, const SetTotals& totals) {
 
     // The totals, one to a line, as the stage list shows them.
     const std::string lines[] = {
-        withArguments(gameText("Ending", "クリア %1 / %2"), {std::to_string(totals.cleared), std::to_string(totals.stages)}),
+        withArguments(gameText("Ending", "クリア %1 / %2"),
+                      {std::to_string(totals.cleared), std::to_string(totals.stages)}),
         withArguments(gameText("Ending", "★ %1 / %2"), {std::to_string(totals.stars), std::to_string(totals.stages)}),
         withArguments(gameText("Ending", "合計スコア %1"), {std::to_string(totals.score)}),
     };

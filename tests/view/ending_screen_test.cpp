@@ -39,11 +39,18 @@ TEST(EndingScreen, TellsTheFormTheSetEarnsWithItsTotals) {
         EndingForm form;
         std::vector<std::string> lines;
     } cases[] = {
-        {"stages left open", {30, 27, 20, 31000}, EndingForm::LastStageCleared,
-         {"最後のステージをクリア！", "まだクリアしていないステージが 3 つ", "クリア 27 / 30", "★ 20 / 30", "合計スコア 31000"}},
-        {"every stage cleared", {30, 30, 29, 38123}, EndingForm::EveryStageCleared,
+        {"stages left open",
+         {30, 27, 20, 31000},
+         EndingForm::LastStageCleared,
+         {"最後のステージをクリア！", "まだクリアしていないステージが 3 つ", "クリア 27 / 30", "★ 20 / 30",
+          "合計スコア 31000"}},
+        {"every stage cleared",
+         {30, 30, 29, 38123},
+         EndingForm::EveryStageCleared,
          {"全ステージクリア！", "次は全ステージで★を目指そう", "クリア 30 / 30", "★ 29 / 30", "合計スコア 38123"}},
-        {"every star", {30, 30, 30, 40000}, EndingForm::EveryStar,
+        {"every star",
+         {30, 30, 30, 40000},
+         EndingForm::EveryStar,
          {"全ステージ★達成！", "どのステージも最高可能スコア！", "★ 30 / 30", "合計スコア 40000"}},
         // A set that reads as nothing is no set played through.
         {"no stages", {0, 0, 0, 0}, EndingForm::LastStageCleared, {"クリア 0 / 0"}},
@@ -79,7 +86,8 @@ TEST_P(EndingLooks, TheGamesOwnPicturesRoundAnUnbrokenCard) {
         return opaque(pictures.pattern(picture, n)->pixels.pixel(x, y));
     };
     const QString shots = qEnvironmentVariable("SLIDORA_SCREENSHOT_DIR");
-    for (const SetTotals& totals : {SetTotals{30, 27, 20, 31000}, SetTotals{30, 30, 29, 38123}, SetTotals{30, 30, 30, 40000}}) {
+    for (const SetTotals& totals :
+         {SetTotals{30, 27, 20, 31000}, SetTotals{30, 30, 29, 38123}, SetTotals{30, 30, 30, 40000}}) {
         const bool grand = endingFormOf(totals) == EndingForm::EveryStar;
         SCOPED_TRACE(grand ? "every star" : "cleared");
         BackSurface surface(pictures);
