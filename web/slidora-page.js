@@ -212,7 +212,9 @@
         return;
       }
       const command = commandOfKey(e);
-      if (command) {
+      // Enter is the buttons' own key too: it is taken only where it goes on from a game's end.
+      const taken = command && (command !== "next" || game.ccall("web_can", "number", ["string"], ["next"]) === 1);
+      if (taken) {
         e.preventDefault();
         game.ccall("web_command", null, ["string"], [command]);
         updateButtons();
