@@ -10,6 +10,7 @@
 #include <map>
 
 #include "session/kept_game.h"
+#include "stage/replay.h"
 #include "view/play_notes.h"
 #include "stage/stage_index.h"
 #include "tests/session/session_fixture.h"
@@ -467,6 +468,56 @@ TEST_F(EndingTest, IsThePlayersOwnAndGivesWayToANewGame) {
     EXPECT_FALSE(session.endingShown());
     EXPECT_EQ(session.phase(), PlayPhase::StartFrame);
     EXPECT_EQ(setEnded, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// How a stage stands, as the ending counts it: by the stage file's best, the replay beside it when it
+// proves that best, and the best possible; the same marks the stage list gives.
+TEST(StageStanding, CountsAsTheStageListMarks) {
+    slidora::testing::TempDir dir;
+    const std::optional<std::int32_t> none;
+    const struct Case {
+        const char* name;
+        std::string stage;
+        std::optional<Replay> replay;
+        std::optional<std::int32_t> proven;
+        bool readable, cleared, star;
+        std::int32_t best;
+    } cases[] = {
+        {"not a stage", "notes of my own\n", std::nullopt, none, false, false, false, -1},
+        {"never finished", helpStage(), std::nullopt, 1195, true, false, false, -1},
+        {"at the best possible, without a replay", stageText({{1, 3, 'b'}, {1, 5, '#'}, {4, 4, 'S'}}, "1195"), std::nullopt,
+         1195, true, true, true, 1195},
+        // A crush scores at most its one bottle less the fifteen tiles of the slide that crushed.
+        {"a score only a clear makes", stageText({{1, 3, 'b'}, {1, 5, '#'}, {4, 4, 'S'}}, "186"), std::nullopt, 1195, true,
+         true, false, 186},
+        {"a score a crush could make", stageText({{1, 3, 'b'}, {1, 5, '#'}, {4, 4, 'S'}}, "185"), std::nullopt, 1195, true,
+         false, false, 185},
+        {"a clear helped by a hint", stageText({{1, 3, 'b'}, {1, 5, '#'}, {4, 4, 'S'}}, "1195"), Replay{"RD", 1195, true},
+         1195, true, true, false, 1195},
+        {"a replay of another score proves nothing", stageText({{1, 3, 'b'}, {1, 5, '#'}, {4, 4, 'S'}}, "1195"),
+         Replay{"RD", 1000, true}, 1195, true, true, true, 1195},
+        {"the sacrifice at the best possible", sacrificeStage().substr(0, 484) + "2785\r\n", Replay{"R", kSacrifice, false},
+         kSacrifice, true, true, true, kSacrifice},
+        {"the sacrifice helped by a hint", sacrificeStage().substr(0, 484) + "2785\r\n", Replay{"R", kSacrifice, true},
+         kSacrifice, true, false, false, kSacrifice},
+        {"the sacrifice, its best unknown", sacrificeStage().substr(0, 484) + "2785\r\n", Replay{"R", kSacrifice, false},
+         none, true, false, false, kSacrifice},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write("stage" + std::to_string(++n) + ".ST2", c.stage);
+        if (c.replay) dir.write("stage" + std::to_string(n) + ".ST2.replay", formatReplay(*c.replay));
+        const StageStanding standing = standingOf(path, c.proven);
+        EXPECT_EQ(standing.readable, c.readable);
+        EXPECT_EQ(standing.best, c.best);
+        EXPECT_EQ(standing.cleared, c.cleared);
+        EXPECT_EQ(standing.star, c.star);
+    }
 }
 
 }  // namespace
