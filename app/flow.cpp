@@ -145,25 +145,12 @@ void MainWindow::keepUnfinishedGame() {
     if (!kept && !error.empty()) std::fprintf(stderr, "The Slidora: %s\n", error.c_str());
 }
 
-// The set is played through: the stage list opens, after the summary of the whole set.
+// The set is played through: the stage list of its folder opens with the summary of the whole set
+// over it.
 void MainWindow::setEnded() {
     const QString folder = QFileInfo(QString::fromStdString(session_->stagePath())).absolutePath();
-    int stages = 0, cleared = 0, stars = 0;
-    long long total = 0;
-    for (const StageRow& row : scanStageFolder(folder)) {
-        if (!row.readable) continue;
-        ++stages;
-        if (row.playerBest == -1) continue;
-        ++cleared;
-        total += row.playerBest;
-        bool hinted = false;
-        if (row.proven && *row.proven == row.playerBest &&
-            bestGameCleared(row.path.toStdString(), row.playerBest, row.positions, {}, &hinted) && !hinted)
-            ++stars;
-    }
-    showMessage(this, tr("最後のステージまで遊びました！\nクリア %1 / %2、★ %3、合計スコア %4")
-                          .arg(cleared).arg(stages).arg(stars).arg(total));
-    chooseFromStageList();
+    const QString file = StageListWindow::choose(this, folder, /*afterSet=*/true);
+    if (!file.isEmpty()) startStage(file);
 }
 
 void MainWindow::drawTitleScreen() {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/headless.h"
+#include "core/score.h"
 #include "stage/replay.h"
 #include "stage/stage_index.h"
 #include "view/play_notes.h"
@@ -82,6 +83,10 @@ void PlaySession::findPlaceInOrder() {
 void PlaySession::nextStage() {
     stopShowing();
     if (!can(PlayCommand::NextStage)) return;
+    if (play_.endingShown) {
+        if (onSetEnded) onSetEnded();
+        return;
+    }
     std::vector<std::string> stages;
     std::optional<std::size_t> place;
     if (order_) {
@@ -95,7 +100,29 @@ void PlaySession::nextStage() {
             std::string error;
             if (startStage(stages[next], intro.provenBest, &error, intro.startNotes)) return;
         }
+    // The set's last stage cleared is celebrated first; Next Stage again opens the list.
+    if (place && clearedForEnding()) {
+        showEnding();
+        return;
+    }
     if (onSetEnded) onSetEnded();
+}
+
+// The player's own game on a stage of the order ended as the stage list counts a clear: at the
+// stove, or crushed at the best any game on the stage makes, without a hint.
+bool PlaySession::clearedForEnding() const {
+    const DrawnState s = drawn();
+    if (showing_ || unsavedStage_ || stagePath_.empty() || play_.phase != PlayPhase::Ended) return false;
+    if (s.GoalReached == 1) return true;
+    return s.Crushed == 1 && s.HintUsed == 0 && s.ProvenBest && failureScore(s) == *s.ProvenBest;
+}
+
+void PlaySession::showEnding() {
+    const SetTotals totals = order_->totalsBeside(stagePath_);
+    if (!composeEndingScreen(*canvas_, totals)) return;
+    canvas_->present();
+    play_.endingShown = true;
+    changed();
 }
 
 bool PlaySession::resumeStage(const std::string& path, const std::string& key, const std::string& route,
@@ -181,6 +208,7 @@ bool PlaySession::backToAbandoned() const {
 void PlaySession::beginGame(bool atRest) {
     Game& game = play_.game;
     if (!drawStartFill(*canvas_) || !drawBestScore(*canvas_, game.state().BestScore)) return;
+    play_.endingShown = false;
     game.StartPlay();
     play_.history.clear();
     forgetAdvice();
@@ -363,9 +391,10 @@ bool PlaySession::canOn(PlayCommand command, const Play& play, bool showing) con
     switch (command) {
     case PlayCommand::StartStage: return !moving;
     case PlayCommand::Retry: return !moving && play.phase != PlayPhase::Title;
-    case PlayCommand::Pause: return s.StageLoaded == 1 && s.Paused == 0;
+    // The ending is a screen of its own, past the game: nothing there to pause or take back.
+    case PlayCommand::Pause: return s.StageLoaded == 1 && s.Paused == 0 && !play.endingShown;
     case PlayCommand::Continue: return s.StageLoaded == 1 && s.Paused == 1;
-    case PlayCommand::Undo: return (waiting || crushed) && play.history.canUndo(play.game);
+    case PlayCommand::Undo: return (waiting || (crushed && !play.endingShown)) && play.history.canUndo(play.game);
     case PlayCommand::Redo: return waiting && play.history.canRedo(play.game);
     case PlayCommand::Hint: return waiting && play.game.inPlay();
     case PlayCommand::ShowBestGame: return stage && isFile(replayPathOf(stagePath_));
@@ -455,10 +484,12 @@ void PlaySession::undo() {
         forgetAdvice();
         player_.start(Timeline{});
         // The screen it stood on, when kept; else the play screen built anew from its position.
-        if (screens_)
+        if (screens_) {
             screens_->giveBack();
-        else
+        } else {
             composeRebuiltFrame(*canvas_, drawn(), play_.notes);
+            play_.endingShown = false;  // the result is drawn anew: Next Stage shows the ending again
+        }
         canvas_->present();
         changed();
         if (play_.phase == PlayPhase::Waiting) slideEnded();

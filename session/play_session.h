@@ -42,7 +42,8 @@ enum class PlayCommand {
     ShowSolution,  // the solver's best game, the same way
     StopShowing,   // back to the player's own game
     ShowFaster,    // a shown game at double speed, and back
-    NextStage,     // at a game's end: the stage after this one in the stage list's order
+    NextStage,     // at a game's end: the stage after this one in the stage list's order; after
+                   // the last one cleared the ending, and from the ending the stage list
 };
 
 // What the player must be told; the front end words it in the player's language where no text
@@ -87,7 +88,8 @@ public:
     std::function<void(const PlayMessage&)> onMessage;
     std::function<void()> onChange;  // the phase, the menus' answers or the notes may have changed
     std::function<std::int32_t()> heldDirection;
-    // Next Stage found no stage after this one: the set is played through (the stage list opens).
+    // Next Stage found no stage after this one (or was asked on the ending): the set is played
+    // through, and the stage list opens.
     std::function<void()> onSetEnded;
 
     // The stage list's order, which Next Stage follows; none: Next Stage ends the set at once.
@@ -104,7 +106,8 @@ public:
     void startUnsaved(const StageData& stage);
     // The same stage again; the game left keeps until the new one moves, and Undo gives it back.
     void retry();
-    // The next stage of the stage list's order, or onSetEnded after the last one.
+    // The next stage of the stage list's order. After the last one, cleared, the ending stands;
+    // after it, or after the last one not cleared, onSetEnded.
     void nextStage();
     // A game kept when the program ended, played on where it stood: the stage started and its route
     // played through the rules at once. False (nothing changes) when the stage cannot be read, its
@@ -157,6 +160,8 @@ public:
     int stageNumber() const { return stageNumber_; }
     // The stage is the last of the stage list's order.
     bool lastOfSet() const { return lastOfSet_; }
+    // The ending stands in place of the result screen of the set's last stage.
+    bool endingShown() const { return play_.endingShown; }
     // A game worth keeping when the program ends: under way, at least one slide made, not yet over.
     bool gameToKeep() const;
 
@@ -171,6 +176,7 @@ private:
         bool hintWanted = false;  // the player asked for a hint: it shows as soon as it is there
         bool deadEndNoted = false;  // the notes say the stove is out of reach
         bool deadEndAtStart = false;
+        bool endingShown = false;  // the screen shows the ending over this game's result
     };
     // A recorded game played on screen: its moves, the next one, and the gap before it.
     struct Showing {
@@ -205,6 +211,8 @@ private:
     void takeKeeperReports(Clock::Duration now);
     void claimBestKept(bool kept);
     void findPlaceInOrder();
+    bool clearedForEnding() const;
+    void showEnding();
     void restart(bool keepLeft);
     bool backToAbandoned() const;
 

@@ -38,6 +38,7 @@ BestRoute bestRoute(const GameState& position, std::stop_token stop, std::uint64
     route.moves = best->moves;
     route.score = best->score;
     route.success = best->result == PlayResult::Success;
+    if (report.bestSuccess) route.clearScore = report.bestSuccess->score;
     return route;
 }
 
@@ -54,6 +55,7 @@ Hint bestNextSlide(const GameState& position, std::stop_token stop, std::uint64_
     hint.direction = *direction;
     hint.score = route.score;
     hint.success = route.success;
+    hint.clearScore = route.clearScore;
     return hint;
 }
 

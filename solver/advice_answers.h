@@ -4,6 +4,7 @@
 // session hold these without the search itself.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/state.h"
@@ -20,6 +21,9 @@ struct Hint {
     std::int32_t direction = dirWaiting;
     std::int32_t score = 0;  // the final score of the best continuation
     bool success = false;    // that continuation clears the stage
+    // The best a clear from here scores, when the stove is still in reach: beside a crush that
+    // scores more, what the sacrifice is worth against it.
+    std::optional<std::int32_t> clearScore = std::nullopt;
 };
 
 // The best continuation from a position as a whole route; settled only when proven best.
@@ -28,6 +32,7 @@ struct BestRoute {
     std::string moves;       // letters U D L R; empty when no route ends the game
     std::int32_t score = 0;
     bool success = false;
+    std::optional<std::int32_t> clearScore = std::nullopt;  // as for Hint
 };
 
 // Whether the stove can still be reached from a position; Unknown when the search could not tell

@@ -53,6 +53,49 @@
     </message>
 </context>
 <context>
+    <name>Ending</name>
+    <message>
+        <source>全ステージ★達成！</source>
+        <translation>Every ★ earned!</translation>
+    </message>
+    <message>
+        <source>どのステージも最高可能スコア！</source>
+        <translation>Every stage at its best possible score!</translation>
+    </message>
+    <message>
+        <source>全ステージクリア！</source>
+        <translation>Every stage cleared!</translation>
+    </message>
+    <message>
+        <source>次は全ステージで★を目指そう</source>
+        <translation>Next: a ★ on every stage</translation>
+    </message>
+    <message>
+        <source>最後のステージをクリア！</source>
+        <translation>The last stage is cleared!</translation>
+    </message>
+    <message>
+        <source>まだクリアしていないステージが %1 つ</source>
+        <translation>Stages still to clear: %1</translation>
+    </message>
+    <message>
+        <source>クリア %1 / %2</source>
+        <translation>Cleared %1 / %2</translation>
+    </message>
+    <message>
+        <source>★ %1 / %2</source>
+        <translation>★ %1 / %2</translation>
+    </message>
+    <message>
+        <source>合計スコア %1</source>
+        <translation>Total score %1</translation>
+    </message>
+    <message>
+        <source>Enter: ステージ選択</source>
+        <translation>Enter: Stage list</translation>
+    </message>
+</context>
+<context>
     <name>Files</name>
     <message>
         <source>%1 に書き込めません
@@ -288,10 +331,6 @@
         <translation>Best: %1 with a clear</translation>
     </message>
     <message>
-        <source>最高 %1点（激突）</source>
-        <translation>Best: %1 (a crash)</translation>
-    </message>
-    <message>
         <source>ヒント：どう滑っても</source>
         <translation>Hint: whichever way</translation>
     </message>
@@ -430,6 +469,22 @@
     <message>
         <source>つぶれて %1点が最高</source>
         <translation>The best is %1, crushed</translation>
+    </message>
+    <message>
+        <source>捨て身%1＞クリア%2</source>
+        <translation>Crush %1 &gt; clear %2</translation>
+    </message>
+    <message>
+        <source>捨て身が最高 %1点</source>
+        <translation>Best: %1 by a sacrifice</translation>
+    </message>
+    <message>
+        <source>捨て身が正解！これ以上の点はない</source>
+        <translation>The sacrifice was right: no game scores more</translation>
+    </message>
+    <message>
+        <source>つぶれても自己ベスト更新</source>
+        <translation>Crushed, but a new best</translation>
     </message>
 </context>
 <context>
@@ -767,12 +822,6 @@ Load it?</translation>
         <translation>The game kept last time cannot be continued: its stage has changed.</translation>
     </message>
     <message>
-        <source>最後のステージまで遊びました！
-クリア %1 / %2、★ %3、合計スコア %4</source>
-        <translation>You have played through to the last stage!
-Cleared %1 / %2, ★ %3, total score %4</translation>
-    </message>
-    <message>
         <source> — ステージ %1「%2」</source>
         <translation> — Stage %1, “%2”</translation>
     </message>
@@ -991,6 +1040,12 @@ Cleared %1 / %2, ★ %3, total score %4</translation>
     <message>
         <source>クリア %1 / ★ %2 / 全 %3 ステージ</source>
         <translation>Cleared %1 / ★ %2 / %3 stages</translation>
+    </message>
+    <message>
+        <source>最後のステージまで遊びました！
+クリア %1 / %2、★ %3、合計スコア %4</source>
+        <translation>You have played through to the last stage!
+Cleared %1 / %2, ★ %3, total score %4</translation>
     </message>
 </context>
 </TS>

@@ -185,6 +185,7 @@ StageListModel::Totals StageListModel::totals() const {
         ++totals.stages;
         totals.cleared += cleared(row) ? 1 : 0;
         totals.stars += markOf(row) == tr("★") ? 1 : 0;
+        if (row.playerBest != -1) totals.score += row.playerBest;
     }
     return totals;
 }

@@ -48,6 +48,7 @@ public:
     // The player's progress over the whole list.
     struct Totals {
         int cleared = 0, stars = 0, stages = 0;
+        long long score = 0;  // the player's best scores added up
     };
     Totals totals() const;
     // Every mark markOf can give, in the installed language.

@@ -99,10 +99,17 @@ StageListWindow::StageListWindow(const QString& folder, std::shared_ptr<ProvenBe
     else
         large.setPointSizeF(large.pointSizeF() * 1.4);
     Totals->setFont(large);
+    SetSummary = new QLabel(this);
+    SetSummary->setFont(large);
+    SetSummary->setAlignment(Qt::AlignCenter);
+    // A banner of the game's own colours, so it reads as the set's end and not as one more line.
+    SetSummary->setStyleSheet(QStringLiteral("QLabel { background: #3050A0; color: #FFFFFF; padding: 10px; }"));
+    SetSummary->hide();
     connect(model_.get(), &QAbstractItemModel::dataChanged, this, [this] { showTotals(); });
     connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] { showTotals(); });
     showTotals();
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(SetSummary);
     layout->addWidget(Totals);
     layout->addWidget(List, 1);
     layout->addLayout(buttons);
@@ -122,7 +129,15 @@ StageListWindow::~StageListWindow() = default;
 void StageListWindow::showTotals() {
     const StageListModel::Totals totals = model_->totals();
     Totals->setText(tr("クリア %1 / ★ %2 / 全 %3 ステージ").arg(totals.cleared).arg(totals.stars).arg(totals.stages));
+    // The summary follows the marks as the replays behind them are played.
+    SetSummary->setText(tr("最後のステージまで遊びました！\nクリア %1 / %2、★ %3、合計スコア %4")
+                            .arg(totals.cleared)
+                            .arg(totals.stages)
+                            .arg(totals.stars)
+                            .arg(totals.score));
 }
+
+void StageListWindow::showSetSummary() { SetSummary->show(); }
 
 void StageListWindow::choose(const QModelIndex& index) {
     if (!index.isValid()) return;
@@ -130,8 +145,9 @@ void StageListWindow::choose(const QModelIndex& index) {
     accept();
 }
 
-QString StageListWindow::choose(QWidget* parent, const QString& folder) {
+QString StageListWindow::choose(QWidget* parent, const QString& folder, bool afterSet) {
     StageListWindow window(folder, playerProvenBestCache(), parent);
+    if (afterSet) window.showSetSummary();
     window.exec();
     return window.chosen();
 }

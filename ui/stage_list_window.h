@@ -28,9 +28,14 @@ public:
     QTableView* List = nullptr;
     QPushButton* StartButton = nullptr;
     QLabel* Totals = nullptr;  // cleared / ★ / stages
+    // What the whole set came to, over the list when it opens after the set's last stage; hidden else.
+    QLabel* SetSummary = nullptr;
 
-    // Shows the list modally; the chosen stage file, or empty.
-    static QString choose(QWidget* parent, const QString& folder);
+    // The list opens as the set is played through: the summary stands over it.
+    void showSetSummary();
+
+    // Shows the list modally; the chosen stage file, or empty. afterSet: the set was just played through.
+    static QString choose(QWidget* parent, const QString& folder, bool afterSet = false);
 
 private:
     void choose(const QModelIndex& index);

@@ -23,10 +23,16 @@ std::string slideLine(std::int32_t direction) {
 PlayNotes hintNotes(const Hint& hint) {
     switch (hint.kind) {
     case Hint::Kind::Move:
+        if (hint.success)
+            return {hint.direction,
+                    {slideLine(hint.direction), withArguments(gameText("Screen", "最高 %1点でクリア"), {std::to_string(hint.score)})}};
+        // The slide leads to a crush, on purpose: said as the sacrifice it is, against a clear
+        // where one is still possible, so the arrow never reads as the way to the stove.
         return {hint.direction,
                 {slideLine(hint.direction),
-                 withArguments(hint.success ? gameText("Screen", "最高 %1点でクリア") : gameText("Screen", "最高 %1点（激突）"),
-                               {std::to_string(hint.score)})}};
+                 hint.clearScore ? withArguments(gameText("Screen", "捨て身%1＞クリア%2"),
+                                                 {std::to_string(hint.score), std::to_string(*hint.clearScore)})
+                                 : withArguments(gameText("Screen", "捨て身が最高 %1点"), {std::to_string(hint.score)})}};
     case Hint::Kind::NoEnd:
         return {dirWaiting, {gameText("Screen", "ヒント：どう滑っても"), gameText("Screen", "ゲームが終わらない…")}};
     case Hint::Kind::Unsettled: break;

@@ -21,6 +21,7 @@ constexpr int kLineStep = 16;
 // it never hides a figure, and drawing it again changes nothing.
 constexpr Rgb kCardColour = 0xF8FBFF, kCardEdgeColour = 0x3050A0;
 constexpr int kCardLeft = 42, kCardTop = 216, kCardPadding = 6;
+constexpr Rgb kVerdictColour = 0x007030;
 
 // The open inside of the best-score box of the panel, where the label stands.
 constexpr int kBestBoxX = 452, kBestBoxY = 377, kBestBoxWidth = 176, kBestBoxHeight = 24;
@@ -36,7 +37,17 @@ struct Piece {
 
 // The settlement's lines as placed on the board; the failure screen has no bonus line and sits
 // 10 pixels higher, its score line where it always was.
-std::vector<Piece> settlementPieces(Surface& surface, const DrawnState& s, bool bonusLine, std::int32_t score) {
+// What a crush that kept a better score was: the sacrifice the stage asks for when no game scores
+// more, else a crushed game's new best. Either way no plain failure.
+std::string crushVerdict(const DrawnState& s, std::int32_t score, bool newBest) {
+    if (s.ProvenBest && score == *s.ProvenBest) return gameText("Screen", "捨て身が正解！これ以上の点はない");
+    if (newBest) return gameText("Screen", "つぶれても自己ベスト更新");
+    return {};
+}
+
+// newBest: a crush whose score went into the stage file (failure screens only).
+std::vector<Piece> settlementPieces(Surface& surface, const DrawnState& s, bool bonusLine, std::int32_t score,
+                                    bool newBest = false) {
     const int shift = bonusLine ? 10 : 0;
     std::vector<Piece> pieces;
     pieces.push_back({50, 220, clBlack, 20, gameText("Screen", "得点精算")});
@@ -66,6 +77,10 @@ std::vector<Piece> settlementPieces(Surface& surface, const DrawnState& s, bool 
                           withArguments(gameText("Screen", "最高可能スコア %1"), {std::to_string(*s.ProvenBest)})});
     // The game was helped: its score stands, and the screen says how it was made.
     if (s.HintUsed == 1) pieces.push_back({50, 340 + shift, clBlue, 10, gameText("Screen", "ヒント使用")});
+    if (!bonusLine)
+        if (std::string verdict = crushVerdict(s, score, newBest); !verdict.empty())
+            pieces.push_back({50, 325 + (s.ProvenBest ? 15 : 0) + (s.HintUsed == 1 ? 15 : 0), kVerdictColour, 10,
+                              std::move(verdict)});
     return pieces;
 }
 
@@ -86,8 +101,8 @@ void drawCard(Surface& surface, const std::vector<Piece>& pieces) {
     }
 }
 
-void drawSettlementCard(Surface& surface, const DrawnState& s, bool success) {
-    drawCard(surface, settlementPieces(surface, s, success, success ? successScore(s) : failureScore(s)));
+void drawSettlementCard(Surface& surface, const DrawnState& s, bool success, bool newBest) {
+    drawCard(surface, settlementPieces(surface, s, success, success ? successScore(s) : failureScore(s), newBest));
 }
 
 void drawSettlement(Surface& surface, const DrawnState& s, const std::string& headline, Rgb headlineColour,
@@ -99,12 +114,13 @@ void drawSettlement(Surface& surface, const DrawnState& s, const std::string& he
     surface.setFont(headlineColour, points, fsBold);
     while (points > 30 && surface.textWidth(headline) > kHeadlineWidth) surface.setFontSize(points -= 10);
     surface.textOut(25, 0, headline);
-    if (s.KeepsBest == 1 && isBetterScore(score, s.BestScore)) {
+    const bool newBest = s.KeepsBest == 1 && isBetterScore(score, s.BestScore);
+    if (newBest) {
         // In the strip below the board, which no frame repaints: it stays until the next game start.
         setMenuFont(surface);
         surface.textOut(140, 460, gameText("Screen", "Good!BestScore更新！"));
     }
-    drawCard(surface, settlementPieces(surface, s, success, score));
+    drawCard(surface, settlementPieces(surface, s, success, score, newBest));
 }
 
 // The best-score label anew: the box's inside is wiped first, as the start's black fill does.
@@ -133,7 +149,7 @@ void drawFailureScreen(Surface& surface, const DrawnState& s) {
 }
 
 void drawSuccessOverHero(Surface& surface, const DrawnState& s) {
-    drawSettlementCard(surface, s, true);
+    drawSettlementCard(surface, s, true, false);
     if (s.KeepsBest == 1 && isBetterScore(successScore(s), s.BestScore))
         redrawBestScore(surface, successScore(s));
     else
@@ -141,9 +157,10 @@ void drawSuccessOverHero(Surface& surface, const DrawnState& s) {
 }
 
 void drawFailureOverHero(Surface& surface, const DrawnState& s) {
-    drawSettlementCard(surface, s, false);
     // The settlement has kept the better score by now: the box shows what the stage file holds.
-    if (s.KeepsBest == 1 && s.BestScore == failureScore(s)) redrawBestScore(surface, s.BestScore);
+    const bool kept = s.KeepsBest == 1 && s.BestScore == failureScore(s);
+    drawSettlementCard(surface, s, false, kept);
+    if (kept) redrawBestScore(surface, s.BestScore);
 }
 
 void drawCrushReason(Surface& surface, const GameState& s) {

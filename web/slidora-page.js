@@ -92,6 +92,12 @@
     changed: () => { updateButtons(); startFrames(); },
     message: (text) => { messageLine.textContent = text; },
     kept: () => { storeFiles().then(() => { showStageList(); window.slidoraTest.kept += 1; }); },
+    // The set is played through (its ending seen, when earned): the list, with its new scores.
+    setEnded: () => {
+      showStageList();
+      document.getElementById("stages").scrollIntoView({block: "start"});
+      window.slidoraTest.setEnded += 1;
+    },
   };
 
   // Browsers let sound start only after the player's first key or touch.
@@ -191,6 +197,8 @@
     if (!e.ctrlKey && e.code === "KeyH") return "hint";
     if (e.code === "Escape") return "stop";
     if (e.code === "Space") return "faster";
+    // At a game's end the next stage; after the set's last one the ending, then the list.
+    if (e.code === "Enter" || e.code === "NumpadEnter") return "next";
     return null;
   }
 
@@ -204,7 +212,9 @@
         return;
       }
       const command = commandOfKey(e);
-      if (command) {
+      // Enter is the buttons' own key too: it is taken only where it goes on from a game's end.
+      const taken = command && (command !== "next" || game.ccall("web_can", "number", ["string"], ["next"]) === 1);
+      if (taken) {
         e.preventDefault();
         game.ccall("web_command", null, ["string"], [command]);
         updateButtons();
@@ -230,11 +240,11 @@
     startPadPolling();
   }
 
-  // The first pad: d-pad or left stick for directions, B undo, X hint, Y retry, Start pause (the
-  // standard mapping's buttons 1, 2, 3 and 9), as on the desktop. Read on every animation frame
-  // while a pad is there.
+  // The first pad: d-pad or left stick for directions, A on as Enter, B undo, X hint, Y retry, Start
+  // pause (the standard mapping's buttons 0, 1, 2, 3 and 9), as on the desktop. Read on every
+  // animation frame while a pad is there.
   const padDirections = [[12, 0], [13, 1], [15, 2], [14, 3]];
-  const padCommands = [[1, "undo"], [2, "hint"], [3, "retry"]];
+  const padCommands = [[0, "next"], [1, "undo"], [2, "hint"], [3, "retry"]];
   const padHeld = [false, false, false, false];
   const padPressed = {};
   let padPolling = false;
@@ -283,7 +293,8 @@
     requestAnimationFrame(pollPad);
   }
 
-  window.slidoraTest = {ready: false, kept: 0, phase: () => game._web_phase(),
+  window.slidoraTest = {ready: false, kept: 0, setEnded: 0, phase: () => game._web_phase(),
+                        ending: () => game._web_ending() === 1,
                         moves: () => game._web_moves(), padChanged: startPadPolling, hintReady: () => game._web_hint_ready() === 1,
                         scoreOf: (n) => game.ccall("web_score_of", "number", ["string"], [stageFolder + "/" + stageFiles[n - 1].file])};
 

@@ -4,11 +4,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "session/best_score_keeper.h"
 #include "session/play_session.h"
 #include "platform/setting_choices.h"
+#include "session/stage_order.h"
+#include "stage/safe_file.h"
 #include "stage/stage_file.h"
+#include "stage/stage_index.h"
 #include "view/cues.h"
 #include "view/frames.h"
 #include "web/canvas_surface.h"
@@ -22,6 +26,37 @@ public:
     Duration now() override {
         return std::chrono::duration_cast<Duration>(std::chrono::duration<double, std::milli>(emscripten_get_now()));
     }
+};
+
+// The shipped set in the index's order, as the page copies it into its stored folder: Next Stage
+// follows it, and the ending counts it.
+class ShippedOrder final : public StageOrder {
+public:
+    std::vector<std::string> stagesBeside(const std::string&) override {
+        read();
+        std::vector<std::string> stages;
+        for (const StageIndexEntry& entry : entries_) stages.push_back(kStoredStages + entry.file);
+        return stages;
+    }
+    StageIntro introOf(const std::string& path) override {
+        read();
+        StageIntro intro;
+        for (const StageIndexEntry& entry : entries_)
+            if (kStoredStages + entry.file == path) intro.provenBest = entry.bestScore;
+        return intro;
+    }
+
+private:
+    static constexpr const char* kStoredStages = "/saved/stages/";
+    void read() {
+        if (read_) return;
+        read_ = true;
+        std::string reason;
+        if (const auto text = readRegularFile("/shipped/index.tsv", 1 << 20, &reason))
+            if (auto entries = parseStageIndex(*text, &reason)) entries_ = std::move(*entries);
+    }
+    bool read_ = false;
+    std::vector<StageIndexEntry> entries_;
 };
 
 // The direction keys held, as the page reports them.
@@ -38,6 +73,7 @@ struct WebGame {
     NoEffects effects;
     HeldKeys held;
     SettingChoices choices = kChoicesBeforeSettingsRead;  // the page has no settings: sound on
+    ShippedOrder order;
     PlaySession session{clock, surface, searches, keeper};
 };
 
@@ -55,6 +91,9 @@ EM_JS(void, page_message, (const char* text), {
 EM_JS(void, page_kept, (), {
     if (Module.slidoraPage) Module.slidoraPage.kept();
 });
+EM_JS(void, page_set_ended, (), {
+    if (Module.slidoraPage) Module.slidoraPage.setEnded();
+});
 
 // Later keys win, as on the desktop: left over right over down over up.
 std::int32_t heldDirection(const HeldKeys& keys) {
@@ -71,6 +110,8 @@ void setUp() {
     web.session.heldDirection = [&web] { return heldDirection(web.held); };
     web.session.onCue = [&web](Cue cue) { playCue(cue, web.choices, web.sounds, web.effects); };
     web.session.onChange = [] { page_changed(); };
+    web.session.followStageOrder(&web.order);
+    web.session.onSetEnded = [] { page_set_ended(); };
     web.session.onMessage = [](const PlayMessage& message) {
         std::string text = message.text;
         if (text.empty()) {
@@ -98,6 +139,7 @@ PlayCommand commandNamed(const std::string& name, bool* known) {
     if (name == "solution") return PlayCommand::ShowSolution;
     if (name == "stop") return PlayCommand::StopShowing;
     if (name == "faster") return PlayCommand::ShowFaster;
+    if (name == "next") return PlayCommand::NextStage;
     *known = false;
     return PlayCommand::StartStage;
 }
@@ -150,7 +192,7 @@ EMSCRIPTEN_KEEPALIVE void web_command(const char* name) {
     case PlayCommand::ShowSolution: session.showSolution(); break;
     case PlayCommand::StopShowing: session.stopShowing(); break;
     case PlayCommand::ShowFaster: session.toggleShowingSpeed(); break;
-    // The page has no stage order of its own yet: its list starts every stage.
+    // The shipped set's next stage; after the last one cleared the ending, then the list.
     case PlayCommand::NextStage: session.nextStage(); break;
     case PlayCommand::StartStage: break;
     }
@@ -185,7 +227,9 @@ EMSCRIPTEN_KEEPALIVE int web_frame() {
 // 0 title, 1 start frame, 2 waiting, 3 sliding, 4 ended.
 EMSCRIPTEN_KEEPALIVE int web_phase() { return static_cast<int>(game().session.phase()); }
 
-// For the page's test hooks: the moves of the game under way, and whether its hint is there.
+// For the page's test hooks: the moves of the game under way, whether its hint is there, and
+// whether the ending stands.
+EMSCRIPTEN_KEEPALIVE int web_ending() { return game().session.endingShown() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int web_moves() { return static_cast<int>(game().session.route().size()); }
 EMSCRIPTEN_KEEPALIVE int web_hint_ready() { return game().session.hintReady() ? 1 : 0; }
 

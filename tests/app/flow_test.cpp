@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -26,6 +28,7 @@
 #include "tests/platform/only_lang.h"
 #include "editor/editor_board.h"
 #include "editor/editor_window.h"
+#include "ui/stage_list_model.h"
 #include "ui/stage_list_window.h"
 
 namespace fs = std::filesystem;
@@ -351,6 +354,41 @@ TEST_F(FlowTest, SuccessWritesTheBestAndTheSuccessScreenStays) {
     EXPECT_GT(redIn(window->shownFrame(), kResultWord), 5000);
     window->applicationActivated();
     EXPECT_GT(redIn(window->shownFrame(), kResultWord), 5000);
+}
+
+// The last stage of its folder cleared: Enter brings the ending, and Enter on it the stage list of
+// that folder with the set's summary over it; a list closed without a choice leaves the ending.
+TEST_F(FlowTest, TheSetsLastStageClearedBringsTheEndingThenTheListWithItsSummary) {
+    const std::string path = write("a.ST2", stage({{1, 6, '2'}, {1, 12, '9'}}));
+    start(path);
+    move(Qt::Key_Right);
+    ASSERT_EQ(window->state().GoalReached, 1);
+    ASSERT_TRUE(window->session().lastOfSet());
+    ASSERT_TRUE(window->nextStageAction->isEnabled());
+    window->goOn();
+    ASSERT_TRUE(window->session().endingShown());
+    // The night over the card, where the result screen had the board.
+    EXPECT_EQ(window->shownFrame().pixel(300, 30) | 0xFF000000u, 0xFF0A1030u);
+    EXPECT_TRUE(window->nextStageAction->isEnabled());
+
+    bool summaryShown = false;
+    QString summary, folder;
+    QTimer::singleShot(0, [&] {
+        if (auto* list = qobject_cast<StageListWindow*>(QApplication::activeModalWidget())) {
+            summaryShown = list->SetSummary->isVisible();
+            summary = list->SetSummary->text();
+            folder = QFileInfo(list->model().stage(0).path).absolutePath();
+            list->reject();
+        }
+    });
+    window->goOn();
+    EXPECT_TRUE(summaryShown);
+    // The star hangs on the proven best, which the player's cache may or may not know by now.
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("最後のステージまで遊びました！\nクリア 1 / 1、★ "))) << summary.toStdString();
+    EXPECT_TRUE(summary.endsWith(QStringLiteral("、合計スコア 996"))) << summary.toStdString();
+    EXPECT_EQ(folder.toStdString(), dir.path().string());
+    EXPECT_TRUE(window->session().endingShown());
+    EXPECT_EQ(window->phase(), Phase::Ended);
 }
 
 // A game given up while it waits for a direction is simply dropped: nothing is written.

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include "core/score.h"
 #include "solver/advice.h"
 #include "stage/replay.h"
 #include "stage/stage_file.h"
@@ -273,6 +274,14 @@ std::vector<std::vector<DrawnText>> everyDrawnText() {
             s.BottleCount = 40, s.TotalTiles = 999, s.BestScore = -1, s.ProvenBest = 19999, s.HintUsed = 1;
             success ? drawSuccessScreen(surface, s) : drawFailureScreen(surface, s);
         });
+    // A crush kept as a new best, and one at the stage's best: the card says which, under every line.
+    for (const bool atBest : {false, true})
+        capture([&](Surface& surface) {
+            DrawnState s = playing();
+            s.BottleCount = 40, s.TotalTiles = 999, s.BestScore = -1, s.HintUsed = 1, s.KeepsBest = 1;
+            s.ProvenBest = atBest ? failureScore(s) : 19999;
+            drawFailureScreen(surface, s);
+        });
     capture([&](Surface& surface) {
         GameState s = playing();
         s.Crushed = 1, s.CrushSlide = 21;
@@ -284,6 +293,8 @@ std::vector<std::vector<DrawnText>> everyDrawnText() {
     for (const std::int32_t direction : {dirUp, dirDown, dirLeft, dirRight})
         for (const bool success : {true, false})
             notes.push_back(hintNotes({Hint::Kind::Move, direction, 19999, success}));
+    // A sacrifice against the clear still open.
+    notes.push_back(hintNotes({Hint::Kind::Move, dirLeft, 19999, false, 19999}));
     for (const PlayNotes& n : notes)
         capture([&](Surface& surface) { composeNotedRestFrame(surface, playing(), n); });
     return frames;
@@ -296,6 +307,7 @@ std::string overlappingResultLines(bool success) {
     CapturingSurface surface(back);
     DrawnState s = playing();
     s.BottleCount = 40, s.TotalTiles = 999, s.BestScore = -1, s.ProvenBest = 19999, s.HintUsed = 1;
+    s.KeepsBest = 1;  // a new best: the failure screen says so in a line of its own
     success ? drawSuccessScreen(surface, s) : drawFailureScreen(surface, s);
     std::map<int, std::pair<int, int>> rows;  // line's y -> its ink's top and bottom
     for (const DrawnText& t : surface.texts) {
@@ -304,7 +316,7 @@ std::string overlappingResultLines(bool success) {
         auto [it, fresh] = rows.try_emplace(t.y, ink.top(), ink.bottom());
         if (!fresh) it->second = {std::min(it->second.first, ink.top()), std::max(it->second.second, ink.bottom())};
     }
-    if (rows.size() < (success ? 6u : 5u)) return "only " + std::to_string(rows.size()) + " lines";
+    if (rows.size() < 6u) return "only " + std::to_string(rows.size()) + " lines";
     for (auto a = rows.begin(), b = std::next(a); b != rows.end(); ++a, ++b)
         if (a->second.second >= b->second.first)
             return "the line at " + std::to_string(a->first) + " reaches row " + std::to_string(a->second.second) +

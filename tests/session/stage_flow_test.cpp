@@ -10,6 +10,7 @@
 #include <map>
 
 #include "session/kept_game.h"
+#include "stage/replay.h"
 #include "view/play_notes.h"
 #include "stage/stage_index.h"
 #include "tests/session/session_fixture.h"
@@ -26,11 +27,13 @@ public:
     StageIntro introOf(const std::string& path) override {
         StageIntro intro;
         intro.title = titles[path];
+        if (const auto best = bests.find(path); best != bests.end()) intro.provenBest = best->second;
         intro.startNotes.lines = {"intro of " + std::filesystem::path(path).filename().string()};
         return intro;
     }
     std::vector<std::string> stages;
     std::map<std::string, std::string> titles;
+    std::map<std::string, std::int32_t> bests;  // the best possible of each stage, where known
 };
 
 class StageFlowTest : public SessionTest {
@@ -84,6 +87,9 @@ TEST_F(StageFlowTest, NextStageFollowsTheListsOrderToTheEndOfTheSet) {
     untilStill();
     clear();
     EXPECT_EQ(setEnded, 0);
+    session.nextStage();
+    EXPECT_EQ(setEnded, 0);  // the last stage cleared: the ending first
+    EXPECT_TRUE(session.endingShown());
     session.nextStage();
     EXPECT_EQ(setEnded, 1);  // the set is played through: the stage list opens
     EXPECT_EQ(session.stageNumber(), 3);
@@ -281,6 +287,237 @@ TEST_F(StageFlowTest, WhereACrushScoresBestTheDeadEndNoteSaysSo) {
     ASSERT_TRUE(searches.answer(SearchPort::HintQuestion));
     ASSERT_TRUE(searches.answer(SearchPort::OutlookQuestion));
     EXPECT_EQ(session.notes().lines, stoveOutOfReachNotes(true).lines);
+}
+
+}  // namespace
+
+namespace {
+
+bool holds(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// Fourteen bottles on the way to a crush (200 * 14 - 15) pay more than the stove below the start
+// (1000: a clear does not count the stove's own tile).
+std::string sacrificeStage() { return slidora::testing::stageFileText({"", "#@bbbbbbbbbbbbbb.#", "#S################"}); }
+constexpr std::int32_t kSacrifice = 200 * 14 - 15, kClearBelow = 1000;
+
+BestRoute bestGameOf(const std::string& path) {
+    Game probe;
+    std::string error;
+    EXPECT_TRUE(probe.LoadStage(path, &error)) << error;
+    probe.StartPlay();
+    return bestRoute(probe.state());
+}
+
+// Where the best game is that crush, the hint says the sacrifice is worth more than the clear
+// still open, and the result screen says it was the best the stage allows.
+TEST_F(StageFlowTest, WhereACrushScoresBestTheHintAndTheResultSaySo) {
+    path = dir.write("crush.ST2", sacrificeStage());
+    const BestRoute best = bestGameOf(path);
+    ASSERT_FALSE(best.success);
+    ASSERT_EQ(best.score, kSacrifice);
+    ASSERT_EQ(best.clearScore, kClearBelow);
+    std::string error;
+    ASSERT_TRUE(session.startStage(path, kSacrifice, &error)) << error;
+    untilStill();
+    session.hint();
+    ASSERT_TRUE(searches.answer(SearchPort::HintQuestion));
+    EXPECT_EQ(session.notes().hintDirection, dirRight);
+    EXPECT_EQ(session.notes().lines, (std::vector<std::string>{"ヒント：右へ滑ろう", "捨て身2785＞クリア1000"}));
+    surface.texts.clear();
+    slide(dirRight);
+    ASSERT_EQ(session.state().Crushed, 1);
+    EXPECT_TRUE(holds(surface.texts, "捨て身が正解！これ以上の点はない"));
+    EXPECT_TRUE(holds(surface.texts, "Good!BestScore更新！"));
+}
+
+// How a stage of the set is played before Next Stage is asked on the last one.
+enum class Played { NotAtAll, Cleared, ClearedWithHint, Crushed, Sacrificed };
+
+class EndingTest : public StageFlowTest {
+protected:
+    // The ending's texts, as drawn by Next Stage on the last stage.
+    std::vector<std::string> askNextOnTheLast() {
+        surface.texts.clear();
+        session.nextStage();
+        return surface.texts;
+    }
+    void play(Played how, const std::string& stage) {
+        if (how == Played::NotAtAll) return;
+        std::string error;
+        ASSERT_TRUE(session.startStage(stage, order.introOf(stage).provenBest, &error)) << error;
+        untilStill();
+        switch (how) {
+        case Played::ClearedWithHint: session.hint(); [[fallthrough]];
+        case Played::Cleared: clear(); break;
+        case Played::Crushed: slide(dirDown); break;
+        case Played::Sacrificed:
+            slide(dirRight);
+            ASSERT_EQ(session.state().Crushed, 1);
+            break;
+        case Played::NotAtAll: break;
+        }
+        ASSERT_EQ(session.phase(), PlayPhase::Ended);
+    }
+};
+
+// The set's last stage cleared is celebrated before the stage list opens, in the form the whole
+// set earns: the totals count as the list does (a hint earns no star, a crush at the stage's best
+// is the clear it asks for).
+TEST_F(EndingTest, FollowsTheLastStageClearedInTheFormTheSetEarns) {
+    // A clear of the helping stage scores 1000 + 200 - 5, the best any game on it makes.
+    constexpr std::int32_t kClear = 1195;
+    const struct Case {
+        const char* name;
+        std::array<Played, 3> plays;
+        bool sacrificeLast;  // the last stage is one where a crush scores best
+        const char* headline;  // none: no ending, the list opens at once
+        int cleared, stars;
+        std::int64_t score;  // without the sacrifice's
+        const char* openLine = nullptr;
+    } cases[] = {
+        {"every stage at its best", {Played::Cleared, Played::Cleared, Played::Cleared}, false, "全ステージ★達成！", 3, 3, 3 * kClear},
+        {"one helped by a hint", {Played::Cleared, Played::ClearedWithHint, Played::Cleared}, false, "全ステージクリア！", 3, 2, 3 * kClear},
+        {"one never played", {Played::NotAtAll, Played::Cleared, Played::Cleared}, false, "最後のステージをクリア！", 2, 2,
+         2 * kClear, "まだクリアしていないステージが 1 つ"},
+        {"one crushed on the way", {Played::Cleared, Played::Crushed, Played::Cleared}, false, "最後のステージをクリア！", 2, 2,
+         2 * kClear, "まだクリアしていないステージが 1 つ"},
+        {"the last at its sacrifice", {Played::Cleared, Played::Cleared, Played::Sacrificed}, true, "全ステージ★達成！", 3, 3, 2 * kClear},
+        {"the last crushed short of its best", {Played::Cleared, Played::Cleared, Played::Crushed}, false, nullptr, 0, 0, 0},
+    };
+    int caseNumber = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string prefix = "set" + std::to_string(++caseNumber) + "-";
+        order.stages.clear();
+        for (const char* name : {"a.ST2", "b.ST2", "c.ST2"}) {
+            const bool sacrifice = c.sacrificeLast && name[0] == 'c';
+            order.stages.push_back(dir.write(prefix + name, sacrifice ? sacrificeStage() : helpStage()));
+            order.bests[order.stages.back()] = sacrifice ? kSacrifice : kClear;
+        }
+        for (std::size_t i = 0; i < 3; ++i) play(c.plays[i], order.stages[i]);
+        ASSERT_TRUE(session.lastOfSet());
+        const int endedBefore = setEnded;
+        const std::size_t presentedBefore = surface.presented.size();
+        const std::vector<std::string> texts = askNextOnTheLast();
+        if (!c.headline) {
+            EXPECT_FALSE(session.endingShown());
+            EXPECT_EQ(setEnded, endedBefore + 1);
+            continue;
+        }
+        ASSERT_TRUE(session.endingShown());
+        EXPECT_EQ(setEnded, endedBefore);
+        EXPECT_EQ(surface.presented.size(), presentedBefore + 1);
+        const std::int64_t score = c.score + (c.sacrificeLast ? kSacrifice : 0);
+        for (const std::string& line : {std::string(c.headline), "クリア " + std::to_string(c.cleared) + " / 3",
+                                        "★ " + std::to_string(c.stars) + " / 3", "合計スコア " + std::to_string(score),
+                                        std::string("Enter: ステージ選択")})
+            EXPECT_TRUE(holds(texts, line)) << line;
+        if (c.openLine) {
+            EXPECT_TRUE(holds(texts, c.openLine)) << c.openLine;
+        }
+        // Still the game's end as far as the commands go; Next Stage again opens the list.
+        EXPECT_EQ(session.phase(), PlayPhase::Ended);
+        EXPECT_TRUE(session.can(PlayCommand::NextStage));
+        session.nextStage();
+        EXPECT_EQ(setEnded, endedBefore + 1);
+    }
+}
+
+// Only the player's own game on the set's last stage earns the ending: not a shown game at its end,
+// not the editor's test play; and on the ending nothing is taken back or paused, while ReTry plays on.
+TEST_F(EndingTest, IsThePlayersOwnAndGivesWayToANewGame) {
+    order.stages = {dir.write("only.ST2", helpStage())};
+    order.bests[order.stages[0]] = 1195;
+    std::string error;
+    ASSERT_TRUE(session.startStage(order.stages[0], 1195, &error)) << error;
+    untilStill();
+    ASSERT_TRUE(session.lastOfSet());
+
+    session.showSolution();
+    ASSERT_TRUE(searches.answer(SearchPort::SolutionQuestion));
+    untilStill();
+    ASSERT_TRUE(session.holdsPlayersGame());
+    ASSERT_FALSE(session.showingGame());  // the shown game stands at its clear
+    EXPECT_FALSE(session.can(PlayCommand::NextStage));
+    session.nextStage();
+    EXPECT_FALSE(session.endingShown());
+
+    const auto stage = readStageFile(order.stages[0], &error);
+    ASSERT_TRUE(stage) << error;
+    session.startUnsaved(*stage);
+    untilStill();
+    clear();
+    EXPECT_FALSE(session.can(PlayCommand::NextStage));
+    session.nextStage();
+    EXPECT_FALSE(session.endingShown());
+    EXPECT_EQ(setEnded, 0);
+
+    ASSERT_TRUE(session.startStage(order.stages[0], 1195, &error)) << error;
+    untilStill();
+    slide(dirRight);
+    slide(dirDown);
+    ASSERT_EQ(session.state().GoalReached, 1);
+    session.nextStage();
+    ASSERT_TRUE(session.endingShown());
+    EXPECT_FALSE(session.can(PlayCommand::Undo));
+    EXPECT_FALSE(session.can(PlayCommand::Pause));
+    EXPECT_TRUE(session.can(PlayCommand::Retry));
+    session.retry();
+    EXPECT_FALSE(session.endingShown());
+    EXPECT_EQ(session.phase(), PlayPhase::StartFrame);
+    EXPECT_EQ(setEnded, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// How a stage stands, as the ending counts it: by the stage file's best, the replay beside it when it
+// proves that best, and the best possible; the same marks the stage list gives.
+TEST(StageStanding, CountsAsTheStageListMarks) {
+    slidora::testing::TempDir dir;
+    const std::optional<std::int32_t> none;
+    const struct Case {
+        const char* name;
+        std::string stage;
+        std::optional<Replay> replay;
+        std::optional<std::int32_t> proven;
+        bool readable, cleared, star;
+        std::int32_t best;
+    } cases[] = {
+        {"not a stage", "notes of my own\n", std::nullopt, none, false, false, false, -1},
+        {"never finished", helpStage(), std::nullopt, 1195, true, false, false, -1},
+        {"at the best possible, without a replay", stageText({{1, 3, 'b'}, {1, 5, '#'}, {4, 4, 'S'}}, "1195"), std::nullopt,
+         1195, true, true, true, 1195},
+        // A crush scores at most its one bottle less the fifteen tiles of the slide that crushed.
+        {"a score only a clear makes", stageText({{1, 3, 'b'}, {1, 5, '#'}, {4, 4, 'S'}}, "186"), std::nullopt, 1195, true,
+         true, false, 186},
+        {"a score a crush could make", stageText({{1, 3, 'b'}, {1, 5, '#'}, {4, 4, 'S'}}, "185"), std::nullopt, 1195, true,
+         false, false, 185},
+        {"a clear helped by a hint", stageText({{1, 3, 'b'}, {1, 5, '#'}, {4, 4, 'S'}}, "1195"), Replay{"RD", 1195, true},
+         1195, true, true, false, 1195},
+        {"a replay of another score proves nothing", stageText({{1, 3, 'b'}, {1, 5, '#'}, {4, 4, 'S'}}, "1195"),
+         Replay{"RD", 1000, true}, 1195, true, true, true, 1195},
+        {"the sacrifice at the best possible", sacrificeStage().substr(0, 484) + "2785\r\n", Replay{"R", kSacrifice, false},
+         kSacrifice, true, true, true, kSacrifice},
+        {"the sacrifice helped by a hint", sacrificeStage().substr(0, 484) + "2785\r\n", Replay{"R", kSacrifice, true},
+         kSacrifice, true, false, false, kSacrifice},
+        {"the sacrifice, its best unknown", sacrificeStage().substr(0, 484) + "2785\r\n", Replay{"R", kSacrifice, false},
+         none, true, false, false, kSacrifice},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write("stage" + std::to_string(++n) + ".ST2", c.stage);
+        if (c.replay) dir.write("stage" + std::to_string(n) + ".ST2.replay", formatReplay(*c.replay));
+        const StageStanding standing = standingOf(path, c.proven);
+        EXPECT_EQ(standing.readable, c.readable);
+        EXPECT_EQ(standing.best, c.best);
+        EXPECT_EQ(standing.cleared, c.cleared);
+        EXPECT_EQ(standing.star, c.star);
+    }
 }
 
 }  // namespace

@@ -33,15 +33,20 @@ struct HintCase {
     std::int32_t direction;   // the one best slide
     std::int32_t score;
     bool success;
+    std::optional<std::int32_t> clearScore;  // the best clear from the position, when one is left
 };
 
 const HintCase kHintCases[] = {
     // The bottle first: 1000 + 200 - 3.
-    {"detour for a bottle", {"", "#@.b#", "##..#", "###S#"}, "", dirRight, 1197, true},
-    // Fourteen bottles on the way to a crush pay more than the stove next door.
-    {"a crush pays more", {"", "#@bbbbbbbbbbbbbb.#", "#S################"}, "", dirRight, 200 * 14 - 15, false},
+    {"detour for a bottle", {"", "#@.b#", "##..#", "###S#"}, "", dirRight, 1197, true, 1197},
+    // Fourteen bottles on the way to a crush pay more than the stove next door, whose clear counts
+    // no tile.
+    {"a crush pays more", {"", "#@bbbbbbbbbbbbbb.#", "#S################"}, "", dirRight, 200 * 14 - 15, false, 1000},
     // Halfway through a game, the kerosene taken: down onto the unlit stove.
-    {"mid-game", {"", "#@k..#", "####.#", "####s#"}, "R", dirDown, 1000 - 4, true},
+    {"mid-game", {"", "#@k..#", "####.#", "####s#"}, "R", dirDown, 1000 - 4, true, 1000 - 4},
+    // No kerosene anywhere: the unlit stove below is never lit, and only the crush of the one slide
+    // right, two bottles and nineteen tiles, ends the game.
+    {"no clear left", {"", "#@bb.................", "#s##################"}, "", dirRight, 200 * 2 - 19, false, std::nullopt},
 };
 
 TEST(Hint, IsTheFirstSlideOfTheBestContinuation) {
@@ -54,6 +59,7 @@ TEST(Hint, IsTheFirstSlideOfTheBestContinuation) {
         EXPECT_EQ(hint.direction, c.direction);
         EXPECT_EQ(hint.score, c.score);
         EXPECT_EQ(hint.success, c.success);
+        EXPECT_EQ(hint.clearScore, c.clearScore);
         // And the solver agrees: that slide keeps the best score within reach.
         const SolveReport report = solvePosition(position);
         ASSERT_TRUE(report.best);

@@ -522,3 +522,35 @@ TEST(StageListWindow, ShowsTheTotalsAndWhatABoundedSearchFound) {
 
 }  // namespace
 }  // namespace slidora
+
+namespace slidora {
+namespace {
+
+// After the set's last stage the list opens with what the whole set came to over it, following the
+// marks as they settle; opened otherwise, it has no such banner.
+TEST(StageListWindow, OpensAfterTheSetWithItsSummaryOverTheList) {
+    Folder f;
+    f.write("index.tsv", indexLine("01-a.ST2", "一番", kEasy, 997) + indexLine("02-b.ST2", "二番", kBottle, 1197));
+    f.write("01-a.ST2", stageFileText(kEasy, "997"));   // ★
+    f.write("02-b.ST2", stageFileText(kBottle));        // never played
+    f.write("mine.ST2", stageFileText(kLonger, "990"));  // a clear by its score
+    StageListWindow plain(f.folder(), f.cache);
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    EXPECT_FALSE(plain.SetSummary->isVisible());
+
+    StageListWindow window(f.folder(), f.cache);
+    window.showSetSummary();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(waitUntil([&] { return !window.model().searching(); }));
+    EXPECT_TRUE(window.SetSummary->isVisible());
+    EXPECT_LT(window.SetSummary->geometry().bottom(), window.List->geometry().top());
+    EXPECT_EQ(window.SetSummary->text().toStdString(),
+              "最後のステージまで遊びました！\nクリア 2 / 3、★ 1、合計スコア " + std::to_string(997 + 990));
+    const QString dir = qEnvironmentVariable("SLIDORA_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) window.grab().save(QDir(dir).filePath(QStringLiteral("stage-list-after-set.png")));
+}
+
+}  // namespace
+}  // namespace slidora

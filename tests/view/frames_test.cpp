@@ -111,6 +111,8 @@ TEST_F(FrameTest, FailureScreenOverTheStageThenTheCrushedHeroOverIt) {
         text("200", 260, 266, clBlack, 10, fsBold),
         text("SCORE:", 50, 290, clRed, 20, fsBold),
         text("160", 150, 290, clRed, 20, fsBold),
+        // A crush that kept a better score is no plain failure: the card says it is a new best.
+        text("つぶれても自己ベスト更新", 50, 325, 0x007030, 10, fsBold),
     };
     std::vector<Op> expected{
         text("失敗", 25, 0, clBlue, 150, fsBold),

@@ -1,7 +1,9 @@
 // Writes the screens as the game composes them, for a person to look at:
 //   view_shots FOLDER   ->  title.png play.png teaching_ja.png teaching_en.png slide_step.png flight.png success.png failure.png,
 //                           and the result screens in English: success_en.png failure_en.png; the title
-//                           with its notes: title_kept.png title_next.png, and _en.png of each
+//                           with its notes: title_kept.png title_next.png, a crush at the stage's best:
+//                           failure_sacrifice.png, the endings: ending_last.png ending_all.png
+//                           ending_stars.png, and _en.png of each
 #include <iostream>
 
 #include <QGuiApplication>
@@ -10,6 +12,7 @@
 #include "core/state.h"
 #include "platform/back_surface.h"
 #include "platform/language.h"
+#include "view/ending_screen.h"
 #include "view/frames.h"
 #include "view/play_notes.h"
 
@@ -74,6 +77,15 @@ void drawResultScreens(BackSurface& surface, GameState& s, Save save) {
     s.BestScore = 160;  // kept by the settlement between the two frames
     composeCrushedHero(surface, s);
     save("failure");
+
+    // The same crush where no game on the stage scores more.
+    DrawnState sacrifice = s;
+    sacrifice.BestScore = 100;
+    sacrifice.ProvenBest = 160;
+    composeFailureScreen(surface, sacrifice);
+    sacrifice.BestScore = 160;
+    composeCrushedHero(surface, sacrifice);
+    save("failure_sacrifice");
 }
 
 }  // namespace
@@ -137,6 +149,12 @@ int main(int argc, char** argv) {
         s = flight;
         surface.fill(clBlack);
         drawResultScreens(surface, s, [&](const char* name) { save((std::string(name) + suffix).c_str()); });
+        composeEndingScreen(surface, {30, 27, 20, 31000});
+        save((std::string("ending_last") + suffix).c_str());
+        composeEndingScreen(surface, {30, 30, 29, 38123});
+        save((std::string("ending_all") + suffix).c_str());
+        composeEndingScreen(surface, {30, 30, 30, 40000});
+        save((std::string("ending_stars") + suffix).c_str());
         // The title with what Enter does: a kept game, then none with the next stage to clear.
         TitleNotes notes;
         notes.keptGame = true;

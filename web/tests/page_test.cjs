@@ -10,6 +10,8 @@ const puppeteer = require("puppeteer-core");
 const [site, work] = process.argv.slice(2);
 const solutions = fs.readFileSync(path.join(__dirname, "..", "..", "stages", "solutions.txt"), "utf8");
 const [, stageOneMoves, stageOneScore] = solutions.match(/^01-\S+\.ST2 ([UDLR]+) (\d+)/m);
+// The last stage's best game is a crush: the sacrifice that ends the set.
+const [, lastMoves] = solutions.match(/^30-\S+\.ST2 ([UDLR]+) (\d+)/m);
 const keyOf = {U: "ArrowUp", D: "ArrowDown", L: "ArrowLeft", R: "ArrowRight"};
 const phase = {waiting: 2, ended: 4};
 
@@ -140,6 +142,25 @@ async function main() {
     await page.evaluate(() => { window.testPad.buttons[1].pressed = true; });
     await movesMade(1);
     check(true, "the pad's B undoes");
+
+    // The set's last stage at its best: Enter on its result brings the ending, Enter again the list.
+    await page.click('#stages button[data-stage="30"]');
+    await inPhase(phase.waiting);
+    for (let i = 0; i < lastMoves.length; ++i) {
+      await page.keyboard.press(keyOf[lastMoves[i]]);
+      if (i + 1 < lastMoves.length) await movesMade(i + 1);
+    }
+    await inPhase(phase.ended);
+    await page.waitForFunction("window.slidoraTest.kept > 0", {timeout: 10000});
+    await page.screenshot({path: path.join(work, "web-sacrifice.png")});
+    check(!(await page.evaluate(() => window.slidoraTest.ending())), "the last stage's result comes first");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction("window.slidoraTest.ending()", {timeout: 10000});
+    await page.screenshot({path: path.join(work, "web-ending.png")});
+    check(await page.evaluate(() => window.slidoraTest.setEnded) === 0, "Enter on it shows the ending");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction("window.slidoraTest.setEnded === 1", {timeout: 10000});
+    check(true, "and Enter on the ending opens the stage list");
 
     check(problems.length === 0, "no console errors" + (problems.length ? ": " + problems.join("; ") : ""));
   } finally {
