@@ -160,6 +160,7 @@ public:
     bool pasteStageCodeText(const QString& text);
     QString keepPastedStage();  // "ステージを保存(&W)": the file it is kept in, empty when not kept
     std::optional<std::int32_t> theirScore() const { return theirScore_; }
+    QString keptStagesFolder;  // where Keep writes; empty: the player's stages (stagesFolder())
 
     // Every best score of a game played is in its file once this returns: the program may end.
     void finishWrites();

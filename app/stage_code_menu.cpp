@@ -94,7 +94,8 @@ bool MainWindow::pasteStageCodeText(const QString& text) {
 
 QString MainWindow::keepPastedStage() {
     if (!playingPastedStage()) return {};
-    const KeptStage kept = keepCodedStage(QFile::encodeName(stagesFolder()).toStdString(), pasted_->stage);
+    const KeptStage kept = keepCodedStage(
+        QFile::encodeName(keptStagesFolder.isEmpty() ? stagesFolder() : keptStagesFolder).toStdString(), pasted_->stage);
     if (!kept.ok) {
         showError(this, QString::fromStdString(kept.message));
         return {};

@@ -17,7 +17,6 @@ constexpr std::string_view kAlphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 constexpr std::string_view kPrefix = "SL";
 constexpr char kVersion = '1';
 constexpr std::string_view kLinkMark = "#stage=";
-constexpr int kInterior = kBoardSize - 2;
 // Far beyond any game's route, so a damaged length cannot make the reader build a huge one.
 constexpr std::size_t kMaxRouteMoves = 100000;
 
