@@ -19,6 +19,7 @@ constexpr char kVersion = '1';
 constexpr std::string_view kLinkMark = "#stage=";
 // Far beyond any game's route, so a damaged length cannot make the reader build a huge one.
 constexpr std::size_t kMaxRouteMoves = 100000;
+constexpr std::size_t kMaxCodeText = std::size_t{1} << 20;
 
 // The tiles other than pillar and floor, each 4 bits long in the packing: 1 then its index here.
 constexpr std::array<std::int32_t, 8> kRareTiles = {tcStart, tcStove,   tcLitStove, tcSnowman,
@@ -182,6 +183,8 @@ std::string encodeStageCode(const StageData& stage, std::string_view route) {
     std::string moves;
     for (char c : route)
         if (directionOfLetter(c)) moves += c;
+    // A reader refuses a longer route as damage, so none is written.
+    if (moves.size() > kMaxRouteMoves) moves.clear();
 
     const bool wholeBoard = !borderAllPillars(stage);
     BitWriter payload;
@@ -229,6 +232,10 @@ std::optional<SharedStage> decodeStageCode(std::string_view text, std::string* e
                       gameText("StageCode", "ステージコードが途中で切れています: 最後まで貼り付けてください"));
     };
 
+    // Far more than any code: a clipboard of something else is not read through.
+    if (text.size() > kMaxCodeText)
+        return refuse(StageCodeProblem::NotACode,
+                      gameText("StageCode", "ステージコードではありません: ステージコードは SL1- で始まります"));
     if (const std::size_t mark = text.find(kLinkMark); mark != std::string_view::npos)
         text = text.substr(mark + kLinkMark.size());
     std::string letters;

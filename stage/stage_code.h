@@ -32,7 +32,8 @@ struct SharedStage {
 };
 
 // The code of a stage's board as the game plays it (a cell that is not a digit is floor), with the
-// route when one is given. Letters of route other than U D L R are left out.
+// route when one is given. Letters of route other than U D L R are left out, and so is a route of
+// more than 100000 moves.
 std::string encodeStageCode(const StageData& stage, std::string_view route = {});
 
 // Reads a code as typed, pasted or sent in a link (the part after "#stage=" when a link is given).

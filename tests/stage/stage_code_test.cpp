@@ -100,6 +100,14 @@ TEST(StageCode, RandomBoardsAndRoutesComeBack) {
     }
 }
 
+// The longest route a reader takes is written; a longer one is left out rather than refused later.
+TEST(StageCode, ARouteBeyondTheReadersBoundIsLeftOut) {
+    const StageData stage = stageOf(kGoalStage);
+    EXPECT_EQ(decoded(encodeStageCode(stage, std::string(100000, 'R'))).route, std::string(100000, 'R'));
+    EXPECT_EQ(decoded(encodeStageCode(stage, std::string(100001, 'R'))).route, "");
+    EXPECT_EQ(decoded(encodeStageCode(stage, "R D-l?U")).route, "RDU") << "only the move letters";
+}
+
 // A cell that is not a digit plays as floor, and that is what the code holds.
 TEST(StageCode, CellsThatAreNoDigitsTravelAsTheFloorTheyPlayAs) {
     StageData stage = stageOf({"", "#@?s#"});
@@ -162,6 +170,7 @@ TEST(StageCode, WhatIsNoCodeOrAnotherFormIsToldApart) {
         {"hello there", StageCodeProblem::NotACode},
         {"99999999999", StageCodeProblem::NotACode},
         {"SL", StageCodeProblem::NotACode},
+        {code + std::string(std::size_t{1} << 20, ' '), StageCodeProblem::NotACode},  // no code is that long
         {"SL2-" + code.substr(4), StageCodeProblem::UnknownVersion},
         {"SLZ" + code.substr(4), StageCodeProblem::UnknownVersion},
     };
