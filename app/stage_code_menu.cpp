@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "platform/app_info.h"
 #include "platform/message_box.h"
+#include "stage/best_score.h"
 #include "stage/play_moves.h"
 #include "stage/replay.h"
 #include "stage/stage_code.h"
@@ -101,9 +102,26 @@ QString MainWindow::keepPastedStage() {
         return {};
     }
     const QString path = QFile::decodeName(QByteArray::fromStdString(kept.path));
+    // A game already finished on it is the kept stage's first best score, with its route.
+    const Game& played = session_->game();
+    if (session_->phase() == Phase::Ended && !session_->showingGame() && played.settlement().done) {
+        std::string error;
+        if (const std::optional<StageData> loaded = readStageFile(kept.path, &error)) {
+            BestScoreWrite write;
+            write.stagePath = kept.path;
+            write.stage = *loaded;
+            write.score = played.settlement().score;
+            write.route = session_->route();
+            write.hinted = played.state().HintUsed != 0;
+            const BestScoreKept written = BestScoreFiles().keep(write);
+            if (!written.message.empty()) showError(this, QString::fromStdString(written.message));
+        } else {
+            showError(this, QString::fromStdString(error));
+        }
+    }
     showMessage(this, kept.keptBefore ? tr("このステージは保存済みです:\n%1").arg(path)
                                       : tr("ステージを保存しました:\n%1").arg(path));
-    // From now on it is a stage as any other: its best score and replay are kept with it.
+    // From now on it is a stage as any other: its best scores and replays are kept with it.
     if (session_->can(PlayCommand::StartStage)) startStage(path);
     return path;
 }

@@ -129,6 +129,21 @@ TEST_F(StageCodeWindow, KeepWritesTheStageOnceAndPlaysItAsAnyStage) {
     EXPECT_EQ(listing(kept()), (std::vector<std::string>{name, name + ".replay"}));
 }
 
+// A game finished before Keep is the kept stage's first best score, with its replay.
+TEST_F(StageCodeWindow, AGameFinishedBeforeKeepIsTheFirstBest) {
+    ASSERT_TRUE(paste(encodeStageCode(stageData(), "RDLLLLLL")));
+    move(Qt::Key_Right);
+    move(Qt::Key_Down);
+    ASSERT_EQ(window->phase(), MainWindow::Phase::Ended);
+    EXPECT_TRUE(window->keepPastedStageAction->isEnabled());
+    answerNextMessageBox();
+    const std::string path = window->keepPastedStage().toStdString();
+    refresh->untilStill();
+    EXPECT_EQ(readFile(path), boardText(kStage) + "997\r\n");
+    EXPECT_EQ(readFile(path + ".replay"), formatReplay({"RD", 997, false}));
+    EXPECT_EQ(window->state().BestScore, 997) << "the stage started from its file";
+}
+
 TEST_F(StageCodeWindow, AMangledCodeIsRefusedWithItsReasonAndNothingStarts) {
     std::string code = encodeStageCode(stageData());
     code[6] = code[6] == '7' ? '8' : '7';
