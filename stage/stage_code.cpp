@@ -172,11 +172,6 @@ int letterValue(char c) {
 
 bool ignoredInCode(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '-'; }
 
-struct Refusal {
-    StageCodeProblem problem;
-    std::string text;
-};
-
 }  // namespace
 
 std::string encodeStageCode(const StageData& stage, std::string_view route) {

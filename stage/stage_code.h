@@ -36,7 +36,7 @@ struct SharedStage {
 // more than 100000 moves.
 std::string encodeStageCode(const StageData& stage, std::string_view route = {});
 
-// Reads a code as typed, pasted or sent in a link (the part after "#stage=" when a link is given).
+// Reads a code as typed, pasted or sent in a link (what follows "#stage=" when a link is given).
 // On refusal error holds one line for the player and problem, when given, what kind it was.
 std::optional<SharedStage> decodeStageCode(std::string_view text, std::string* error,
                                            StageCodeProblem* problem = nullptr);

@@ -56,7 +56,7 @@ TEST(CodeCommand, MistakesAreOneLineWithTheirStatus) {
     const struct {
         std::vector<std::string> args;
         int status;
-        std::string says;  // a part of the line
+        std::string says;  // words the line holds
     } cases[] = {
         {{"code"}, 2, "usage"},
         {{"code", stage, "RX"}, 2, "'X' is not a move"},
