@@ -1,5 +1,7 @@
 #include "stage/stage_code.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -346,6 +348,9 @@ KeptStage keepCodedStage(const std::string& folder, const StageData& stage) {
             kept.message = withArguments(gameText("StageCode", "ステージを保存できませんでした: %1"), {reason});
             return kept;
         }
+        // A link under the name is nobody's stage of ours: the stage is never played or written through it.
+        struct stat entry {};
+        if (lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) continue;
         std::string readError;
         const std::optional<StageData> there = readStageFile(path, &readError);
         if (there && boardDigits(*there) == boardDigits(stage)) {

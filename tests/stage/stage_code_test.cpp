@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+namespace fs = std::filesystem;
 #include <sstream>
 
 #include "stage/play_moves.h"
@@ -222,6 +223,17 @@ TEST(StageCode, KeepingFindsAFreeNameAndWritesOverNothing) {
     EXPECT_EQ(beside.path, folder + "/" + name.substr(0, name.size() - 4) + "-2.ST2");
     EXPECT_EQ(readFile(folder + "/" + name), stranger);
     EXPECT_EQ(readFile(beside.path), boardText(kGoalStage) + "\r\n");
+
+    // A link to the same board under the name is passed over, never taken for the kept stage.
+    fs::remove(beside.path);
+    fs::remove(folder + "/" + name);
+    dir.write("elsewhere.ST2", boardText(kGoalStage) + "\r\n");
+    fs::create_symlink(folder + "/elsewhere.ST2", folder + "/" + name);
+    const KeptStage pastLink = keepCodedStage(folder, stage);
+    ASSERT_TRUE(pastLink.ok) << pastLink.message;
+    EXPECT_FALSE(pastLink.keptBefore);
+    EXPECT_EQ(pastLink.path, beside.path);
+    EXPECT_TRUE(fs::is_symlink(folder + "/" + name));
 
     const KeptStage nowhere = keepCodedStage(folder + "/missing", stage);
     EXPECT_FALSE(nowhere.ok);
