@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cctype>
 #include <cstddef>
 #include <vector>
 
@@ -163,9 +164,11 @@ std::string toBase32(const std::vector<std::uint8_t>& bytes) {
     return text;
 }
 
+char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // A letter's value as read: either case, and the letters that look like digits as those digits.
 int letterValue(char c) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = upperCase(c);
     if (c == 'O') c = '0';
     if (c == 'I' || c == 'L') c = '1';
     const std::size_t at = kAlphabet.find(c);
@@ -173,6 +176,22 @@ int letterValue(char c) {
 }
 
 bool ignoredInCode(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '-'; }
+
+// A code as chat passes it on: words before it ("try this: SL1-..."), and quotes, brackets or a
+// full stop around it, are not the code's. Marks inside it stay, and make it damaged.
+std::string_view codeWithin(std::string_view text) {
+    for (std::size_t i = 0; i + 3 < text.size(); ++i) {
+        const bool wordStart = i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1]));
+        if (wordStart && upperCase(text[i]) == 'S' && upperCase(text[i + 1]) == 'L' && letterValue(text[i + 2]) >= 0 &&
+            text[i + 3] == '-') {
+            text = text.substr(i);
+            break;
+        }
+    }
+    constexpr std::string_view kClosingMarks = ".,;:!?)]}>\"'`*_ \t\r\n";
+    while (!text.empty() && kClosingMarks.find(text.back()) != std::string_view::npos) text.remove_suffix(1);
+    return text;
+}
 
 }  // namespace
 
@@ -235,11 +254,11 @@ std::optional<SharedStage> decodeStageCode(std::string_view text, std::string* e
                       gameText("StageCode", "ステージコードではありません: ステージコードは SL1- で始まります"));
     if (const std::size_t mark = text.find(kLinkMark); mark != std::string_view::npos)
         text = text.substr(mark + kLinkMark.size());
+    text = codeWithin(text);
     std::string letters;
     for (char c : text)
         if (!ignoredInCode(c)) letters += c;
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    if (letters.size() < 3 || upper(letters[0]) != 'S' || upper(letters[1]) != 'L' || letterValue(letters[2]) < 0)
+    if (letters.size() < 3 || upperCase(letters[0]) != 'S' || upperCase(letters[1]) != 'L' || letterValue(letters[2]) < 0)
         return refuse(StageCodeProblem::NotACode,
                       gameText("StageCode", "ステージコードではありません: ステージコードは SL1- で始まります"));
     if (kAlphabet[static_cast<std::size_t>(letterValue(letters[2]))] != kVersion)

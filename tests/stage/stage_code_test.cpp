@@ -126,7 +126,9 @@ TEST(StageCode, WhatChatAndMailDoToACodeIsIgnored) {
     for (std::size_t i = 4; i < lookalikes.size(); ++i)
         if (lookalikes[i] == '0') lookalikes[i] = 'O';
         else if (lookalikes[i] == '1') lookalikes[i] = i % 2 ? 'I' : 'l';
-    for (const std::string& variant : {lower, broken, lookalikes, "  " + code + "\n", "https://example.org/slidora/#stage=" + code})
+    for (const std::string& variant : {lower, broken, lookalikes, "  " + code + "\n", "https://example.org/slidora/#stage=" + code,
+                                       "Try this one: " + code + "!", "`" + code + "`", "(" + code + ").", "\"" + lower + "\"",
+                                       "ISL1-A is no code, this is: " + code})
         EXPECT_EQ(decoded(variant).route, "RD") << variant;
 }
 
