@@ -238,6 +238,7 @@ void MainWindow::sessionChanged() {
     hintAction->setEnabled(play.can(PlayCommand::Hint));
     replayAction->setEnabled(play.can(PlayCommand::ShowBestGame));
     solutionAction->setEnabled(play.can(PlayCommand::ShowSolution));
+    followStageCodeItems();
     // Esc ends a recorded game first; full screen is left by the next one.
     stopShowingKey_->setEnabled(play.can(PlayCommand::StopShowing));
     showFasterKey_->setEnabled(play.can(PlayCommand::StopShowing));

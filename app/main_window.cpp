@@ -208,6 +208,7 @@ void MainWindow::buildMenu() {
     game->addSeparator();
     replayAction = help(tr("ベストスコアの再生(&B)"), &MainWindow::showReplay, {QKeySequence(Qt::Key_B)});
     solutionAction = help(tr("模範解答を見る(&M)"), &MainWindow::showSolution, {QKeySequence(Qt::Key_M)});
+    buildStageCodeItems(game);
     // While a recorded game is shown (and only then, so the keys stay free for full screen and the
     // editor): Esc ends it, the space bar doubles its speed (and halves it again).
     stopShowingKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -17,6 +17,7 @@
 #include "platform/refresh_timer.h"
 #include "session/kept_game.h"
 #include "session/play_session.h"
+#include "stage/stage_code.h"
 #include "view/frames.h"
 
 class QAction;
@@ -149,6 +150,18 @@ public:
     // screen is drawn anew.
     void applicationActivated();
 
+    // Stage codes (app/stage_code_menu.cpp). Copy: the stage on screen with the route that says most
+    // (the game just finished, else the best replay), into the clipboard; the code comes back.
+    // Paste: the code's stage played at once as a test play, "their score" from its route shown.
+    // Keep: the pasted stage written into the player's stages folder, and played from there.
+    QAction *copyStageCodeAction = nullptr, *pasteStageCodeAction = nullptr, *keepPastedStageAction = nullptr;
+    QString copyStageCode();    // "ステージコードをコピー(&K)"
+    void pasteStageCode();      // "ステージコードを貼り付け(&V)": from the clipboard
+    bool pasteStageCodeText(const QString& text);
+    QString keepPastedStage();  // "ステージを保存(&W)": the file it is kept in, empty when not kept
+    std::optional<std::int32_t> theirScore() const { return theirScore_; }
+    QString keptStagesFolder;  // where Keep writes; empty: the player's stages (stagesFolder())
+
     // Every best score of a game played is in its file once this returns: the program may end.
     void finishWrites();
 
@@ -177,6 +190,9 @@ private:
     void setEnded();
     void drawTitleScreen();
     void followStage();
+    void buildStageCodeItems(QMenu* game);
+    void followStageCodeItems();
+    bool playingPastedStage() const;
 
     Clock& clock_;
     std::unique_ptr<RefreshTimer> frameTimer_;
@@ -199,6 +215,8 @@ private:
     std::string keptGamePath_;
     std::optional<KeptGame> keptGame_;  // offered on the title until a game starts
     std::string titledStage_;  // the stage the window's title names
+    std::optional<SharedStage> pasted_;         // the stage of the code pasted last
+    std::optional<std::int32_t> theirScore_;    // what its route scored, played by the rules
 
     std::unique_ptr<BackSurface> surface_;
     std::unique_ptr<HeldBackSurface> heldScreen_;

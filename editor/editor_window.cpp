@@ -213,6 +213,7 @@ void EditorWindow::buildMenu() {
     saveAction = item(file, tr("保存(&S)"), QKeySequence::Save, [this] { save(); });
     saveAsAction = item(file, tr("名前を付けて保存(&A)..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                         [this] { saveAs(); });
+    buildStageCodeItems(file);
     file->addSeparator();
     closeAction = item(file, tr("閉じる(&C)"), QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
     QMenu* editMenu = menuBar()->addMenu(tr("編集(&E)"));

@@ -21,6 +21,7 @@ class QAction;
 class QButtonGroup;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPushButton;
 
 namespace slidora {
@@ -77,6 +78,11 @@ public:
     void testPlay();
     void playSolution();
     void pickTile(std::int32_t code);
+    // Stage codes (editor/editor_stage_code.cpp): the board into the clipboard as a code (which comes
+    // back), and a code's board opened as a new, unsaved stage (false when refused or not opened).
+    QString copyStageCode();
+    bool pasteStageCodeText(const QString& text);
+    QAction *copyStageCodeAction = nullptr, *pasteStageCodeAction = nullptr;
 
     QAction *newAction = nullptr, *openAction = nullptr, *saveAction = nullptr, *saveAsAction = nullptr,
             *closeAction = nullptr, *undoAction = nullptr, *redoAction = nullptr, *testPlayAction = nullptr,
@@ -91,6 +97,7 @@ protected:
 
 private:
     void buildMenu();
+    void buildStageCodeItems(QMenu* file);
     QWidget* buildPalette();
     QWidget* buildSide();
     // Unsaved changes: asks whether to save them; false when the player chose to stay.

@@ -162,11 +162,11 @@ bool PlaySession::gameToKeep() const {
            !play.history.route().empty();
 }
 
-void PlaySession::startUnsaved(const StageData& stage) {
+void PlaySession::startUnsaved(const StageData& stage, PlayNotes startNotes) {
     stopShowing();
     unsavedStage_ = stage;
     stagePath_.clear();
-    startNotes_ = {};
+    startNotes_ = std::move(startNotes);
     abandoned_.reset();
     findPlaceInOrder();
     restart(/*keepLeft=*/false);  // the game left was of another stage

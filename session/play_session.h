@@ -103,7 +103,8 @@ public:
     bool startStage(const std::string& path, std::optional<std::int32_t> provenBest, std::string* error,
                     PlayNotes startNotes = {});
     // The editor's stage, played as it is: no file is read or written; Retry plays it again.
-    void startUnsaved(const StageData& stage);
+    // startNotes: what the speech box says as each game starts (a pasted stage's "their score").
+    void startUnsaved(const StageData& stage, PlayNotes startNotes = {});
     // The same stage again; the game left keeps until the new one moves, and Undo gives it back.
     void retry();
     // The next stage of the stage list's order. After the last one, cleared, the ending stands;

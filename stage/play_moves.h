@@ -31,5 +31,8 @@ struct PlayReport {
 // one-line reason for a stage the game refuses or a letter that is not a move.
 std::optional<PlayReport> playMoves(const std::string& stagePath, std::string_view moves, bool writeStage,
                                     std::string* error);
+// The same on a stage already read, e.g. from a stage code: nothing is read or written. Letters
+// that are not moves are skipped.
+PlayReport playMovesOn(const StageData& stage, std::string_view moves);
 
 }  // namespace slidora

@@ -488,6 +488,41 @@
     </message>
 </context>
 <context>
+    <name>StageCode</name>
+    <message>
+        <source>ステージコードが壊れています: 文字が変わっているか、抜けています</source>
+        <translation>The stage code is damaged: a letter was changed or left out</translation>
+    </message>
+    <message>
+        <source>ステージコードが途中で切れています: 最後まで貼り付けてください</source>
+        <translation>The stage code is cut short: paste it to its end</translation>
+    </message>
+    <message>
+        <source>ステージコードではありません: ステージコードは SL1- で始まります</source>
+        <translation>This is not a stage code: stage codes begin with SL1-</translation>
+    </message>
+    <message>
+        <source>このステージコードは新しい版のゲームのものです: このゲームでは読めません</source>
+        <translation>This stage code is from a newer version of the game: this one cannot read it</translation>
+    </message>
+    <message>
+        <source>このステージコードの盤にはスタートがありません</source>
+        <translation>The board of this stage code has no start</translation>
+    </message>
+    <message>
+        <source>このステージコードの盤にはストーブがありません</source>
+        <translation>The board of this stage code has no stove</translation>
+    </message>
+    <message>
+        <source>ステージを保存できませんでした: %1</source>
+        <translation>The stage could not be kept: %1</translation>
+    </message>
+    <message>
+        <source>ステージを保存できませんでした: 同じ名前のファイルが多すぎます</source>
+        <translation>The stage could not be kept: too many files of that name</translation>
+    </message>
+</context>
+<context>
     <name>Title</name>
     <message>
         <source>Enter: 続きから（ステージ %1、%2 手）</source>
@@ -715,6 +750,20 @@ Best score so far: %1</translation>
         <translation>A copy of unsaved changes to %1 is still there (%2), kept when the game was ended before they were saved.
 Load it?</translation>
     </message>
+    <message>
+        <source>ステージコードをコピー(&amp;K)</source>
+        <translation>Copy Stage Co&amp;de</translation>
+    </message>
+    <message>
+        <source>ステージコードを貼り付け(&amp;V)</source>
+        <translation>&amp;Paste Stage Code</translation>
+    </message>
+    <message>
+        <source>ステージコードをコピーしました（盤だけ）:
+%1</source>
+        <translation>Stage code copied (the board only):
+%1</translation>
+    </message>
 </context>
 <context>
     <name>slidora::KeyCaptureButton</name>
@@ -836,6 +885,64 @@ Load it?</translation>
     <message>
         <source>ジョイスティックが見つかりません。キーボードでも操作できます。</source>
         <translation>No joystick was found. The keyboard works as well.</translation>
+    </message>
+    <message>
+        <source>ステージコードをコピー(&amp;K)</source>
+        <translation>C&amp;opy Stage Code</translation>
+    </message>
+    <message>
+        <source>ステージコードを貼り付け(&amp;V)</source>
+        <translation>P&amp;aste Stage Code</translation>
+    </message>
+    <message>
+        <source>ステージを保存(&amp;W)</source>
+        <translation>&amp;Keep This Stage</translation>
+    </message>
+    <message>
+        <source>盤だけ</source>
+        <translation>the board only</translation>
+    </message>
+    <message>
+        <source>あなたのルート付き（スコア %1）</source>
+        <translation>with your route, score %1</translation>
+    </message>
+    <message>
+        <source>ベストスコアのルート付き（スコア %1）</source>
+        <translation>with the best score&apos;s route, score %1</translation>
+    </message>
+    <message>
+        <source>相手のルート付き</source>
+        <translation>with their route</translation>
+    </message>
+    <message>
+        <source>ステージコードをコピーしました（%1）:
+%2</source>
+        <translation>Stage code copied (%1):
+%2</translation>
+    </message>
+    <message>
+        <source>相手のスコア: %1</source>
+        <translation>Their score: %1</translation>
+    </message>
+    <message>
+        <source>相手のルートではゲームが終わりません</source>
+        <translation>Their route does not end the game</translation>
+    </message>
+    <message>
+        <source>（相手のスコア %1）</source>
+        <translation> (their score %1)</translation>
+    </message>
+    <message>
+        <source>このステージは保存済みです:
+%1</source>
+        <translation>This stage is kept already:
+%1</translation>
+    </message>
+    <message>
+        <source>ステージを保存しました:
+%1</source>
+        <translation>The stage is kept:
+%1</translation>
     </message>
 </context>
 <context>

@@ -189,6 +189,30 @@
     startFrames();
   }
 
+  // A link's "#stage=CODE": that stage, played at once as a test play (nothing is kept of it).
+  function startLinkedStage() {
+    const mark = "#stage=";
+    if (!location.hash.startsWith(mark)) return;
+    page.message("");
+    game.ccall("web_start_code", "number", ["string"], [decodeURIComponent(location.hash.slice(mark.length))]);
+    updateButtons();
+    startFrames();
+  }
+
+  // The stage on screen as a link (with the player's route once a game has ended): into the
+  // clipboard where the browser allows it, and shown on the message line in any case.
+  function share() {
+    const code = game.ccall("web_stage_code", "string", [], []);
+    if (!code) {
+      page.message("Start a stage to share it.");
+      return;
+    }
+    const link = location.origin + location.pathname + "#stage=" + code;
+    window.slidoraTest.shared = link;
+    page.message(link);
+    if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(link).catch(() => {});
+  }
+
   // The same keys as the desktop: arrows or W A S D for directions.
   const directionKeys = {ArrowUp: 0, ArrowDown: 1, ArrowRight: 2, ArrowLeft: 3, KeyW: 0, KeyS: 1, KeyD: 2, KeyA: 3};
   function commandOfKey(e) {
@@ -233,6 +257,8 @@
         startFrames();
       });
     }
+    document.getElementById("share-button").addEventListener("click", share);
+    window.addEventListener("hashchange", startLinkedStage);
     document.getElementById("list-button").addEventListener("click",
         () => document.getElementById("stages").scrollIntoView({block: "start"}));
     window.addEventListener("resize", fitZoom);
@@ -295,7 +321,7 @@
 
   window.slidoraTest = {ready: false, kept: 0, setEnded: 0, phase: () => game._web_phase(),
                         ending: () => game._web_ending() === 1,
-                        moves: () => game._web_moves(), padChanged: startPadPolling, hintReady: () => game._web_hint_ready() === 1,
+                        moves: () => game._web_moves(), cell: (row, column) => game._web_cell(row, column), shared: "", padChanged: startPadPolling, hintReady: () => game._web_hint_ready() === 1,
                         scoreOf: (n) => game.ccall("web_score_of", "number", ["string"], [stageFolder + "/" + stageFiles[n - 1].file])};
 
   async function start() {
@@ -316,6 +342,7 @@
     listen();
     game.ccall("web_title", null, ["string"], ["3"]);
     updateButtons();
+    startLinkedStage();
     window.slidoraTest.ready = true;
   }
 

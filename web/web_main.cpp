@@ -11,6 +11,8 @@
 #include "platform/setting_choices.h"
 #include "session/stage_order.h"
 #include "stage/safe_file.h"
+#include "stage/play_moves.h"
+#include "stage/stage_code.h"
 #include "stage/stage_file.h"
 #include "stage/stage_index.h"
 #include "view/cues.h"
@@ -232,6 +234,43 @@ EMSCRIPTEN_KEEPALIVE int web_phase() { return static_cast<int>(game().session.ph
 EMSCRIPTEN_KEEPALIVE int web_ending() { return game().session.endingShown() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int web_moves() { return static_cast<int>(game().session.route().size()); }
 EMSCRIPTEN_KEEPALIVE int web_hint_ready() { return game().session.hintReady() ? 1 : 0; }
+
+// A stage from a code (a link's #stage=...), played at once as a test play: nothing is written, and
+// the route it brings is played by the rules for "their score" in the speech box. 0 and a message
+// when the code is refused.
+EMSCRIPTEN_KEEPALIVE int web_start_code(const char* code) {
+    std::string error;
+    const std::optional<SharedStage> shared = decodeStageCode(code, &error);
+    if (!shared) {
+        page_message(error.c_str());
+        return 0;
+    }
+    PlayNotes notes;
+    if (!shared->route.empty()) {
+        const PlayReport played = playMovesOn(shared->stage, shared->route);
+        notes.lines.push_back(played.score ? "相手のスコア: " + std::to_string(*played.score)
+                                           : std::string("相手のルートではゲームが終わりません"));
+    }
+    game().session.startUnsaved(shared->stage, notes);
+    return 1;
+}
+
+// The code of the stage on screen, with the player's route once a game has ended; empty on the title.
+EMSCRIPTEN_KEEPALIVE const char* web_stage_code() {
+    static std::string code;
+    const PlaySession& session = game().session;
+    code.clear();
+    if (session.phase() == PlayPhase::Title) return code.c_str();
+    const bool withRoute = session.phase() == PlayPhase::Ended && !session.showingGame();
+    code = encodeStageCode(session.game().stage(), withRoute ? session.route() : std::string());
+    return code.c_str();
+}
+
+// A cell of the board under way, for the page's tests.
+EMSCRIPTEN_KEEPALIVE int web_cell(int row, int column) {
+    if (row < 0 || column < 0 || row >= kBoardSize || column >= kBoardSize) return -1;
+    return game().session.state().Board[row][column];
+}
 
 // The best score kept in a stage file, -1 when it cannot be read.
 EMSCRIPTEN_KEEPALIVE int web_score_of(const char* path) {

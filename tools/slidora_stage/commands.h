@@ -9,6 +9,8 @@ namespace slidora::tool {
 
 int runAudit(const std::vector<std::string>& args);
 int runCheck(const std::vector<std::string>& args);
+int runCode(const std::vector<std::string>& args);
+int runDecode(const std::vector<std::string>& args);
 int runGenerate(const std::vector<std::string>& args);
 int runPlay(const std::vector<std::string>& args);
 int runReindex(const std::vector<std::string>& args);

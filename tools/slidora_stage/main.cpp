@@ -14,6 +14,8 @@ namespace {
 
 using slidora::tool::runAudit;
 using slidora::tool::runCheck;
+using slidora::tool::runCode;
+using slidora::tool::runDecode;
 using slidora::tool::runGenerate;
 using slidora::tool::runPlay;
 using slidora::tool::runReindex;
@@ -50,6 +52,13 @@ constexpr Command kCommands[] = {
      "print the index with every stage measured anew (titles, chapters and teaching lines kept), or with "
      "--solutions the best games (fewest moves among the equally good) for solutions.txt",
      runReindex},
+    {"code", "STAGE [MOVES]",
+     "print the stage's code (SL1-...) to share in a chat, a mail or a link, with the route of moves when given",
+     runCode},
+    {"decode", "CODE [--out FILE]",
+     "print the stage line of a code, or write it to a new FILE (never over one); a route in the code is played "
+     "and its score told",
+     runDecode},
     {"generate", "--seed N --out DIR [OPTIONS]",
      "write random candidate stages whose measures fall in a band (see generate --help)", runGenerate},
 };

@@ -1,5 +1,6 @@
 // Loads the browser edition in headless chromium, plays stage 1's best game with key presses, and
-// checks the result screen and that the best score is still there after a reload.
+// checks the result screen and that the best score is still there after a reload; then shares stage 1
+// as a link and opens the link.
 //   node page_test.cjs SITE_FOLDER WORK_FOLDER    (NODE_PATH reaching puppeteer-core)
 "use strict";
 const http = require("http");
@@ -161,6 +162,41 @@ async function main() {
     await page.keyboard.press("Enter");
     await page.waitForFunction("window.slidoraTest.setEnded === 1", {timeout: 10000});
     check(true, "and Enter on the ending opens the stage list");
+
+    // A stage shared as a link, and the link opened: the same board at once, in play, nothing kept.
+    const sharing = await browser.newPage();
+    sharing.on("pageerror", (e) => problems.push(String(e)));
+    await sharing.goto(address, {waitUntil: "load"});
+    await sharing.waitForFunction("window.slidoraTest && window.slidoraTest.ready", {timeout: 60000});
+    await sharing.click('#stages button[data-stage="1"]');
+    await sharing.waitForFunction((p) => window.slidoraTest.phase() === p, {timeout: 30000}, phase.waiting);
+    await sharing.click("#share-button");
+    const link = await sharing.evaluate(() => window.slidoraTest.shared);
+    check(/^http:\/\/127\.0\.0\.1:\d+\/#stage=SL1-[0-9A-Z]+$/.test(link) && link.length < 200, "the share button gives a link: " + link);
+    check((await sharing.$eval("#message", (m) => m.textContent)) === link, "and shows it");
+    await sharing.close();
+
+    const linked = await browser.newPage();
+    linked.on("pageerror", (e) => problems.push(String(e)));
+    await linked.goto(link, {waitUntil: "load"});
+    await linked.waitForFunction("window.slidoraTest && window.slidoraTest.ready", {timeout: 60000});
+    await linked.waitForFunction((p) => window.slidoraTest.phase() === p, {timeout: 30000}, phase.waiting);
+    const stageOne = fs.readdirSync(path.join(__dirname, "..", "..", "stages")).find((f) => /^01-.*\.ST2$/.test(f));
+    const board = fs.readFileSync(path.join(__dirname, "..", "..", "stages", stageOne), "latin1").slice(0, 484);
+    const shownBoard = await linked.evaluate(() => {
+      let cells = "";
+      for (let row = 0; row < 22; ++row) for (let column = 0; column < 22; ++column) cells += window.slidoraTest.cell(row, column);
+      return cells;
+    });
+    check(shownBoard === board, "the link opens stage 1's board in play");
+    await linked.screenshot({path: path.join(work, "web-linked.png")});
+    // Only the address's fragment changes: the page stays, and a refused code leaves its game alone.
+    await linked.goto(address + "#stage=" + link.split("#stage=")[1].slice(0, 20));
+    await linked.waitForFunction(() => document.getElementById("message").textContent !== "", {timeout: 10000});
+    const refused = await linked.$eval("#message", (m) => m.textContent);
+    check(refused.includes("途中で切れています") && (await linked.evaluate(() => window.slidoraTest.phase())) === phase.waiting,
+          "a link cut short is refused with its reason, and the game on screen goes on: " + refused);
+    await linked.close();
 
     check(problems.length === 0, "no console errors" + (problems.length ? ": " + problems.join("; ") : ""));
   } finally {
