@@ -134,11 +134,12 @@ bool PlaySession::gameToKeep() const {
            !play.history.route().empty();
 }
 
-void PlaySession::startUnsaved(const StageData& stage) {
+void PlaySession::startUnsaved(const StageData& stage, std::optional<std::int32_t> provenBest, PlayNotes startNotes) {
     stopShowing();
     unsavedStage_ = stage;
+    unsavedBest_ = provenBest;
     stagePath_.clear();
-    startNotes_ = {};
+    startNotes_ = std::move(startNotes);
     abandoned_.reset();
     findPlaceInOrder();
     restart(/*keepLeft=*/false);  // the game left was of another stage
@@ -154,6 +155,7 @@ void PlaySession::restart(bool keepLeft) {
     if (keep && screens_) screens_->keep();
     if (unsavedStage_) {
         play_.game.LoadStageData(*unsavedStage_, {});
+        play_.game.SetProvenBest(unsavedBest_);
     } else {
         std::string error;
         if (!play_.game.LoadStage(stagePath_, &error)) {
@@ -532,6 +534,7 @@ void PlaySession::startShowing(const std::string& moves, bool atRest) {
     std::string error;
     if (unsavedStage_) {
         play_.game.LoadStageData(*unsavedStage_, {});
+        play_.game.SetProvenBest(unsavedBest_);
     } else if (!play_.game.LoadStage(stagePath_, &error)) {
         tell(PlayMessage::Kind::ReadFailed, error);
         return;

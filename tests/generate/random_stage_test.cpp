@@ -64,7 +64,10 @@ TEST(RandomStage, GoldenSeedsMakeTheirBoards) {
 
 // Each stage made is proven, keeps to its band, and holds no element that changes nothing.
 TEST(RandomStage, EveryStageIsProvenInItsBandAndUsesEveryElement) {
-    for (const GoldenRow& row : goldenRows()) {
+    std::vector<GoldenRow> rows = goldenRows();
+    for (Difficulty d : {Difficulty::Easy, Difficulty::Medium, Difficulty::Hard, Difficulty::Expert})
+        for (std::uint64_t seed = 100; seed < 104; ++seed) rows.push_back({{seed, d, StageSize::Small}, 0});
+    for (const GoldenRow& row : rows) {
         SCOPED_TRACE(nameOf(row.request));
         const auto stage = generateRandomStage(row.request);
         ASSERT_TRUE(stage.has_value());
@@ -96,7 +99,9 @@ TEST(RandomStage, EveryStageIsProvenInItsBandAndUsesEveryElement) {
         for (int r = 0; r < kBoardSize; ++r)
             for (int c = 0; c < kBoardSize; ++c) {
                 const bool inside = r >= top && r < top + side && c >= top && c < top + side;
-                if (!inside) EXPECT_EQ(stage->board[r][c], tcPillar) << r << "," << c;
+                if (!inside) {
+                    EXPECT_EQ(stage->board[r][c], tcPillar) << r << "," << c;
+                }
                 landings += stage->board[r][c] == tcLanding;
                 springs += stage->board[r][c] == tcSpring;
             }
