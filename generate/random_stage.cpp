@@ -197,9 +197,10 @@ Measured measured(const BoardArray& board, const DifficultyBand& band) {
 
 // A change is kept when it brings the stage no farther from the band and no easier, so the stage
 // drifts toward the band's hard end.
-Measured climb(const Area& area, const DifficultyBand& band, Measured here, Random& random) {
+Measured climb(const Area& area, const DifficultyBand& band, Measured here, Random& random,
+               const std::function<bool()>& goOn) {
     for (int step = 0; step < band.climbSteps; ++step) {
-        if (here.miss == 0) break;
+        if (here.miss == 0 || !goOn()) break;
         Measured next = measured(mutate(area, here.board, random), band);
         if (next.miss == UINT64_MAX) continue;
         if (next.miss < here.miss || (next.miss == here.miss && next.difficulty >= here.difficulty))
@@ -210,11 +211,12 @@ Measured climb(const Area& area, const DifficultyBand& band, Measured here, Rand
 
 // The board with every element that changes neither the best score nor the best clear turned to
 // floor, and the pillars no game meets gone; nullopt when the stage grew too big to tell.
-std::optional<BoardArray> withEveryElementTakingPart(const Area& area, BoardArray board) {
+std::optional<BoardArray> withEveryElementTakingPart(const Area& area, BoardArray board, const std::function<bool()>& goOn) {
     const auto mayGo = [&](int row, int column) { return area.inside(row, column); };
     if (auto cleared = withoutIdlePillars(stateOf(board), mayGo, kCandidatePositions)) board = *cleared;
     else return std::nullopt;
     for (;;) {
+        if (!goOn()) return std::nullopt;
         const StageQuality q = qualityOf(stateOf(board), true, kCandidatePositions);
         if (!q.complete) return std::nullopt;
         const auto idle = std::find_if(q.elements.begin(), q.elements.end(), [](const ElementPart& e) { return !e.takesPart; });
@@ -252,11 +254,16 @@ std::optional<RandomStage> generateRandomStage(const RandomStageRequest& request
     // Every difficulty and size draws its own boards from the same seed.
     Random random(request.seed ^ (0x5105'0000ull + 16 * static_cast<std::uint64_t>(request.difficulty) +
                                   static_cast<std::uint64_t>(request.size)) * 0x9e3779b97f4a7c15u);
+    bool stopped = false;
     for (int tried = 1; tried <= kMostCandidates; ++tried) {
-        if (progress && !progress(tried - 1)) return std::nullopt;
-        const Measured found = climb(area, band, measured(candidate(area, band, random), band), random);
+        // Asked between the steps of a candidate too, so a stop is quick on the larger bands.
+        const std::function<bool()> goOn = [&] { return !(stopped = stopped || (progress && !progress(tried - 1))); };
+        if (!goOn()) return std::nullopt;
+        const Measured found = climb(area, band, measured(candidate(area, band, random), band), random, goOn);
+        if (stopped) return std::nullopt;
         if (found.miss != 0) continue;
-        const auto board = withEveryElementTakingPart(area, found.board);
+        const auto board = withEveryElementTakingPart(area, found.board, goOn);
+        if (stopped) return std::nullopt;
         if (!board) continue;
         const Measured kept = measured(*board, band);
         if (kept.miss != 0) continue;

@@ -53,7 +53,8 @@ struct RandomStage {
     int candidates = 0;            // boards tried before this one held
 };
 
-// Called after each candidate with how many were tried; returning false stops the search.
+// Called often while a candidate is looked at, with how many were tried before it; returning false
+// stops the search.
 using GenerateProgress = std::function<bool(int tried)>;
 
 // The stage a seed, difficulty and size make: the same on every machine and in the browser, since

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -135,6 +136,7 @@ TEST(RandomStage, ProgressSeesEachCandidateAndCanStopTheSearch) {
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front(), 0);
     EXPECT_EQ(seen.back(), stage->candidates);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 
     int calls = 0;
     const auto stopped = generateRandomStage({3, Difficulty::Expert, StageSize::Large}, [&](int) { return ++calls < 2; });
