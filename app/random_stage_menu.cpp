@@ -169,7 +169,7 @@ void RandomStageMenu::ready(const std::optional<RandomStage>& stage) {
     madeToday_ = askedToday_;
     PlayNotes notes;
     const QString what = madeToday_ ? tr("今日のステージ %1").arg(dateOfSeed(asked_.seed).toString(Qt::ISODate))
-                                    : tr("%1・%2 シード %3").arg(difficultyName(asked_.difficulty), sizeName(asked_.size)).arg(asked_.seed);
+                                    : tr("%1・%2 #%3").arg(difficultyName(asked_.difficulty), sizeName(asked_.size)).arg(asked_.seed);
     notes.lines = {what.toStdString(), ("目標 / Target: " + std::to_string(stage->bestScore))};
     window_->show();
     window_->session().startUnsaved(*data, stage->bestScore, notes);

@@ -917,8 +917,8 @@ Cleared %1 / %2, ★ %3, total score %4</translation>
         <translation>Today&apos;s Stage %1</translation>
     </message>
     <message>
-        <source>%1・%2 シード %3</source>
-        <translation>%1 %2, seed %3</translation>
+        <source>%1・%2 #%3</source>
+        <translation>%1 %2 #%3</translation>
     </message>
     <message>
         <source>ステージを保存しました: %1</source>

@@ -183,6 +183,30 @@
     startFrames();
   }
 
+  // A made stage, the same as the desktop's for the same seed; "Random" draws a fresh seed first.
+  // Only a new seed comes from Math.random: the stage depends on the seed alone.
+  function playRandomStage(fresh) {
+    const field = document.getElementById("random-seed");
+    if (fresh || !/^[0-9]+$/.test(field.value)) field.value = String(Math.floor(Math.random() * 1e9));
+    const difficulty = document.getElementById("random-difficulty").value;
+    const size = document.getElementById("random-size").value;
+    startAudio();
+    page.message("Making the stage…");
+    // The message shows before the making starts.
+    requestAnimationFrame(() => setTimeout(() => {
+      const answer = game.ccall("web_random_stage", "string", ["string", "string", "string", "number"],
+                                [field.value, difficulty, size, 1]);
+      if (!answer) {
+        page.message("No stage could be made from this seed.");
+        return;
+      }
+      page.message("Random " + difficulty + " " + size + ", seed " + field.value + " — 目標 / Target: " + answer.split(" ")[1]);
+      screen.scrollIntoView({block: "start"});
+      updateButtons();
+      startFrames();
+    }, 0));
+  }
+
   // The same keys as the desktop: arrows or W A S D for directions.
   const directionKeys = {ArrowUp: 0, ArrowDown: 1, ArrowRight: 2, ArrowLeft: 3, KeyW: 0, KeyS: 1, KeyD: 2, KeyA: 3};
   function commandOfKey(e) {
@@ -223,6 +247,8 @@
         startFrames();
       });
     }
+    document.getElementById("random-button").addEventListener("click", () => playRandomStage(true));
+    document.getElementById("seed-button").addEventListener("click", () => playRandomStage(false));
     document.getElementById("list-button").addEventListener("click",
         () => document.getElementById("stages").scrollIntoView({block: "start"}));
     window.addEventListener("resize", fitZoom);
@@ -285,6 +311,8 @@
 
   window.slidoraTest = {ready: false, kept: 0, phase: () => game._web_phase(),
                         moves: () => game._web_moves(), padChanged: startPadPolling, hintReady: () => game._web_hint_ready() === 1,
+                        randomStage: (seed, difficulty, size) =>
+                          game.ccall("web_random_stage", "string", ["string", "string", "string", "number"], [seed, difficulty, size, 0]),
                         scoreOf: (n) => game.ccall("web_score_of", "number", ["string"], [stageFolder + "/" + stageFiles[n - 1].file])};
 
   async function start() {

@@ -105,9 +105,9 @@ TEST_F(RandomStageTest, MadeStagePlaysAtOnceWithItsTargetAndWritesNothing) {
     EXPECT_EQ(window->state().ProvenBest, made.bestScore);
     EXPECT_EQ(window->phase(), PlayPhase::Waiting);
     ASSERT_EQ(window->notes().lines.size(), 2u);
-    EXPECT_EQ(window->notes().lines[0], "やさしい・小 シード 12345");
+    EXPECT_EQ(window->notes().lines[0], "やさしい・小 #12345");
     EXPECT_EQ(window->notes().lines[1], "目標 / Target: " + std::to_string(made.bestScore));
-    EXPECT_TRUE(window->windowTitle().endsWith("やさしい・小 シード 12345")) << window->windowTitle().toStdString();
+    EXPECT_TRUE(window->windowTitle().endsWith("やさしい・小 #12345")) << window->windowTitle().toStdString();
     EXPECT_TRUE(window->session().stagePath().empty());
     EXPECT_EQ(stageFiles(folder.path), 0) << "a test play writes no stage";
 

@@ -1,5 +1,6 @@
 // Loads the browser edition in headless chromium, plays stage 1's best game with key presses, and
-// checks the result screen and that the best score is still there after a reload.
+// checks the result screen and that the best score is still there after a reload; then the golden
+// table's first random stages, which must be the desktop's boards.
 //   node page_test.cjs SITE_FOLDER WORK_FOLDER    (NODE_PATH reaching puppeteer-core)
 "use strict";
 const http = require("http");
@@ -10,6 +11,9 @@ const puppeteer = require("puppeteer-core");
 const [site, work] = process.argv.slice(2);
 const solutions = fs.readFileSync(path.join(__dirname, "..", "..", "stages", "solutions.txt"), "utf8");
 const [, stageOneMoves, stageOneScore] = solutions.match(/^01-\S+\.ST2 ([UDLR]+) (\d+)/m);
+// The first rows of the golden table the desktop's tests check: difficulty, size, seed, board hash.
+const golden = fs.readFileSync(path.join(__dirname, "..", "..", "tests", "generate", "golden_stages.tsv"), "utf8")
+  .split("\n").filter((line) => line && !line.startsWith("#")).slice(0, 4).map((line) => line.split("\t"));
 const keyOf = {U: "ArrowUp", D: "ArrowDown", L: "ArrowLeft", R: "ArrowRight"};
 const phase = {waiting: 2, ended: 4};
 
@@ -140,6 +144,20 @@ async function main() {
     await page.evaluate(() => { window.testPad.buttons[1].pressed = true; });
     await movesMade(1);
     check(true, "the pad's B undoes");
+
+    for (const [difficulty, size, seed, hash] of golden) {
+      const answer = await page.evaluate((s, d, z) => window.slidoraTest.randomStage(s, d, z), seed, difficulty, size);
+      check(answer.split(" ")[0] === hash, `${difficulty} ${size} seed ${seed} makes the desktop's board ${hash} (${answer})`);
+    }
+    await page.select("#random-difficulty", "easy");
+    await page.select("#random-size", "small");
+    await page.click("#random-button");
+    await page.waitForFunction(() => document.getElementById("message").textContent.includes("Target"), {timeout: 30000});
+    await inPhase(phase.waiting);
+    await page.screenshot({path: path.join(work, "web-random.png")});
+    const seed = await page.$eval("#random-seed", (f) => f.value);
+    const shown = await page.$eval("#message", (m) => m.textContent);
+    check(/^[0-9]+$/.test(seed) && shown.includes("seed " + seed), "the Random button plays a stage and shows its seed: " + shown);
 
     check(problems.length === 0, "no console errors" + (problems.length ? ": " + problems.join("; ") : ""));
   } finally {
