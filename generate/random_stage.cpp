@@ -210,9 +210,11 @@ Measured climb(const Area& area, const DifficultyBand& band, Measured here, Rand
 }
 
 // The board with every element that changes neither the best score nor the best clear turned to
-// floor, and the pillars no game meets gone; nullopt when the stage grew too big to tell.
+// floor, and the lone pillars no game meets gone; nullopt when the stage grew too big to tell.
 std::optional<BoardArray> withEveryElementTakingPart(const Area& area, BoardArray board, const std::function<bool()>& goOn) {
-    const auto mayGo = [&](int row, int column) { return area.inside(row, column); };
+    // Walls shape the rooms and stay; a lone pillar no game meets is a decoy and goes.
+    const BoardArray before = board;
+    const auto mayGo = [&](int row, int column) { return area.inside(row, column) && isLonePillar(before, row, column); };
     if (auto cleared = withoutIdlePillars(stateOf(board), mayGo, kCandidatePositions)) board = *cleared;
     else return std::nullopt;
     for (;;) {
