@@ -8,6 +8,8 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+#include <limits>
+
 #include "app/main_window.h"
 #include "platform/app_info.h"
 #include "platform/message_box.h"
@@ -133,8 +135,13 @@ void RandomStageMenu::makeAndPlay(const RandomStageRequest& request, bool today)
     progress_ = new QProgressDialog(tr("ステージを作っています…"), tr("キャンセル"), 0, 0, window_);
     progress_->setWindowTitle(tr("ランダムステージ"));
     progress_->setWindowModality(Qt::WindowModal);
-    progress_->setMinimumDuration(500);
+    // Shown by a timer of our own: a busy dialog has no value steps to show itself by.
+    progress_->setMinimumDuration(std::numeric_limits<int>::max());
+    progress_->setAutoReset(false);
+    progress_->setAutoClose(false);
+    QTimer::singleShot(progressDelayMs_, progress_, &QProgressDialog::show);
     connect(progress_, &QProgressDialog::canceled, this, &RandomStageMenu::cancel);
+    connect(progress_, &QDialog::rejected, this, &RandomStageMenu::cancel);  // Esc
     progressTimer_ = new QTimer(this);
     connect(progressTimer_, &QTimer::timeout, this, [this] {
         if (progress_ && tried_) progress_->setLabelText(tr("ステージを作っています… 候補 %1").arg(tried_->load() + 1));

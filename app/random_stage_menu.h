@@ -49,6 +49,8 @@ public:
     QString keptPath() const { return keptPath_; }
     // Where keepStage writes; the player's stages folder unless a test says otherwise.
     void keepInto(const QString& folder) { keepFolder_ = folder; }
+    // How long a stage is made before its progress shows (half a second unless a test says otherwise).
+    void showProgressAfter(int ms) { progressDelayMs_ = ms; }
 
 private:
     void updateActions();
@@ -68,6 +70,7 @@ private:
     RandomStageRequest madeRequest_;
     bool madeToday_ = false;
     QString keepFolder_, keptPath_;
+    int progressDelayMs_ = 500;
 };
 
 }  // namespace slidora

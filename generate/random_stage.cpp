@@ -209,25 +209,60 @@ Measured climb(const Area& area, const DifficultyBand& band, Measured here, Rand
     return here;
 }
 
-// The board with every element that changes neither the best score nor the best clear turned to
-// floor, and the lone pillars no game meets gone; nullopt when the stage grew too big to tell.
+struct BestOf {
+    std::optional<std::int32_t> best, bestSuccess;
+    bool complete = false;
+};
+
+BestOf bestOf(const BoardArray& board) {
+    const MoveGraph graph = moveGraphOf(stateOf(board), kCandidatePositions);
+    const RouteValues values = routeValuesOf(graph);
+    return {values.overall(), values.overall(true), graph.complete && values.complete};
+}
+
+// An element as the audit counts them: what a player meets and could do without.
+bool isElement(const BoardArray& board, int row, int column) {
+    const std::int32_t tile = board[row][column];
+    return tile == tcSnowman || tile == tcSpring || tile == tcKerosene || tile == tcBottle || isLonePillar(board, row, column);
+}
+
+// The board with every element that changes neither the best score nor the best clear, turned into
+// floor or into a pillar, made floor, and the lone pillars no game meets gone; nullopt when the stage
+// grew too big to tell or the search was stopped. Each idle element goes as soon as it is found;
+// the sweeps go on until one finds none, so the audit's check holds on the board that comes back.
 std::optional<BoardArray> withEveryElementTakingPart(const Area& area, BoardArray board, const std::function<bool()>& goOn) {
     // Walls shape the rooms and stay; a lone pillar no game meets is a decoy and goes.
     const BoardArray before = board;
     const auto mayGo = [&](int row, int column) { return area.inside(row, column) && isLonePillar(before, row, column); };
     if (auto cleared = withoutIdlePillars(stateOf(board), mayGo, kCandidatePositions)) board = *cleared;
     else return std::nullopt;
-    for (;;) {
-        if (!goOn()) return std::nullopt;
-        const StageQuality q = qualityOf(stateOf(board), true, kCandidatePositions);
-        if (!q.complete) return std::nullopt;
-        const auto idle = std::find_if(q.elements.begin(), q.elements.end(), [](const ElementPart& e) { return !e.takesPart; });
-        if (idle == q.elements.end()) return board;
-        board[idle->row][idle->column] = tcFloor;
-        // A landing marker with no spring left to throw the hero there is a decoy too.
-        if (cellsHolding(area, board, tcSpring).empty())
-            for (const auto& [row, column] : cellsHolding(area, board, tcLanding)) board[row][column] = tcFloor;
+    for (bool removed = true; removed;) {
+        removed = false;
+        BestOf here = bestOf(board);
+        if (!here.complete) return std::nullopt;
+        for (int row = 1; row + 1 < kBoardSize; ++row)
+            for (int column = 1; column + 1 < kBoardSize; ++column) {
+                if (!isElement(board, row, column)) continue;
+                if (!goOn()) return std::nullopt;
+                bool takesPart = false;
+                for (std::int32_t into : {tcFloor, tcPillar}) {
+                    if (into == board[row][column] || takesPart) continue;
+                    BoardArray changed = board;
+                    changed[row][column] = into;
+                    const BestOf there = bestOf(changed);
+                    takesPart = there.complete && (there.best != here.best || there.bestSuccess != here.bestSuccess);
+                }
+                if (takesPart) continue;
+                board[row][column] = tcFloor;
+                // A landing marker with no spring left to throw the hero there is a decoy too.
+                if (cellsHolding(area, board, tcSpring).empty())
+                    for (const auto& [r, c] : cellsHolding(area, board, tcLanding)) board[r][c] = tcFloor;
+                removed = true;
+                here = bestOf(board);
+                if (!here.complete) return std::nullopt;
+            }
     }
+    return board;
 }
 
 }  // namespace

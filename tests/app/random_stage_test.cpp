@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -141,11 +142,20 @@ TEST_F(RandomStageTest, TodaysStageIsTodaysDateAtMediumAndKeptByItsDate) {
     EXPECT_TRUE(fs::exists(folder.path / todaysStageFileName(today.year(), today.month(), today.day())));
 }
 
-TEST_F(RandomStageTest, CancelLeavesTheGameAsItWas) {
-    menu->makeAndPlay({3, Difficulty::Expert, StageSize::Large});
+// A slower one (seed 11 takes a second or two at expert, large) shows its progress, and Cancel ends it.
+TEST_F(RandomStageTest, ProgressShowsAndCancelLeavesTheGameAsItWas) {
+    menu->showProgressAfter(0);
+    menu->makeAndPlay({11, Difficulty::Expert, StageSize::Large});
     EXPECT_TRUE(menu->making());
     EXPECT_FALSE(menu->newAction->isEnabled()) << "one stage made at a time";
-    menu->cancel();
+    QProgressDialog* progress = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        progress = window->findChild<QProgressDialog*>();
+        return progress && progress->isVisible() && progress->labelText().contains("候補 1");
+    })) << "the candidate under way is told";
+    QPushButton* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
     EXPECT_FALSE(menu->making());
     QTest::qWait(200);
     EXPECT_FALSE(menu->madeStage().has_value());
