@@ -58,7 +58,8 @@ struct RandomStage {
 using GenerateProgress = std::function<bool(int tried)>;
 
 // The stage a seed, difficulty and size make: the same on every machine and in the browser, since
-// only integer arithmetic of our own decides it. nullopt only when stopped by progress.
+// only integer arithmetic of our own decides it. nullopt when stopped by progress, or when no
+// candidate of twenty thousand held the band (no seed of the table's bands has come near it).
 std::optional<RandomStage> generateRandomStage(const RandomStageRequest& request,
                                                const GenerateProgress& progress = {});
 
