@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/random_stage_menu.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -180,6 +181,7 @@ void MainWindow::buildMenu() {
     gameStartAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     stageListAction = item(game, tr("ステージ選択(&L)"), &MainWindow::chooseFromStageList);
     stageListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    randomStages_ = new RandomStageMenu(this, game);  // made stages: random, today's, and keeping one
     editorAction = game->addAction(tr("ステージエディタ(&E)"));
     connect(editorAction, &QAction::triggered, this, [this] { openEditor(); });
     editorAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));

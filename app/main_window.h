@@ -27,6 +27,7 @@ class QMenu;
 namespace slidora {
 
 class Surface;
+class RandomStageMenu;
 class SoundPlayer;
 class EffectPlayer;
 class SurfaceWidget;
@@ -155,6 +156,7 @@ public:
     // Paste: the code's stage played at once as a test play, "their score" from its route shown.
     // Keep: the pasted stage written into the player's stages folder, and played from there.
     QAction *copyStageCodeAction = nullptr, *pasteStageCodeAction = nullptr, *keepPastedStageAction = nullptr;
+    RandomStageMenu* randomStages_ = nullptr;  // made stages; keeping one goes through keepPastedStageAction
     QString copyStageCode();    // "ステージコードをコピー(&K)"
     void pasteStageCode();      // "ステージコードを貼り付け(&V)": from the clipboard
     bool pasteStageCodeText(const QString& text);

@@ -12,6 +12,7 @@
 #include "stage/best_score.h"
 #include "stage/play_moves.h"
 #include "stage/replay.h"
+#include "app/random_stage_menu.h"
 #include "stage/stage_code.h"
 
 namespace slidora {
@@ -23,7 +24,13 @@ void MainWindow::buildStageCodeItems(QMenu* game) {
     pasteStageCodeAction = game->addAction(tr("ステージコードを貼り付け(&V)"));
     connect(pasteStageCodeAction, &QAction::triggered, this, [this] { pasteStageCode(); });
     keepPastedStageAction = game->addAction(tr("ステージを保存(&W)"));
-    connect(keepPastedStageAction, &QAction::triggered, this, [this] { keepPastedStage(); });
+    // One command keeps whichever stage on screen has no file yet: a made one or a pasted one.
+    connect(keepPastedStageAction, &QAction::triggered, this, [this] {
+        if (randomStages_ && randomStages_->canKeep())
+            randomStages_->keepAction->trigger();
+        else
+            keepPastedStage();
+    });
 }
 
 bool MainWindow::playingPastedStage() const {
@@ -34,7 +41,7 @@ bool MainWindow::playingPastedStage() const {
 void MainWindow::followStageCodeItems() {
     copyStageCodeAction->setEnabled(session_->phase() != Phase::Title);
     pasteStageCodeAction->setEnabled(session_->can(PlayCommand::StartStage));
-    keepPastedStageAction->setEnabled(playingPastedStage());
+    keepPastedStageAction->setEnabled(playingPastedStage() || (randomStages_ && randomStages_->canKeep()));
 }
 
 QString MainWindow::copyStageCode() {
@@ -85,7 +92,7 @@ bool MainWindow::pasteStageCodeText(const QString& text) {
     show();
     raise();
     activateWindow();
-    session_->startUnsaved(shared->stage, notes);
+    session_->startUnsaved(shared->stage, std::nullopt, notes);
     QString title = QStringLiteral("The Slidora ver.") + QLatin1String(kVersion) + QStringLiteral(" — ") +
                     QString::fromStdString(keptStageFileName(shared->stage).substr(0, 13));
     if (theirScore_) title += tr("（相手のスコア %1）").arg(*theirScore_);

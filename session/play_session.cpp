@@ -162,9 +162,10 @@ bool PlaySession::gameToKeep() const {
            !play.history.route().empty();
 }
 
-void PlaySession::startUnsaved(const StageData& stage, PlayNotes startNotes) {
+void PlaySession::startUnsaved(const StageData& stage, std::optional<std::int32_t> provenBest, PlayNotes startNotes) {
     stopShowing();
     unsavedStage_ = stage;
+    unsavedBest_ = provenBest;
     stagePath_.clear();
     startNotes_ = std::move(startNotes);
     abandoned_.reset();
@@ -189,8 +190,9 @@ void PlaySession::restart(bool keepLeft) {
             return;
         }
     }
-    // The same stage again: its target is still what the stage can do at best.
-    const std::optional<std::int32_t> target = keepLeft ? play_.memo.ProvenBest : std::nullopt;
+    // The same stage again: its target is still what the stage can do at best. A made stage
+    // brings its own.
+    const std::optional<std::int32_t> target = unsavedStage_ ? unsavedBest_ : keepLeft ? play_.memo.ProvenBest : std::nullopt;
     play_.memo.newGame();
     play_.memo.ProvenBest = target;
     if (left) abandoned_ = std::move(left);

@@ -103,8 +103,10 @@ public:
     bool startStage(const std::string& path, std::optional<std::int32_t> provenBest, std::string* error,
                     PlayNotes startNotes = {});
     // The editor's stage, played as it is: no file is read or written; Retry plays it again.
-    // startNotes: what the speech box says as each game starts (a pasted stage's "their score").
-    void startUnsaved(const StageData& stage, PlayNotes startNotes = {});
+    // startNotes: what the speech box says as each game starts (a pasted stage's "their score", a
+    // made stage's seed and target); provenBest: a made stage's target.
+    void startUnsaved(const StageData& stage, std::optional<std::int32_t> provenBest = std::nullopt,
+                      PlayNotes startNotes = {});
     // The same stage again; the game left keeps until the new one moves, and Undo gives it back.
     void retry();
     // The next stage of the stage list's order. After the last one, cleared, the ending stands;
@@ -231,6 +233,7 @@ private:
     TimelinePlayer::Listener listener_;
     std::string stagePath_;  // ReTry reads it, the settlements write it
     std::optional<StageData> unsavedStage_;  // the editor's stage under test, instead of a file
+    std::optional<std::int32_t> unsavedBest_;  // its proven best, for a made stage
     PlayNotes startNotes_;  // said as each game on the stage starts
     std::optional<Hint> readyHint_;  // the hint for the position on screen, once worked out
     std::optional<Showing> showing_;

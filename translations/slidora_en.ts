@@ -946,6 +946,138 @@ Load it?</translation>
     </message>
 </context>
 <context>
+    <name>slidora::RandomStageDialog</name>
+    <message>
+        <source>ランダムステージ</source>
+        <translation>Random Stage</translation>
+    </message>
+    <message>
+        <source>やさしい</source>
+        <translation>Easy</translation>
+    </message>
+    <message>
+        <source>ふつう</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>むずかしい</source>
+        <translation>Hard</translation>
+    </message>
+    <message>
+        <source>達人</source>
+        <translation>Expert</translation>
+    </message>
+    <message>
+        <source>小 (10×10)</source>
+        <translation>Small (10×10)</translation>
+    </message>
+    <message>
+        <source>中 (14×14)</source>
+        <translation>Medium (14×14)</translation>
+    </message>
+    <message>
+        <source>大 (20×20)</source>
+        <translation>Large (20×20)</translation>
+    </message>
+    <message>
+        <source>難易度</source>
+        <translation>Difficulty</translation>
+    </message>
+    <message>
+        <source>広さ</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>シード</source>
+        <translation>Seed</translation>
+    </message>
+</context>
+<context>
+    <name>slidora::RandomStageMenu</name>
+    <message>
+        <source>やさしい</source>
+        <translation>Easy</translation>
+    </message>
+    <message>
+        <source>ふつう</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>むずかしい</source>
+        <translation>Hard</translation>
+    </message>
+    <message>
+        <source>達人</source>
+        <translation>Expert</translation>
+    </message>
+    <message>
+        <source>小</source>
+        <translation>small</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>medium</translation>
+    </message>
+    <message>
+        <source>大</source>
+        <translation>large</translation>
+    </message>
+    <message>
+        <source>ステージを保存できませんでした: %1
+%2</source>
+        <translation>The stage could not be kept: %1
+%2</translation>
+    </message>
+    <message>
+        <source>ステージを保存できませんでした: %1 の名前はどれも使われています</source>
+        <translation>The stage could not be kept: every name for %1 is taken</translation>
+    </message>
+    <message>
+        <source>ランダムステージ…</source>
+        <translation>New Random Stage…</translation>
+    </message>
+    <message>
+        <source>今日のステージ</source>
+        <translation>Today&apos;s Stage</translation>
+    </message>
+    <message>
+        <source>ステージを作っています…</source>
+        <translation>Making the stage…</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>ランダムステージ</source>
+        <translation>Random Stage</translation>
+    </message>
+    <message>
+        <source>ステージを作っています… 候補 %1</source>
+        <translation>Making the stage… candidate %1</translation>
+    </message>
+    <message>
+        <source>このシードではステージを作れませんでした。別のシードを試してください。</source>
+        <translation>No stage could be made from this seed. Please try another seed.</translation>
+    </message>
+    <message>
+        <source>ゲームが動いている間はランダムステージを始められません</source>
+        <translation>A random stage cannot start while the game is moving.</translation>
+    </message>
+    <message>
+        <source>今日のステージ %1</source>
+        <translation>Today&apos;s Stage %1</translation>
+    </message>
+    <message>
+        <source>%1・%2 #%3</source>
+        <translation>%1 %2 #%3</translation>
+    </message>
+    <message>
+        <source>ステージを保存しました: %1</source>
+        <translation>The stage was kept: %1</translation>
+    </message>
+</context>
+<context>
     <name>slidora::ReadmeWindow</name>
     <message>
         <source>かならずお読みください</source>

@@ -211,6 +211,8 @@
     window.slidoraTest.shared = link;
     page.message(link);
     if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(link).catch(() => {});
+                        randomStage: (seed, difficulty, size) =>
+                          game.ccall("web_random_stage", "string", ["string", "string", "string", "number"], [seed, difficulty, size, 0]),
   }
 
   // The same keys as the desktop: arrows or W A S D for directions.
@@ -259,6 +261,8 @@
     }
     document.getElementById("share-button").addEventListener("click", share);
     window.addEventListener("hashchange", startLinkedStage);
+    document.getElementById("random-button").addEventListener("click", () => playRandomStage(true));
+    document.getElementById("seed-button").addEventListener("click", () => playRandomStage(false));
     document.getElementById("list-button").addEventListener("click",
         () => document.getElementById("stages").scrollIntoView({block: "start"}));
     window.addEventListener("resize", fitZoom);
@@ -322,6 +326,8 @@
   window.slidoraTest = {ready: false, kept: 0, setEnded: 0, phase: () => game._web_phase(),
                         ending: () => game._web_ending() === 1,
                         moves: () => game._web_moves(), cell: (row, column) => game._web_cell(row, column), shared: "", padChanged: startPadPolling, hintReady: () => game._web_hint_ready() === 1,
+                        randomStage: (seed, difficulty, size) =>
+                          game.ccall("web_random_stage", "string", ["string", "string", "string", "number"], [seed, difficulty, size, 0]),
                         scoreOf: (n) => game.ccall("web_score_of", "number", ["string"], [stageFolder + "/" + stageFiles[n - 1].file])};
 
   async function start() {

@@ -2,9 +2,13 @@
 // each animation frame. The page (slidora-page.js) calls the web_* functions.
 #include <emscripten.h>
 
+#include <charconv>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "generate/random_stage.h"
 
 #include "session/best_score_keeper.h"
 #include "session/play_session.h"
@@ -251,7 +255,7 @@ EMSCRIPTEN_KEEPALIVE int web_start_code(const char* code) {
         notes.lines.push_back(played.score ? "相手のスコア: " + std::to_string(*played.score)
                                            : std::string("相手のルートではゲームが終わりません"));
     }
-    game().session.startUnsaved(shared->stage, notes);
+    game().session.startUnsaved(shared->stage, std::nullopt, notes);
     return 1;
 }
 
@@ -277,6 +281,37 @@ EMSCRIPTEN_KEEPALIVE int web_score_of(const char* path) {
     std::string error;
     const auto stage = readStageFile(path, &error);
     return stage ? static_cast<int>(stage->bestScore) : -1;
+}
+
+// A made stage from a seed, a difficulty and a size ("easy", "small", ...). The seed comes as text:
+// a page's numbers do not hold every 64-bit seed. play: started at once, as it is (nothing is
+// stored), with its proven best as the target. Answers "HASH BEST" (the board's hash in hex, for the
+// golden table), or "" for a seed or choice that is no good.
+EMSCRIPTEN_KEEPALIVE const char* web_random_stage(const char* seedText, const char* difficulty, const char* size, int play) {
+    static std::string answer;
+    answer.clear();
+    const std::string text = seedText;
+    RandomStageRequest request;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), request.seed);
+    const auto d = difficultyOfWord(difficulty);
+    const auto s = sizeOfWord(size);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !d || !s) return answer.c_str();
+    request.difficulty = *d;
+    request.size = *s;
+    const auto stage = generateRandomStage(request);
+    if (!stage) return answer.c_str();
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(boardHash(stage->board)));
+    answer = std::string(hash) + " " + std::to_string(stage->bestScore);
+    if (play && game().session.can(PlayCommand::StartStage)) {
+        if (const auto data = parseStage(randomStageFileContent(stage->board))) {
+            PlayNotes notes;
+            notes.lines = {std::string(difficulty) + " " + std::string(size) + " #" + text,
+                           "目標 / Target: " + std::to_string(stage->bestScore)};
+            game().session.startUnsaved(*data, stage->bestScore, notes);
+        }
+    }
+    return answer.c_str();
 }
 
 }  // extern "C"

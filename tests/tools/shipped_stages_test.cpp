@@ -16,8 +16,8 @@
 #include "core/tiles.h"
 #include "tests/core/board_fixture.h"
 #include "tests/tools/run_tool.h"
-#include "tools/slidora_stage/measure.h"
-#include "tools/slidora_stage/quality.h"
+#include "generate/measure.h"
+#include "generate/quality.h"
 
 namespace slidora::testing {
 namespace {
@@ -250,7 +250,7 @@ TEST_P(ShippedStage, IsAClosedNeverFinishedBoardWithOneStartAndOneStove) {
 TEST_P(ShippedStage, IsProvenAndMeasuresAsTheIndexSays) {
     const StageIndexEntry& e = GetParam();
     std::string error;
-    const auto m = tool::measureStageFile(stagePath(e.file), &error);
+    const auto m = measureStageFile(stagePath(e.file), &error);
     ASSERT_TRUE(m) << error;
     EXPECT_EQ(boardKey(boardOf(e.file)), e.board);
     ASSERT_TRUE(m->complete);
@@ -280,7 +280,7 @@ TEST_P(ShippedStage, RewardsInsightAndUsesEveryElement) {
     Game game;
     std::string error;
     ASSERT_TRUE(game.LoadStage(stagePath(e.file), &error)) << error;
-    const tool::StageQuality q = tool::qualityOf(game.state());
+    const StageQuality q = qualityOf(game.state());
     ASSERT_TRUE(q.complete);
     ASSERT_TRUE(q.best);
     EXPECT_EQ(*q.best, e.bestScore);
@@ -288,7 +288,7 @@ TEST_P(ShippedStage, RewardsInsightAndUsesEveryElement) {
     EXPECT_LE(q.bestMoves, kLongestBestGame);
     EXPECT_GE(q.margin, kLeastStarMargin) << "best " << *q.best << " in " << q.bestMoves << " moves, half as long "
                                           << (q.halfBest ? std::to_string(*q.halfBest) : "none");
-    for (const tool::ElementPart& part : q.elements)
+    for (const ElementPart& part : q.elements)
         EXPECT_TRUE(part.takesPart) << "tile " << part.tile << " at " << part.row << "," << part.column
                                     << " changes nothing as floor or pillar";
 }

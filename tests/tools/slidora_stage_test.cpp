@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRect>
 
+#include "generate/random_stage.h"
 #include "stage/stage_index.h"
 #include "tests/core/board_fixture.h"
 #include "platform/app_info.h"
@@ -55,7 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"StatsBoundNotANumber", {"stats", "STAGE", "--max-positions", "many"}},
                       UsageCase{"GenerateWithoutSeed", {"generate", "--out", "somewhere"}},
                       UsageCase{"GenerateRangeBackwards", {"generate", "--seed", "1", "--out", "x", "--moves", "9-2"}},
-                      UsageCase{"GenerateUnknownOption", {"generate", "--seed", "1", "--out", "x", "--colour", "red"}}),
+                      UsageCase{"GenerateUnknownOption", {"generate", "--seed", "1", "--out", "x", "--colour", "red"}},
+                      UsageCase{"NamedBandWithoutSeed", {"generate", "--difficulty", "easy", "--size", "small"}},
+                      UsageCase{"NamedBandUnknownSize", {"generate", "--difficulty", "easy", "--size", "huge", "--seed", "1"}},
+                      UsageCase{"NamedBandWithRangeOption", {"generate", "--difficulty", "easy", "--seed", "1", "--moves", "3-9"}}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 // Every option of every command, at values out of its range: exit 2, one line that names the option
@@ -610,6 +614,28 @@ TEST(GenerateCommand, FillsOnlyTheSketchCellsThatAreNotDigits) {
             EXPECT_EQ(board[i], before[i]) << i;
         else
             EXPECT_TRUE(board[i] == '3' || board[i] == '9') << i;
+}
+
+// The named bands make the game's own stage: the library's board, its hash, the kept file's name.
+TEST(GenerateCommand, NamedBandPrintsAndWritesTheGamesStage) {
+    TempDir dir;
+    const RandomStageRequest request{12345, Difficulty::Medium, StageSize::Small};
+    const auto stage = generateRandomStage(request);
+    ASSERT_TRUE(stage.has_value());
+    const std::string line = randomStageFileContent(stage->board).substr(0, 484);
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(boardHash(stage->board)));
+
+    const ToolRun printed = runTool({"generate", "--difficulty", "medium", "--size", "small", "--seed", "12345"});
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(field(printed.out, "board_hash"), "\"" + std::string(hash) + "\"");
+    EXPECT_EQ(field(printed.out, "best_score"), std::to_string(stage->bestScore));
+    EXPECT_NE(printed.out.find("\n" + line + "\n"), std::string::npos) << printed.out;
+
+    const ToolRun written = runTool({"generate", "--seed", "12345", "--size", "small", "--difficulty", "medium", "--out",
+                                     (dir.path() / "kept").string()});
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(readFile((dir.path() / "kept" / "random-medium-small-12345.ST2").string()), line + "\r\n");
 }
 
 }  // namespace

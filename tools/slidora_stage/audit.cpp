@@ -3,7 +3,7 @@
 #include "core/game.h"
 #include "tools/slidora_stage/commands.h"
 #include "tools/slidora_stage/options.h"
-#include "tools/slidora_stage/quality.h"
+#include "generate/quality.h"
 
 namespace slidora::tool {
 

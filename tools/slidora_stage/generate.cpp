@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "core/game.h"
+#include "generate/random_stage.h"
 #include "stage/safe_file.h"
 #include "stage/stage_file.h"
 #include "tools/slidora_stage/commands.h"
-#include "tools/slidora_stage/measure.h"
+#include "generate/measure.h"
 #include "tools/slidora_stage/options.h"
 
 namespace slidora::tool {
@@ -203,7 +204,8 @@ bool writeCandidate(const fs::path& file, const BoardArray& board, std::string* 
 }
 
 const char* kUsage =
-    "usage: slidora-stage generate --seed N --out DIR [--count K] [--tries T] [--climb STEPS] [--from STAGE]\n"
+    "usage: slidora-stage generate --difficulty easy|medium|hard|expert --size small|medium|large --seed N [--out DIR]\n"
+    "   or: slidora-stage generate --seed N --out DIR [--count K] [--tries T] [--climb STEPS] [--from STAGE]\n"
     "         [--bottles A-B] [--snowmen A-B] [--springs A-B] [--kerosene] [--pillars PERCENT] [--size WxH]\n"
     "         [--prune] [--all-bottles] [--verbose]\n"
     "         [--moves A-B] [--fewest A-B] [--dead-ends A-B] [--positions A-B] [--pushes A-B] [--throws A-B]\n"
@@ -238,6 +240,77 @@ Measured climb(const Recipe& r, const Band& band, Measured here, Random& random)
     return here;
 }
 
+// generate --difficulty D --size S --seed N [--out DIR]: the stage the game makes for these, as the
+// game's own "New Random Stage" makes it; its measures as a JSON line, the stage line itself unless
+// it is written to DIR under the name the game keeps it by.
+int runNamedBand(const std::vector<std::string>& args) {
+    const auto fail = [](const std::string& why) {
+        std::cerr << "slidora-stage generate: " << why << " (see slidora-stage generate --help)\n";
+        return 2;
+    };
+    RandomStageRequest request;
+    bool seeded = false;
+    fs::path out;
+    for (std::size_t i = 0; i < args.size(); i += 2) {
+        const std::string& a = args[i];
+        if (i + 1 == args.size()) return fail(a + " needs a value");
+        const std::string& v = args[i + 1];
+        if (a == "--difficulty") {
+            const auto d = difficultyOfWord(v);
+            if (!d) return fail("--difficulty needs easy, medium, hard or expert");
+            request.difficulty = *d;
+        } else if (a == "--size") {
+            const auto s = sizeOfWord(v);
+            if (!s) return fail("--size needs small, medium or large");
+            request.size = *s;
+        } else if (a == "--seed") {
+            if (isTooLargeCount(v)) return fail("--seed is too large (at most 18446744073709551615)");
+            if (v != "0" && !parseCount(v, &request.seed)) return fail("--seed needs a whole number");
+            seeded = true;
+        } else if (a == "--out") {
+            out = v;
+        } else {
+            return fail("unexpected \"" + a + "\" with --difficulty " + std::string(difficultyWord(request.difficulty)));
+        }
+    }
+    if (!seeded) return fail("--seed is needed");
+    const auto stage = generateRandomStage(request);
+    if (!stage) {
+        std::cerr << "slidora-stage generate: no stage held the band for this seed\n";
+        return 1;
+    }
+    std::string file;
+    if (!out.empty()) {
+        std::error_code ec;
+        fs::create_directories(out, ec);
+        file = (out / randomStageFileName(request)).string();
+        std::string reason;
+        if (!replaceFileContent(file, randomStageFileContent(stage->board), &reason)) {
+            std::cerr << "slidora-stage generate: cannot write " << file << ": " << reason << '\n';
+            return 1;
+        }
+    }
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(boardHash(stage->board)));
+    std::cout << "{\"difficulty\": \"" << difficultyWord(request.difficulty) << "\", \"size\": \"" << sizeWord(request.size)
+              << "\", \"seed\": " << request.seed << ", \"board_hash\": \"" << hash << "\", \"best_score\": " << stage->bestScore
+              << ", \"best_success\": " << stage->bestSuccess << ", \"best_moves\": " << stage->bestMoves
+              << ", \"difficulty_figure\": " << stage->difficulty << ", \"positions\": " << stage->positions
+              << ", \"candidates\": " << stage->candidates;
+    if (!file.empty()) std::cout << ", \"file\": \"" << jsonEscape(file) << "\"";
+    std::cout << "}\n";
+    if (file.empty()) std::cout << randomStageFileContent(stage->board).substr(0, kBoardSize * kBoardSize) << '\n';
+    return 0;
+}
+
+// The named bands take a word where the measured band takes a range.
+bool asksNamedBand(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if ((args[i] == "--difficulty" && difficultyOfWord(args[i + 1])) || (args[i] == "--size" && sizeOfWord(args[i + 1])))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 // slidora-stage generate: random boards from a seed, measured, optionally improved step by step;
@@ -258,6 +331,7 @@ int runGenerate(const std::vector<std::string>& args) {
         std::cout << kUsage;
         return 0;
     }
+    if (asksNamedBand(args)) return runNamedBand(args);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--kerosene" || a == "--prune" || a == "--verbose" || a == "--all-bottles") {

@@ -6,7 +6,7 @@
 #include "stage/safe_file.h"
 #include "stage/stage_index.h"
 #include "tools/slidora_stage/commands.h"
-#include "tools/slidora_stage/measure.h"
+#include "generate/measure.h"
 
 namespace slidora::tool {
 

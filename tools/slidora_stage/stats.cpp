@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "tools/slidora_stage/commands.h"
-#include "tools/slidora_stage/measure.h"
+#include "generate/measure.h"
 #include "tools/slidora_stage/options.h"
 
 namespace slidora::tool {

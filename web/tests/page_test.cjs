@@ -1,6 +1,7 @@
 // Loads the browser edition in headless chromium, plays stage 1's best game with key presses, and
-// checks the result screen and that the best score is still there after a reload; then shares stage 1
-// as a link and opens the link.
+// checks the result screen and that the best score is still there after a reload; then the golden
+// table's first random stages, which must be the desktop's boards; then shares stage 1 as a link and
+// opens the link.
 //   node page_test.cjs SITE_FOLDER WORK_FOLDER    (NODE_PATH reaching puppeteer-core)
 "use strict";
 const http = require("http");
@@ -13,6 +14,9 @@ const solutions = fs.readFileSync(path.join(__dirname, "..", "..", "stages", "so
 const [, stageOneMoves, stageOneScore] = solutions.match(/^01-\S+\.ST2 ([UDLR]+) (\d+)/m);
 // The last stage's best game is a crush: the sacrifice that ends the set.
 const [, lastMoves] = solutions.match(/^30-\S+\.ST2 ([UDLR]+) (\d+)/m);
+// The first rows of the golden table the desktop's tests check: difficulty, size, seed, board hash.
+const golden = fs.readFileSync(path.join(__dirname, "..", "..", "tests", "generate", "golden_stages.tsv"), "utf8")
+  .split("\n").filter((line) => line && !line.startsWith("#")).slice(0, 4).map((line) => line.split("\t"));
 const keyOf = {U: "ArrowUp", D: "ArrowDown", L: "ArrowLeft", R: "ArrowRight"};
 const phase = {waiting: 2, ended: 4};
 
@@ -162,6 +166,20 @@ async function main() {
     await page.keyboard.press("Enter");
     await page.waitForFunction("window.slidoraTest.setEnded === 1", {timeout: 10000});
     check(true, "and Enter on the ending opens the stage list");
+
+    for (const [difficulty, size, seed, hash] of golden) {
+      const answer = await page.evaluate((s, d, z) => window.slidoraTest.randomStage(s, d, z), seed, difficulty, size);
+      check(answer.split(" ")[0] === hash, `${difficulty} ${size} seed ${seed} makes the desktop's board ${hash} (${answer})`);
+    }
+    await page.select("#random-difficulty", "easy");
+    await page.select("#random-size", "small");
+    await page.click("#random-button");
+    await page.waitForFunction(() => document.getElementById("message").textContent.includes("Target"), {timeout: 30000});
+    await inPhase(phase.waiting);
+    await page.screenshot({path: path.join(work, "web-random.png")});
+    const seed = await page.$eval("#random-seed", (f) => f.value);
+    const shown = await page.$eval("#message", (m) => m.textContent);
+    check(/^[0-9]+$/.test(seed) && shown.includes("seed " + seed), "the Random button plays a stage and shows its seed: " + shown);
 
     // A stage shared as a link, and the link opened: the same board at once, in play, nothing kept.
     const sharing = await browser.newPage();

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/state.h"
-#include "tools/slidora_stage/measure.h"
+#include "generate/measure.h"
 
-namespace slidora::tool {
+namespace slidora {
 
 // The best games of a stage within a number of moves, worked out on its whole move graph.
 struct RouteValues {
@@ -69,4 +69,4 @@ StageQuality qualityOf(const GameState& start, bool withElements = true,
 
 std::string qualityJson(const StageQuality& q);
 
-}  // namespace slidora::tool
+}  // namespace slidora

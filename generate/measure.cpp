@@ -1,4 +1,4 @@
-#include "tools/slidora_stage/measure.h"
+#include "generate/measure.h"
 
 #include <algorithm>
 #include <array>
@@ -11,9 +11,9 @@
 #include "core/cells.h"
 #include "core/game.h"
 #include "core/headless.h"
-#include "tools/slidora_stage/quality.h"
+#include "generate/quality.h"
 
-namespace slidora::tool {
+namespace slidora {
 
 namespace {
 
@@ -307,4 +307,4 @@ std::string measuresJson(const StageMeasures& m) {
     return out.str();
 }
 
-}  // namespace slidora::tool
+}  // namespace slidora

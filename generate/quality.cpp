@@ -1,4 +1,4 @@
-#include "tools/slidora_stage/quality.h"
+#include "generate/quality.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "core/cells.h"
 
-namespace slidora::tool {
+namespace slidora {
 
 namespace {
 
@@ -252,4 +252,4 @@ std::string qualityJson(const StageQuality& q) {
     return out.str();
 }
 
-}  // namespace slidora::tool
+}  // namespace slidora

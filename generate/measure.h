@@ -10,7 +10,7 @@
 #include "solver/solver.h"
 #include "core/state.h"
 
-namespace slidora::tool {
+namespace slidora {
 
 // What a stage asks of a player, as numbers a stage author can compare.
 struct StageMeasures {
@@ -75,4 +75,4 @@ std::optional<StageMeasures> measureStageFile(const std::string& path, std::stri
 // The measures as one JSON object on one line (no line break).
 std::string measuresJson(const StageMeasures& m);
 
-}  // namespace slidora::tool
+}  // namespace slidora
