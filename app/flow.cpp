@@ -84,10 +84,8 @@ void MainWindow::startGame() {
 }
 
 // The stage list chooses the file instead of the dialog; the rest is GameStart.
-void MainWindow::chooseFromStageList() {
-    const QString file = StageListWindow::choose(this, stagesFolder());
-    if (!file.isEmpty()) startStage(file);
-}
+// The folder listed last, the player's stages at first.
+void MainWindow::chooseFromStageList() { showStageList(listedFolder_); }
 
 void MainWindow::startStage(const QString& path) {
     dialogFile_ = path;
@@ -232,6 +230,7 @@ void MainWindow::sessionChanged() {
     const PlaySession& play = *session_;
     gameStartAction->setEnabled(play.can(PlayCommand::StartStage));
     stageListAction->setEnabled(play.can(PlayCommand::StartStage));
+    followFolderItems();
     retryAction->setEnabled(play.can(PlayCommand::Retry));
     nextStageAction->setEnabled(play.can(PlayCommand::NextStage));
     keptGameAction->setEnabled(keptGame_.has_value() && play.can(PlayCommand::StartStage));

@@ -660,6 +660,10 @@ Best score so far: %1</translation>
         <translation>A copy of unsaved changes to %1 is still there (%2), kept when the game was ended before they were saved.
 Load it?</translation>
     </message>
+    <message>
+        <source>ステージファイル（.ST2）を一つだけドロップしてください</source>
+        <translation>Drop just one stage file (.ST2)</translation>
+    </message>
 </context>
 <context>
     <name>slidora::KeyCaptureButton</name>
@@ -787,6 +791,22 @@ Cleared %1 / %2, ★ %3, total score %4</translation>
     <message>
         <source>ジョイスティックが見つかりません。キーボードでも操作できます。</source>
         <translation>No joystick was found. The keyboard works as well.</translation>
+    </message>
+    <message>
+        <source>ステージファイル（.ST2）か、ステージのフォルダをドロップしてください</source>
+        <translation>Drop a stage file (.ST2) or a folder of stages</translation>
+    </message>
+    <message>
+        <source>フォルダを開く…</source>
+        <translation>Open Folder…</translation>
+    </message>
+    <message>
+        <source>最近のフォルダ</source>
+        <translation>Recent Folders</translation>
+    </message>
+    <message>
+        <source>フォルダを開けません：%1</source>
+        <translation>Cannot open the folder: %1</translation>
     </message>
 </context>
 <context>
@@ -991,6 +1011,14 @@ Cleared %1 / %2, ★ %3, total score %4</translation>
     <message>
         <source>クリア %1 / ★ %2 / 全 %3 ステージ</source>
         <translation>Cleared %1 / ★ %2 / %3 stages</translation>
+    </message>
+    <message>
+        <source>フォルダを開く…</source>
+        <translation>Open Folder…</translation>
+    </message>
+    <message>
+        <source>最近のフォルダ</source>
+        <translation>Recent Folders</translation>
     </message>
 </context>
 </TS>

@@ -87,7 +87,7 @@ std::string menuCaptions(MainWindow& window) {
     return captions.join('|').toStdString();
 }
 const char* const kJapaneseMenus =
-    "ゲーム(&G)|GameStart(&G)|ステージ選択(&L)|ステージエディタ(&E)|続きから(&T)|次のステージ(&N)|ReTry(&R)|Pause(&P)|Continue(&C)|-|"
+    "ゲーム(&G)|GameStart(&G)|ステージ選択(&L)|フォルダを開く…|最近のフォルダ|ステージエディタ(&E)|続きから(&T)|次のステージ(&N)|ReTry(&R)|Pause(&P)|Continue(&C)|-|"
     "一手戻す(&U)|一手進める(&Y)|ヒント(&H)|-|ベストスコアの再生(&B)|模範解答を見る(&M)|-|Exit(&X)|設定(&S)|"
     "ゲーム全般の設定(&S)|全画面表示(&F)|その他(&O)|Readme(&R)|バージョン情報(&V)";
 const QRect kResultWord(25, 0, 400, 200);
