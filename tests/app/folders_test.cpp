@@ -80,8 +80,8 @@ QList<QUrl> urls(const std::vector<std::string>& paths) {
     return list;
 }
 
-// What the next modal window held when it came up, as look saw it; it is then left with leave.
-// Lets the queued drop run until it did.
+// Looks at the next modal window as it comes up (and leaves it). Asked for after the drop: the
+// drop's own work is queued first, so the window is up when look runs.
 struct NextModal {
     bool seen = false;
     void expect(const std::function<void(QWidget*)>& look) {
@@ -142,6 +142,13 @@ protected:
         const fs::path& path() const { return path_; }
         fs::path path_;
     } dir;
+    // Right, to the stove: the stage is cleared.
+    void clear() {
+        QTest::keyPress(window.get(), Qt::Key_Right);
+        QTest::keyRelease(window.get(), Qt::Key_Right);
+        refresh->untilStill();
+        ASSERT_EQ(window->phase(), MainWindow::Phase::Ended);
+    }
     std::string settings;
     DrivenClock clock;
     DrivenRefresh* refresh = nullptr;
@@ -186,6 +193,7 @@ TEST_F(FoldersTest, WhatIsNoStageGetsOneMessageAndChangesNothing) {
     };
     for (const auto& c : cases) {
         QString text, reason;
+        ASSERT_TRUE(drop(window.get(), c.dropped)) << c.what;
         modal.expect([&](QWidget* w) {
             auto* box = qobject_cast<QMessageBox*>(w);
             ASSERT_NE(box, nullptr);
@@ -193,7 +201,6 @@ TEST_F(FoldersTest, WhatIsNoStageGetsOneMessageAndChangesNothing) {
             reason = box->informativeText();
             box->accept();
         });
-        ASSERT_TRUE(drop(window.get(), c.dropped)) << c.what;
         letQueuedRun();
         EXPECT_TRUE(modal.seen) << c.what;
         EXPECT_EQ(text.toStdString(), c.message) << c.what;
@@ -208,6 +215,7 @@ TEST_F(FoldersTest, SeveralDroppedStagesAreListedAndTheChosenOnePlays) {
     pack();
     const std::string mine = write("mine/z.ST2", stage(6));
     std::vector<std::string> rows;
+    ASSERT_TRUE(drop(window.get(), urls({mine, (dir.path() / "pack/c.ST2").string(), (dir.path() / "pack/b.ST2").string()})));
     modal.expect([&](QWidget* w) {
         auto* list = qobject_cast<StageListWindow*>(w);
         ASSERT_NE(list, nullptr);
@@ -215,7 +223,6 @@ TEST_F(FoldersTest, SeveralDroppedStagesAreListedAndTheChosenOnePlays) {
         QTest::keyClick(list->List, Qt::Key_End);
         QTest::keyClick(list->List, Qt::Key_Return);
     });
-    ASSERT_TRUE(drop(window.get(), urls({mine, (dir.path() / "pack/c.ST2").string(), (dir.path() / "pack/b.ST2").string()})));
     letQueuedRun();
     ASSERT_TRUE(modal.seen);
     EXPECT_EQ(rows, (std::vector<std::string>{"z.ST2", "b.ST2", "c.ST2"}));
@@ -230,6 +237,7 @@ TEST_F(FoldersTest, ADroppedPackListsInItsOrderAndIsKeptAmongTheRecentFolders) {
     write("slidora.ini", "; mine\n[Setting]\ndata1=1\nkeyUp=W\n[Other]\nx=y\n");
     std::vector<std::string> rows;
     QString title;
+    ASSERT_TRUE(drop(window.get(), urls({folder})));
     modal.expect([&](QWidget* w) {
         auto* list = qobject_cast<StageListWindow*>(w);
         ASSERT_NE(list, nullptr);
@@ -239,7 +247,6 @@ TEST_F(FoldersTest, ADroppedPackListsInItsOrderAndIsKeptAmongTheRecentFolders) {
         QTest::keyClick(list->List, Qt::Key_Down);
         QTest::keyClick(list->List, Qt::Key_Return);
     });
-    ASSERT_TRUE(drop(window.get(), urls({folder})));
     letQueuedRun();
     ASSERT_TRUE(modal.seen);
     EXPECT_EQ(rows, (std::vector<std::string>{"b.ST2", "a.ST2", "c.ST2"}));
@@ -248,9 +255,10 @@ TEST_F(FoldersTest, ADroppedPackListsInItsOrderAndIsKeptAmongTheRecentFolders) {
     EXPECT_EQ(read(settings), "; mine\n[Setting]\ndata1=1\nkeyUp=W\nrecentFolder1=" + folder + "\nrecentStage1=a.ST2\n[Other]\nx=y\n");
 
     // Cleared: the next stage is the pack's third, not the next by name.
+    window->activateWindow();  // the list had the keyboard
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     refresh->untilStill();
-    QTest::keyClick(window.get(), Qt::Key_Right);
-    refresh->untilStill();
+    ASSERT_NO_FATAL_FAILURE(clear());
     ASSERT_TRUE(window->nextStageAction->isEnabled());
     window->nextStage();
     refresh->untilStill();
@@ -265,9 +273,7 @@ TEST_F(FoldersTest, ADroppedPackListsInItsOrderAndIsKeptAmongTheRecentFolders) {
         rows = listed(list);
         QTest::keyClick(list->List, Qt::Key_Escape);
     });
-    refresh->untilStill();
-    QTest::keyClick(window.get(), Qt::Key_Right);
-    refresh->untilStill();
+    ASSERT_NO_FATAL_FAILURE(clear());
     window->chooseFromStageList();
     EXPECT_TRUE(modal.seen);
     EXPECT_EQ(row, 1);
@@ -303,26 +309,26 @@ TEST(EditorDrop, OpensTheDroppedStageAfterAskingAboutChanges) {
     QTest::keyClick(editor.board(), Qt::Key_Space);
     ASSERT_TRUE(editor.edit().modified());
     QString question;
+    ASSERT_TRUE(drop(&editor, urls({second})));
     modal.expect([&](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(box, nullptr);
         question = box->text();
         box->button(QMessageBox::Cancel)->click();
     });
-    ASSERT_TRUE(drop(&editor, urls({second})));
     letQueuedRun();
     EXPECT_TRUE(modal.seen);
     EXPECT_EQ(question.toStdString(), "first.ST2 への変更を保存しますか？");
     EXPECT_EQ(editor.filePath().toStdString(), first) << "kept, as the player chose";
 
     QString told;
+    ASSERT_TRUE(drop(&editor, urls({first, second})));
     modal.expect([&](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(box, nullptr);
         told = box->text();
         box->accept();
     });
-    ASSERT_TRUE(drop(&editor, urls({first, second})));
     letQueuedRun();
     EXPECT_EQ(told.toStdString(), "ステージファイル（.ST2）を一つだけドロップしてください");
     EXPECT_EQ(editor.filePath().toStdString(), first);

@@ -515,7 +515,7 @@ TEST(SettingsFileRecentFolders, EightAtMostEachOnceAndOnlyWhatALineCanHold) {
     folders = withRecentFolder(folders, {QStringLiteral("/f5"), {}});
     EXPECT_EQ(folders.size(), 8u);
     EXPECT_EQ(folders[0].folder, QStringLiteral("/f5"));
-    EXPECT_EQ(folders[5].folder, QStringLiteral("/f4")) << "moved up, not repeated";
+    EXPECT_EQ(folders[6].folder, QStringLiteral("/f4")) << "the others move down, none repeated";
     for (const QString& odd : {QStringLiteral("/a\nb"), QStringLiteral(" /lead"), QStringLiteral("/a\rb"), QString(), QString(5000, QLatin1Char('x'))})
         EXPECT_EQ(withRecentFolder(folders, {odd, {}}), folders) << odd.left(20).toStdString();
 

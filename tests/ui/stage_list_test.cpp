@@ -544,9 +544,10 @@ TEST(StageListModel, ListsExactlyTheFilesGivenInTheirFoldersOrder) {
     const QStringList files = {f.path("other/z.ST2"), f.path("pack/01-a.ST2"), f.path("pack/02-b.ST2"),
                                f.path("other/notes.txt"), f.path("pack/01-a.ST2")};
     StageListModel m(files, f.cache);
-    EXPECT_EQ(f.files(m), (std::vector<std::string>{"notes.txt", "z.ST2", "02-b.ST2", "01-a.ST2"}));
-    EXPECT_EQ(m.stage(0).readable, false);
-    EXPECT_EQ(m.stage(1).path, f.path("other/z.ST2"));
+    // A file of another name goes after its folder's stages, unreadable as a stage.
+    EXPECT_EQ(f.files(m), (std::vector<std::string>{"z.ST2", "notes.txt", "02-b.ST2", "01-a.ST2"}));
+    EXPECT_EQ(m.stage(0).path, f.path("other/z.ST2"));
+    EXPECT_FALSE(m.stage(1).readable);
     EXPECT_EQ(f.cell(m, 2, StageListModel::StageColumn).toStdString(), "3. 二番\n二番 (en)");
     EXPECT_EQ(f.cell(m, 3, StageListModel::ProvenBestColumn).toStdString(), "997");
     m.refresh();  // a game played: read again, still those files
