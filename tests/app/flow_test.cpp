@@ -190,7 +190,7 @@ TEST_F(FlowTest, KeysChosenInTheSettingsMoveAndCommand) {
 // The menus read in the language of the player's locale, unless the settings choose one.
 TEST(Languages, MenusFollowTheLocaleAndTheSetting) {
     const char* const english =
-        "&Game|&Game Start|Se&lect Stage|Stage &Editor|Con&tinue Kept Game|&Next Stage|&Retry|&Pause|&Continue|-|&Undo|Re&do|&Hint|-|"
+        "&Game|&Game Start|Se&lect Stage|Open Folder…|Recent Folders|Stage &Editor|Con&tinue Kept Game|&Next Stage|&Retry|&Pause|&Continue|-|&Undo|Re&do|&Hint|-|"
         "Show &Best Game|Show &Model Solution|-|E&xit|&Settings|Game &Settings...|&Full Screen|&Help|&Readme|"
         "&About The Slidora";
     const struct {
