@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -283,6 +284,46 @@ TEST_F(FoldersTest, ADroppedPackListsInItsOrderAndIsKeptAmongTheRecentFolders) {
     ASSERT_EQ(window->recentFoldersMenu->actions().size(), 1);
     EXPECT_EQ(window->recentFoldersMenu->actions()[0]->text().toStdString(), folder);
     EXPECT_EQ(window->openFolderAction->text().toStdString(), "フォルダを開く…");
+}
+
+// Game → "フォルダを開く…" chooses the folder in a folder dialog and lists it; a cancelled dialog
+// changes nothing.
+TEST_F(FoldersTest, OpenFolderInTheGameMenuListsTheChosenFolder) {
+    const std::string folder = pack();
+    std::vector<std::string> rows;
+    bool sawDialog = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        sawDialog = dialog != nullptr;
+        if (!dialog) return;
+        EXPECT_TRUE(dialog->fileMode() == QFileDialog::Directory);
+        dialog->reject();
+    });
+    window->openFolderAction->trigger();
+    EXPECT_TRUE(sawDialog);
+    EXPECT_TRUE(readSettingsFile(QString::fromStdString(settings)).recentFolders.empty());
+
+    sawDialog = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        sawDialog = dialog != nullptr;
+        if (!dialog) return;
+        dialog->setDirectory(QString::fromStdString(folder));
+        modal.expect([&](QWidget* w) {
+            auto* list = qobject_cast<StageListWindow*>(w);
+            ASSERT_NE(list, nullptr);
+            rows = listed(list);
+            list->reject();
+        });
+        static_cast<QDialog*>(dialog)->accept();  // as the dialog's Choose button does
+    });
+    window->openFolderAction->trigger();
+    EXPECT_TRUE(sawDialog);
+    EXPECT_TRUE(modal.seen);
+    EXPECT_EQ(rows, (std::vector<std::string>{"b.ST2", "a.ST2", "c.ST2"}));
+    EXPECT_EQ(readSettingsFile(QString::fromStdString(settings)).recentFolders,
+              (std::vector<RecentFolder>{{QString::fromStdString(folder), {}}}));
+    EXPECT_EQ(window->state().StageLoaded, 0);
 }
 
 // Dropped on the editor, a stage file opens there, after the question about unsaved changes; more
