@@ -110,6 +110,7 @@ void MainWindow::showStageList(QString folder, QStringList files) {
             for (const RecentFolder& known : recent)
                 if (sameFolder(known.folder, opened.folder)) opened.lastStage = known.lastStage;
             request.startAt = opened.lastStage;
+            request.place = opened.folder;
             recent = withRecentFolder(std::move(recent), opened);
             if (const auto failed = writeRecentFolders(settingsPath, recent)) showError(this, *failed);
             listedFolder_ = opened.folder;

@@ -323,7 +323,21 @@ QString playableFolder(const QString& folder, const QString& shippedStages, cons
     const QByteArray sum = QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha1).toHex().left(8);
     const QString copies = absolute(QFileInfo(playerStages).absolutePath() + QStringLiteral("/slidora-packs/") +
                                     QFileInfo(canonical).fileName() + QLatin1Char('-') + QString::fromLatin1(sum));
-    const QStringList found = updatePlayerStages(canonical, copies);
+    QStringList found = updatePlayerStages(canonical, copies);
+    // The pack's stages its index leaves out are listed after the others, so they are copied too:
+    // once, and then they are the player's.
+    const QDir pack(canonical);
+    for (const QString& name : pack.entryList({QStringLiteral("*.ST2")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase)) {
+        const QString target = copies + QLatin1Char('/') + name;
+        if (!isWritableFolder(copies) || entryType(target) != 0) continue;
+        std::string reason;
+        const auto data = readRegularFile(bytesOf(pack.filePath(name)), kMaxStageFileBytes, &reason);
+        bool alreadyThere = false;
+        if (!data)
+            found << QStringLiteral("%1: %2").arg(pack.filePath(name), QString::fromStdString(reason));
+        else if (!placeNewFile(bytesOf(target), *data, &reason, &alreadyThere) && !alreadyThere)
+            found << cannotWrite(target, QString::fromStdString(reason));
+    }
     if (problems) *problems += found;
     return isWritableFolder(copies) ? copies : folder;
 }

@@ -1,5 +1,6 @@
 #include "ui/stage_list_window.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -55,7 +56,7 @@ int firstOpenRow(const StageListModel& model) {
 }  // namespace
 
 StageListWindow::StageListWindow(const QString& folder, std::shared_ptr<ProvenBestCache> cache, QWidget* parent)
-    : StageListWindow(StageListRequest{folder, {}, {}, {}}, std::move(cache), parent) {}
+    : StageListWindow(StageListRequest{folder, {}, {}, {}, {}}, std::move(cache), parent) {}
 
 StageListWindow::StageListWindow(const StageListRequest& request, std::shared_ptr<ProvenBestCache> cache, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -110,10 +111,14 @@ StageListWindow::StageListWindow(const StageListRequest& request, std::shared_pt
         connect(recent->addAction(folder), &QAction::triggered, this, [this, folder] { openFolder(folder); });
     RecentButton->setMenu(recent);
     RecentButton->setEnabled(!request.recentFolders.isEmpty());
+    // Played copies of a read-only pack lie elsewhere: the label names the folder the player opened.
+    PlaceLabel = new QLabel(QDir::toNativeSeparators(request.place), this);
+    PlaceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    PlaceLabel->setVisible(!request.place.isEmpty());
     auto* folders = new QHBoxLayout;
     folders->addWidget(OpenFolderButton);
     folders->addWidget(RecentButton);
-    folders->addStretch(1);
+    folders->addWidget(PlaceLabel, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(help, 1);

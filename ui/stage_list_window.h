@@ -20,6 +20,7 @@ struct StageListRequest {
     QStringList files;          // listed instead of the folder when given
     QString startAt;            // the stage file (its name) to open on; else the first not cleared
     QStringList recentFolders;  // offered under "最近のフォルダ", most recent first
+    QString place;              // the folder named above the list, as the player opened it; empty: none
 };
 
 // How the list was left: a stage chosen, or a folder to list instead; both empty when it was closed.
@@ -48,6 +49,7 @@ public:
     QLabel* Totals = nullptr;  // cleared / ★ / stages
     QPushButton* OpenFolderButton = nullptr;  // "フォルダを開く…"
     QPushButton* RecentButton = nullptr;      // "最近のフォルダ", a menu of the folders
+    QLabel* PlaceLabel = nullptr;             // the folder listed
 
     // Shows the list modally; the chosen stage file, or empty.
     static QString choose(QWidget* parent, const QString& folder);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -237,12 +238,13 @@ TEST_F(FoldersTest, ADroppedPackListsInItsOrderAndIsKeptAmongTheRecentFolders) {
     const std::string folder = pack();
     write("slidora.ini", "; mine\n[Setting]\ndata1=1\nkeyUp=W\n[Other]\nx=y\n");
     std::vector<std::string> rows;
-    QString title;
+    QString title, place;
     ASSERT_TRUE(drop(window.get(), urls({folder})));
     modal.expect([&](QWidget* w) {
         auto* list = qobject_cast<StageListWindow*>(w);
         ASSERT_NE(list, nullptr);
         rows = listed(list);
+        place = list->PlaceLabel->text();
         title = list->model().data(list->model().index(1, StageListModel::StageColumn)).toString();
         QTest::keyClick(list->List, Qt::Key_Home);
         QTest::keyClick(list->List, Qt::Key_Down);
@@ -252,6 +254,7 @@ TEST_F(FoldersTest, ADroppedPackListsInItsOrderAndIsKeptAmongTheRecentFolders) {
     ASSERT_TRUE(modal.seen);
     EXPECT_EQ(rows, (std::vector<std::string>{"b.ST2", "a.ST2", "c.ST2"}));
     EXPECT_EQ(title.toStdString(), "2. 氷\n氷 (en)");
+    EXPECT_EQ(place.toStdString(), folder);
     EXPECT_EQ(window->session().stagePath(), folder + "/a.ST2");
     EXPECT_EQ(read(settings), "; mine\n[Setting]\ndata1=1\nkeyUp=W\nrecentFolder1=" + folder + "\nrecentStage1=a.ST2\n[Other]\nx=y\n");
 

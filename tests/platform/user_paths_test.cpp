@@ -391,11 +391,15 @@ TEST_F(UserPaths, TheShippedSetIsWhatTheIndexNames) {
 
 namespace {
 
-// A pack as a read-only medium holds it: stages, an index that orders them, nobody may write.
+// A pack as a read-only medium holds it: stages, an index that names one of them, nobody may write.
 fs::path readOnlyPack(const fs::path& where) {
     write(where / "b.ST2", "second\r\n");
     write(where / "a.ST2", "first\r\n");
-    write(where / "index.tsv", "# a pack\n");
+    StageIndexEntry second;
+    second.file = "b.ST2";
+    second.titleJa = "二番";
+    write(where / "index.tsv", "# a pack\n" + formatStageIndexLine(second) + "\n");  // a.ST2 left out
+    write(where / "notes.txt", "not a stage\n");
     ::chmod(where.c_str(), 0555);
     return where;
 }
@@ -418,7 +422,8 @@ TEST_F(UserPaths, FoldersNobodyMayWriteInArePlayedAsThePlayersCopies) {
     const std::string result = asPlayer([&](std::string& out) {
         QStringList problems;
         const QString copies = playableFolder(q(pack), q(shipped), q(own), &problems);
-        out += copies.toStdString() + "|" + std::to_string(problems.size()) + "\n";
+        out += copies.toStdString() + "|" + std::to_string(problems.size()) + "|" +
+               (read(copies.toStdString() + "/a.ST2") == "first\r\n" ? "a copied" : "a missing") + "\n";
         // The player's best score in the copy stays when the pack is opened again.
         write(copies.toStdString() + "/a.ST2", "first\r\n990\r\n");
         out += playableFolder(q(pack / "."), q(shipped), q(own), &problems).toStdString() + "|" + std::to_string(problems.size()) + "\n";
@@ -438,16 +443,17 @@ TEST_F(UserPaths, FoldersNobodyMayWriteInArePlayedAsThePlayersCopies) {
     const fs::path copies = fs::path(lines[0].substr(0, lines[0].find('|')));
     EXPECT_EQ(copies.parent_path(), home / ".local/share/slidora/slidora-packs");
     EXPECT_TRUE(copies.filename().string().starts_with("pack-")) << copies;
-    EXPECT_EQ(lines[0], copies.string() + "|0");
+    EXPECT_EQ(lines[0], copies.string() + "|0|a copied") << "the stage the index leaves out is copied too";
     EXPECT_EQ(lines[1], copies.string() + "|0") << "one pack, one copy, under any spelling";
     EXPECT_EQ(lines[2], (copies / "b.ST2").string());
     EXPECT_EQ(read(copies / "a.ST2"), "first\r\n990\r\n") << "the best score is kept";
     EXPECT_EQ(read(copies / "b.ST2"), "second\r\n");
-    EXPECT_EQ(read(copies / "index.tsv"), "# a pack\n") << "the copies keep the pack's order and titles";
+    EXPECT_EQ(read(copies / "index.tsv"), read(pack / "index.tsv")) << "the copies keep the pack's order and titles";
+    EXPECT_FALSE(fs::exists(copies / "notes.txt")) << "only stages and the index are copied";
     EXPECT_EQ(lines[3], own.string());
     EXPECT_EQ(lines[4], (own / "01-a.ST2").string());
     EXPECT_EQ(lines[5], mine.string());
     EXPECT_EQ(lines[6], (mine / "x.ST2").string());
     EXPECT_EQ(read(pack / "a.ST2"), "first\r\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(pack), fs::directory_iterator()), 3) << "nothing written in the pack";
+    EXPECT_EQ(std::distance(fs::directory_iterator(pack), fs::directory_iterator()), 4) << "nothing written in the pack";
 }

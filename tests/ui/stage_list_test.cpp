@@ -560,7 +560,7 @@ TEST_F(StageListWindowTest, OpensWhereThePlayerLastChoseAStageInTheFolder) {
         int row;
     } cases[] = {{"mine.ST2", 2}, {"01-a.ST2", 0}, {"gone.ST2", 1}, {"", 1}};
     for (const auto& c : cases) {
-        StageListWindow window(StageListRequest{f.folder(), {}, QString::fromUtf8(c.startAt), {}}, f.cache);
+        StageListWindow window(StageListRequest{f.folder(), {}, QString::fromUtf8(c.startAt), {}, {}}, f.cache);
         EXPECT_EQ(window.List->currentIndex().row(), c.row) << c.startAt;
     }
 }
@@ -570,7 +570,7 @@ TEST_F(StageListWindowTest, OpensWhereThePlayerLastChoseAStageInTheFolder) {
 TEST_F(StageListWindowTest, AnotherFolderIsChosenFromTheList) {
     const QString other = f.path("other");
     QDir().mkpath(other);
-    StageListWindow window(StageListRequest{f.folder(), {}, {}, {other, f.folder()}}, f.cache);
+    StageListWindow window(StageListRequest{f.folder(), {}, {}, {other, f.folder()}, {}}, f.cache);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.OpenFolderButton->text().toStdString(), "フォルダを開く…");
