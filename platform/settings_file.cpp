@@ -336,10 +336,6 @@ std::optional<QString> writeSettingsFile(const QString& path, const SettingChoic
     return writeValues(path, [&](std::string_view original) { return withChoices(original, choices, display); });
 }
 
-}  // namespace slidora
-
-namespace slidora {
-
 std::vector<RecentFolder> withRecentFolder(std::vector<RecentFolder> folders, const RecentFolder& opened, bool first) {
     if (opened.folder.isEmpty() || !storable(opened.folder) || !storable(opened.lastStage)) return folders;
     // One folder under two spellings (a link, a trailing slash) is one folder.

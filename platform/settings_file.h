@@ -91,10 +91,6 @@ SettingsFileContents readSettingsFile(const QString& path);
 std::optional<QString> writeSettingsFile(const QString& path, const SettingChoices& choices,
                                          std::optional<DisplayChoices> display = std::nullopt);
 
-}  // namespace slidora
-
-namespace slidora {
-
 // The list with opened in it: first (as the folder last opened) when first is true, else last (as
 // read from the file), and each folder once (a link to a folder is that folder); at most
 // kMostRecentFolders. A folder the settings file could not keep leaves the list as it was.

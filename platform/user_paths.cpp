@@ -308,10 +308,6 @@ QString stageToPlay(const QString& path, const QString& shippedStages, const QSt
     return QFileInfo(copy).isFile() ? copy : path;
 }
 
-}  // namespace slidora
-
-namespace slidora {
-
 QString playableFolder(const QString& folder, const QString& shippedStages, const QString& playerStages, QStringList* problems) {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     if (canonical.isEmpty() || !isFolder(canonical)) return folder;
