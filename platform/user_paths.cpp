@@ -319,6 +319,11 @@ QString playableFolder(const QString& folder, const QString& shippedStages, cons
     const QByteArray sum = QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha1).toHex().left(8);
     const QString copies = absolute(QFileInfo(playerStages).absolutePath() + QStringLiteral("/slidora-packs/") +
                                     QFileInfo(canonical).fileName() + QLatin1Char('-') + QString::fromLatin1(sum));
+    // Never written through a link: a copy folder that is anything but a folder is not ours.
+    if (const mode_t type = entryType(copies); type != 0 && type != S_IFDIR) {
+        if (problems) *problems << cannotWrite(copies, reasonFor(ENOTDIR));
+        return folder;
+    }
     QStringList found = updatePlayerStages(canonical, copies);
     // The pack's stages its index leaves out are listed after the others, so they are copied too:
     // once, and then they are the player's.

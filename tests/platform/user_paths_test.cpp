@@ -426,12 +426,22 @@ TEST_F(UserPaths, FoldersNobodyMayWriteInArePlayedAsThePlayersCopies) {
                (read(copies.toStdString() + "/a.ST2") == "first\r\n" ? "a copied" : "a missing") + "\n";
         // The player's best score in the copy stays when the pack is opened again.
         write(copies.toStdString() + "/a.ST2", "first\r\n990\r\n");
-        out += playableFolder(q(pack / "."), q(shipped), q(own), &problems).toStdString() + "|" + std::to_string(problems.size()) + "\n";
+        const QString again = playableFolder(q(pack / "."), q(shipped), q(own), &problems);
+        out += again.toStdString() + "|" + std::to_string(problems.size()) + "\n";
         out += playableStage(q(pack / "b.ST2"), q(shipped), q(own)).toStdString() + "\n";
         out += playableFolder(q(shipped), q(shipped), q(own)).toStdString() + "\n";
         out += playableStage(q(shipped / "01-a.ST2"), q(shipped), q(own)).toStdString() + "\n";
         out += playableFolder(q(mine), q(shipped), q(own)).toStdString() + "\n";
         out += playableStage(q(mine / "x.ST2"), q(shipped), q(own)).toStdString() + "\n";
+        // A link in place of the copy folder is never written through: the pack plays as it is.
+        const fs::path other = fs::path(copies.toStdString()).parent_path() / "elsewhere";
+        fs::create_directories(other);
+        fs::rename(copies.toStdString(), copies.toStdString() + ".moved");
+        fs::create_directory_symlink(other, copies.toStdString());
+        problems.clear();
+        const QString played = playableFolder(q(pack), q(shipped), q(own), &problems);
+        out += played.toStdString() + "|" + std::to_string(problems.size()) + "|" +
+               std::to_string(std::distance(fs::directory_iterator(other), fs::directory_iterator())) + "\n";
     });
     const std::vector<std::string> lines = [&] {
         std::vector<std::string> split;
@@ -439,21 +449,23 @@ TEST_F(UserPaths, FoldersNobodyMayWriteInArePlayedAsThePlayersCopies) {
         for (std::size_t end; (end = result.find('\n', at)) != std::string::npos; at = end + 1) split.push_back(result.substr(at, end - at));
         return split;
     }();
-    ASSERT_EQ(lines.size(), 7u) << result;
+    ASSERT_EQ(lines.size(), 8u) << result;
     const fs::path copies = fs::path(lines[0].substr(0, lines[0].find('|')));
     EXPECT_EQ(copies.parent_path(), home / ".local/share/slidora/slidora-packs");
     EXPECT_TRUE(copies.filename().string().starts_with("pack-")) << copies;
     EXPECT_EQ(lines[0], copies.string() + "|0|a copied") << "the stage the index leaves out is copied too";
     EXPECT_EQ(lines[1], copies.string() + "|0") << "one pack, one copy, under any spelling";
     EXPECT_EQ(lines[2], (copies / "b.ST2").string());
-    EXPECT_EQ(read(copies / "a.ST2"), "first\r\n990\r\n") << "the best score is kept";
-    EXPECT_EQ(read(copies / "b.ST2"), "second\r\n");
-    EXPECT_EQ(read(copies / "index.tsv"), read(pack / "index.tsv")) << "the copies keep the pack's order and titles";
-    EXPECT_FALSE(fs::exists(copies / "notes.txt")) << "only stages and the index are copied";
+    const fs::path moved = copies.string() + ".moved";  // where the end of the run put the copies
+    EXPECT_EQ(read(moved / "a.ST2"), "first\r\n990\r\n") << "the best score is kept";
+    EXPECT_EQ(read(moved / "b.ST2"), "second\r\n");
+    EXPECT_EQ(read(moved / "index.tsv"), read(pack / "index.tsv")) << "the copies keep the pack's order and titles";
+    EXPECT_FALSE(fs::exists(moved / "notes.txt")) << "only stages and the index are copied";
     EXPECT_EQ(lines[3], own.string());
     EXPECT_EQ(lines[4], (own / "01-a.ST2").string());
     EXPECT_EQ(lines[5], mine.string());
     EXPECT_EQ(lines[6], (mine / "x.ST2").string());
+    EXPECT_EQ(lines[7], pack.string() + "|1|0");
     EXPECT_EQ(read(pack / "a.ST2"), "first\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(pack), fs::directory_iterator()), 4) << "nothing written in the pack";
 }
