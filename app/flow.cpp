@@ -85,10 +85,8 @@ void MainWindow::startGame() {
 }
 
 // The stage list chooses the file instead of the dialog; the rest is GameStart.
-void MainWindow::chooseFromStageList() {
-    const QString file = StageListWindow::choose(this, stagesFolder());
-    if (!file.isEmpty()) startStage(file);
-}
+// The folder listed last, the player's stages at first.
+void MainWindow::chooseFromStageList() { showStageList(listedFolder_); }
 
 void MainWindow::startStage(const QString& path) {
     dialogFile_ = path;
@@ -145,12 +143,15 @@ void MainWindow::keepUnfinishedGame() {
     if (!kept && !error.empty()) std::fprintf(stderr, "The Slidora: %s\n", error.c_str());
 }
 
-// The set is played through: the stage list of its folder opens with the summary of the whole set
-// over it.
+// The set is played through: the stage list of the folder it was played from opens with the
+// summary of the whole set over it (a stage started by file, not from a list, names its folder).
 void MainWindow::setEnded() {
-    const QString folder = QFileInfo(QString::fromStdString(session_->stagePath())).absolutePath();
-    const QString file = StageListWindow::choose(this, folder, /*afterSet=*/true);
-    if (!file.isEmpty()) startStage(file);
+    QString folder = listedFolder_;
+    if (folder.isEmpty()) {
+        const QString played = QFileInfo(QString::fromStdString(session_->stagePath())).absolutePath();
+        if (QFileInfo(played) != QFileInfo(stagesFolder())) folder = played;
+    }
+    showStageList(folder, {}, /*afterSet=*/true);
 }
 
 void MainWindow::drawTitleScreen() {
@@ -220,6 +221,7 @@ void MainWindow::sessionChanged() {
     const PlaySession& play = *session_;
     gameStartAction->setEnabled(play.can(PlayCommand::StartStage));
     stageListAction->setEnabled(play.can(PlayCommand::StartStage));
+    followFolderItems();
     retryAction->setEnabled(play.can(PlayCommand::Retry));
     nextStageAction->setEnabled(play.can(PlayCommand::NextStage));
     keptGameAction->setEnabled(keptGame_.has_value() && play.can(PlayCommand::StartStage));

@@ -181,6 +181,7 @@ void MainWindow::buildMenu() {
     gameStartAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     stageListAction = item(game, tr("ステージ選択(&L)"), &MainWindow::chooseFromStageList);
     stageListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    buildFolderItems(game);
     randomStages_ = new RandomStageMenu(this, game);  // made stages: random, today's, and keeping one
     editorAction = game->addAction(tr("ステージエディタ(&E)"));
     connect(editorAction, &QAction::triggered, this, [this] { openEditor(); });

@@ -21,6 +21,8 @@
 #include "view/frames.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QShortcut;
 class QMenu;
 
@@ -170,7 +172,29 @@ public:
     // Where the open-file dialog first looks: the player's stages.
     static QString stagesFolder();
 
+    // Stage folders and drops (stage_folders.cpp).
+    QAction* openFolderAction = nullptr;  // "フォルダを開く…": another folder or a pack in the stage list
+    QMenu* recentFoldersMenu = nullptr;   // "最近のフォルダ": the folders opened last, most recent first
+    void openFolder();
+    // The stage list on a folder the player chose; it goes first among the recent folders.
+    void listFolder(const QString& folder);
+    // The stage list on exactly these stage files.
+    void listStages(const QStringList& files);
+    // A drop on the window: one stage file plays, several or a folder are listed.
+    void dropPaths(const QStringList& paths);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
+    void buildFolderItems(QMenu* menu);
+    void fillRecentFolders();
+    void followFolderItems();
+    // Shows the stage list, and the lists of the folders chosen from it, until a stage is chosen
+    // (and started) or the list is closed. folder: the folder the player opened, empty for the
+    // player's stages.
+    void showStageList(QString folder, QStringList files = {}, bool afterSet = false);
     void buildMenu();
     void surfaceReady(bool ready);
     void sessionChanged();
@@ -219,6 +243,7 @@ private:
     std::string titledStage_;  // the stage the window's title names
     std::optional<SharedStage> pasted_;         // the stage of the code pasted last
     std::optional<std::int32_t> theirScore_;    // what its route scored, played by the rules
+    QString listedFolder_;  // the folder the stage list showed last, as the player opened it; empty: the player's stages
 
     std::unique_ptr<BackSurface> surface_;
     std::unique_ptr<HeldBackSurface> heldScreen_;

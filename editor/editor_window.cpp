@@ -116,6 +116,7 @@ EditorWindow::EditorWindow(QWidget* parent, BackgroundSolver::Limits limits)
     : QMainWindow(parent), solver_(limits), replaySurface_(makeReplaySurface()) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    setAcceptDrops(true);
 
     board_ = new EditorBoard(edit_, 1, this);
     board_->onEdited = [this] { stageChanged(); };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -107,24 +108,22 @@ int ourKey(std::string_view name) {
     return -1;
 }
 
-// The file with data1..data4 (and the zoom and language, when given) of every "Setting" section set
-// to the choices; keys that are missing go after the last entry of the first such section, or in a
-// new section at the end. Automatic is the default: it adds no key to a file without one.
-std::string withChoices(std::string_view original, const SettingChoices& choices,
-                        std::optional<DisplayChoices> display) {
-    const DisplayChoices shown = display.value_or(DisplayChoices{});
-    std::string values[kKeyCount] = {std::to_string(choices.SeChoice),
-                                     std::to_string(choices.BgmChoice),
-                                     std::to_string(choices.JoystickChoice),
-                                     std::to_string(choices.VibrationChoice),
-                                     std::to_string(shown.zoom),
-                                     std::to_string(shown.language),
-                                     std::to_string(shown.slideSpeed)};
-    bool wanted[kKeyCount] = {true, true, true, true};
-    for (int k = kZoomKey; k < kKeyCount; ++k) wanted[k] = display.has_value();
-    for (int i = 0; i < kChosenKeyCount; ++i) values[kFirstChosenKey + i] = shown.keys[i];
-    // The defaults of the later keys add nothing to a file without them.
-    auto isDefault = [&values](int k) { return k >= kZoomKey && (k >= kFirstChosenKey ? values[k].empty() : values[k] == "0"); };
+// One value the game sets in the "Setting" section: every line of the key there takes it; a key that
+// is missing is added only when add is true, so that a default leaves a file without the key as it is.
+struct KeyValue {
+    std::string_view name;
+    std::string value;
+    bool add = true;
+};
+
+// The file with the given keys of every "Setting" section set; missing keys go after the last entry
+// of the first such section, or in a new section at the end. Every other line keeps its bytes.
+std::string withValues(std::string_view original, const std::vector<KeyValue>& values) {
+    auto findKey = [&values](std::string_view name) {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (sameName(name, values[i].name)) return static_cast<int>(i);
+        return -1;
+    };
     const std::vector<Line> lines = splitLines(original);
     std::string_view newline = "\n";
     for (const Line& line : lines)
@@ -134,7 +133,7 @@ std::string withChoices(std::string_view original, const SettingChoices& choices
         }
 
     std::vector<std::string> texts;
-    bool found[kKeyCount] = {};
+    std::vector<bool> found(values.size());
     int sectionsSeen = 0;
     bool inSetting = false, inFirstSetting = false;
     std::size_t anchor = lines.size();  // the line after which missing keys go
@@ -149,17 +148,17 @@ std::string withChoices(std::string_view original, const SettingChoices& choices
             const std::string_view t = trimmed(lines[i].text);
             // Comments and blank lines after the section's entries may belong to what follows.
             if (inFirstSetting && !t.empty() && t[0] != ';' && t[0] != '#') anchor = i;
-            if (const int k = entry.kind == Entry::Key ? ourKey(entry.name) : -1; k >= 0 && wanted[k]) {
-                texts[i] = std::string(lines[i].text.substr(0, entry.valueAt)) + values[k];
-                found[k] = true;
+            if (const int k = entry.kind == Entry::Key ? findKey(entry.name) : -1; k >= 0) {
+                texts[i] = std::string(lines[i].text.substr(0, entry.valueAt)) + values[static_cast<std::size_t>(k)].value;
+                found[static_cast<std::size_t>(k)] = true;
             }
         }
     }
 
     std::string missing;
     if (sectionsSeen == 0) missing.append("[").append(kSection).append("]").append(newline);
-    for (int k = 0; k < kKeyCount; ++k)
-        if (wanted[k] && !found[k] && !isDefault(k)) missing.append(kKeys[k]).append("=").append(values[k]).append(newline);
+    for (std::size_t k = 0; k < values.size(); ++k)
+        if (values[k].add && !found[k]) missing.append(values[k].name).append("=").append(values[k].value).append(newline);
 
     std::string text;
     text.reserve(original.size() + missing.size());
@@ -176,6 +175,43 @@ std::string withChoices(std::string_view original, const SettingChoices& choices
         text += missing;
     }
     return text;
+}
+
+// The file with data1..data4 (and the zoom, language, speed and keys, when given) set to the choices.
+// Automatic is the default: it adds no key to a file without one.
+std::string withChoices(std::string_view original, const SettingChoices& choices,
+                        std::optional<DisplayChoices> display) {
+    const DisplayChoices shown = display.value_or(DisplayChoices{});
+    std::string values[kKeyCount] = {std::to_string(choices.SeChoice), std::to_string(choices.BgmChoice),
+                                     std::to_string(choices.JoystickChoice), std::to_string(choices.VibrationChoice),
+                                     std::to_string(shown.zoom),       std::to_string(shown.language),
+                                     std::to_string(shown.slideSpeed)};
+    for (int i = 0; i < kChosenKeyCount; ++i) values[kFirstChosenKey + i] = shown.keys[i];
+    // The defaults of the later keys add nothing to a file without them.
+    auto isDefault = [&values](int k) { return k >= kZoomKey && (k >= kFirstChosenKey ? values[k].empty() : values[k] == "0"); };
+    std::vector<KeyValue> wanted;
+    for (int k = 0; k < kKeyCount; ++k)
+        if (k < kZoomKey || display) wanted.push_back({kKeys[k], values[k], !isDefault(k)});
+    return withValues(original, wanted);
+}
+
+// "recentFolder1".."recentFolder8" and "recentStage1".."recentStage8".
+std::string recentKey(bool stage, int place) {
+    return (stage ? "recentStage" : "recentFolder") + std::to_string(place + 1);
+}
+
+// The place (0 for the first) a recent folder's key names, and whether it is the stage's key.
+std::optional<std::pair<int, bool>> recentKeyOf(std::string_view name) {
+    for (int place = 0; place < kMostRecentFolders; ++place)
+        for (const bool stage : {false, true})
+            if (sameName(name, recentKey(stage, place))) return std::pair{place, stage};
+    return std::nullopt;
+}
+
+// The settings file keeps one line per value: a value it could not read back as written is not kept.
+bool storable(const QString& value) {
+    return !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')) && value.trimmed() == value &&
+           value.size() <= kMaxRecentPath;
 }
 
 }  // namespace
@@ -232,6 +268,8 @@ SettingsFileContents readSettingsFile(const QString& path) {
     std::uint8_t* targets[4] = {&contents.choices.SeChoice, &contents.choices.BgmChoice,
                                 &contents.choices.JoystickChoice, &contents.choices.VibrationChoice};
     bool seen[kKeyCount + 1] = {};  // the first of duplicate keys counts; the last is "version"
+    QString recentFolders[kMostRecentFolders], recentStages[kMostRecentFolders];
+    bool recentSeen[kMostRecentFolders][2] = {};
     bool inSetting = false;
     const std::vector<Line> lines = splitLines(*data);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -255,16 +293,26 @@ SettingsFileContents readSettingsFile(const QString& path) {
                 contents.keys[k - kFirstChosenKey] = entry.value.size() <= kMaxKeyName ? std::string(entry.value) : std::string();
             else if (const auto number = parseSettingNumber(entry.value))
                 *targets[k] = *number;
+        } else if (const auto recent = recentKeyOf(entry.name)) {
+            const auto [place, stage] = *recent;
+            QString& target = stage ? recentStages[place] : recentFolders[place];
+            if (!recentSeen[place][stage]) target = QString::fromUtf8(entry.value.data(), static_cast<qsizetype>(entry.value.size()));
+            recentSeen[place][stage] = true;
         } else if (sameName(entry.name, "version") && !seen[kKeyCount]) {
             seen[kKeyCount] = true;
             contents.version = QString::fromUtf8(entry.value.data(), static_cast<qsizetype>(entry.value.size()));
         }
     }
+    for (int place = 0; place < kMostRecentFolders; ++place)
+        if (!recentFolders[place].isEmpty())
+            contents.recentFolders = withRecentFolder(std::move(contents.recentFolders), {recentFolders[place], recentStages[place]}, false);
     return contents;
 }
 
-std::optional<QString> writeSettingsFile(const QString& path, const SettingChoices& choices,
-                                         std::optional<DisplayChoices> display) {
+namespace {
+
+// Rewrites the file with edit's version of its text, safely; the message to show when that fails.
+std::optional<QString> writeValues(const QString& path, const std::function<std::string(std::string_view)>& edit) {
     const std::string file = QFile::encodeName(path).toStdString();
     // Another instance saving at the same moment waits its turn: each keeps the other's lines.
     const FolderLock turn(file);
@@ -275,10 +323,50 @@ std::optional<QString> writeSettingsFile(const QString& path, const SettingChoic
         original = std::move(*data);
     else if (problem != ReadProblem::Missing)
         return cannotWrite(path, reason);  // without the old lines, everything else in the file would be lost
-    const std::string text = withChoices(original, choices, display);
+    const std::string text = edit(original);
     if (problem != ReadProblem::Missing && text == original) return std::nullopt;
     if (!replaceFileContent(file, text, &reason)) return cannotWrite(path, reason);
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> writeSettingsFile(const QString& path, const SettingChoices& choices,
+                                         std::optional<DisplayChoices> display) {
+    return writeValues(path, [&](std::string_view original) { return withChoices(original, choices, display); });
+}
+
+std::vector<RecentFolder> withRecentFolder(std::vector<RecentFolder> folders, const RecentFolder& opened, bool first) {
+    if (opened.folder.isEmpty() || !storable(opened.folder) || !storable(opened.lastStage)) return folders;
+    // One folder under two spellings (a link, a trailing slash) is one folder.
+    const auto same = [&opened](const RecentFolder& r) {
+        return r.folder == opened.folder || (QFileInfo(r.folder).canonicalFilePath() == QFileInfo(opened.folder).canonicalFilePath() &&
+                                             !QFileInfo(opened.folder).canonicalFilePath().isEmpty());
+    };
+    const bool known = std::any_of(folders.begin(), folders.end(), same);
+    if (known && !first) return folders;  // the first line of a folder counts
+    folders.erase(std::remove_if(folders.begin(), folders.end(), same), folders.end());
+    folders.insert(first ? folders.begin() : folders.end(), opened);
+    if (folders.size() > static_cast<std::size_t>(kMostRecentFolders)) folders.resize(kMostRecentFolders);
+    return folders;
+}
+
+std::optional<QString> writeRecentFolders(const QString& path, const std::vector<RecentFolder>& folders) {
+    std::vector<KeyValue> values;
+    for (int place = 0; place < kMostRecentFolders; ++place) {
+        const bool there = static_cast<std::size_t>(place) < folders.size();
+        const RecentFolder shown = there ? folders[static_cast<std::size_t>(place)] : RecentFolder{};
+        // A place no longer used is emptied where it has a line, and adds none.
+        values.push_back({{}, shown.folder.toStdString(), there});
+        values.push_back({{}, shown.lastStage.toStdString(), there && !shown.lastStage.isEmpty()});
+    }
+    std::vector<std::string> names;
+    for (int place = 0; place < kMostRecentFolders; ++place) {
+        names.push_back(recentKey(false, place));
+        names.push_back(recentKey(true, place));
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) values[i].name = names[i];
+    return writeValues(path, [&values](std::string_view original) { return withValues(original, values); });
 }
 
 }  // namespace slidora

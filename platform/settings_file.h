@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QString>
 
@@ -35,6 +36,17 @@ struct DisplayChoices {
     ChosenKeys keys{};
 };
 
+// A stage folder the player opened ("最近のフォルダ"), and the stage last chosen in it (its file
+// name; empty when none was), where the stage list opens again.
+struct RecentFolder {
+    QString folder;
+    QString lastStage;
+    bool operator==(const RecentFolder&) const = default;
+};
+inline constexpr int kMostRecentFolders = 8;
+// A folder's path longer than this (or with a line break, or blanks at its ends) is not kept.
+inline constexpr qsizetype kMaxRecentPath = 4096;
+
 struct SettingsFileContents {
     SettingChoices choices;
     int zoom = 0;  // "zoom": 0 (automatic) to kMostChosenZoom; any other value reads as automatic
@@ -42,6 +54,8 @@ struct SettingsFileContents {
     int slideSpeed = slideSpeedNormal;  // "speed": a SlideSpeedChoice; any other value reads as normal
     ChosenKeys keys{};  // "keyUp" ... "keyPause": a key's portable name, at most 32 characters
     QString version = QStringLiteral("3");  // "version", never written by the game
+    // "recentFolder1".."recentFolder8" with "recentStage1"..: most recent first, each folder once.
+    std::vector<RecentFolder> recentFolders;
 };
 
 // The settings file sits beside the executable: its path with the extension
@@ -66,5 +80,15 @@ SettingsFileContents readSettingsFile(const QString& path);
 // reason.
 std::optional<QString> writeSettingsFile(const QString& path, const SettingChoices& choices,
                                          std::optional<DisplayChoices> display = std::nullopt);
+
+// The list with opened in it: first (as the folder last opened) when first is true, else last (as
+// read from the file), and each folder once (a link to a folder is that folder); at most
+// kMostRecentFolders. A folder the settings file could not keep leaves the list as it was.
+std::vector<RecentFolder> withRecentFolder(std::vector<RecentFolder> folders, const RecentFolder& opened, bool first = true);
+
+// Sets the recent folders' lines in section "Setting" (places no longer used are emptied); every
+// other line keeps its bytes, and the file is replaced safely, as writeSettingsFile does. Returns the
+// message to show when the write fails.
+std::optional<QString> writeRecentFolders(const QString& path, const std::vector<RecentFolder>& folders);
 
 }  // namespace slidora

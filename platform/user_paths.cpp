@@ -1,6 +1,7 @@
 #include "platform/user_paths.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -304,6 +305,49 @@ QString stageToPlay(const QString& path, const QString& shippedStages, const QSt
     if (folder.isEmpty() || folder != QFileInfo(shippedStages).canonicalFilePath()) return path;
     if (folder == QFileInfo(playerFolder).canonicalFilePath()) return path;
     const QString copy = playerFolder + QLatin1Char('/') + given.fileName();
+    return QFileInfo(copy).isFile() ? copy : path;
+}
+
+QString playableFolder(const QString& folder, const QString& shippedStages, const QString& playerStages, QStringList* problems) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty() || !isFolder(canonical)) return folder;
+    if (!shippedStages.isEmpty() && !playerStages.isEmpty() && canonical == QFileInfo(shippedStages).canonicalFilePath())
+        return isFolder(playerStages) ? playerStages : folder;
+    if (isWritableFolder(canonical) || playerStages.isEmpty()) return folder;
+    // One copy per folder: its name, and a short sum of where it lies, so two packs of one name
+    // keep apart.
+    const QByteArray sum = QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha1).toHex().left(8);
+    const QString copies = absolute(QFileInfo(playerStages).absolutePath() + QStringLiteral("/slidora-packs/") +
+                                    QFileInfo(canonical).fileName() + QLatin1Char('-') + QString::fromLatin1(sum));
+    // Never written through a link: a copy folder that is anything but a folder is not ours.
+    if (const mode_t type = entryType(copies); type != 0 && type != S_IFDIR) {
+        if (problems) *problems << cannotWrite(copies, reasonFor(ENOTDIR));
+        return folder;
+    }
+    QStringList found = updatePlayerStages(canonical, copies);
+    // The pack's stages its index leaves out are listed after the others, so they are copied too:
+    // once, and then they are the player's.
+    const QDir pack(canonical);
+    for (const QString& name : pack.entryList({QStringLiteral("*.ST2")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase)) {
+        const QString target = copies + QLatin1Char('/') + name;
+        if (!isWritableFolder(copies) || entryType(target) != 0) continue;
+        std::string reason;
+        const auto data = readRegularFile(bytesOf(pack.filePath(name)), kMaxStageFileBytes, &reason);
+        bool alreadyThere = false;
+        if (!data)
+            found << QStringLiteral("%1: %2").arg(pack.filePath(name), QString::fromStdString(reason));
+        else if (!placeNewFile(bytesOf(target), *data, &reason, &alreadyThere) && !alreadyThere)
+            found << cannotWrite(target, QString::fromStdString(reason));
+    }
+    if (problems) *problems += found;
+    return isWritableFolder(copies) ? copies : folder;
+}
+
+QString playableStage(const QString& path, const QString& shippedStages, const QString& playerStages, QStringList* problems) {
+    const QFileInfo given(path);
+    const QString folder = playableFolder(given.absolutePath(), shippedStages, playerStages, problems);
+    if (absolute(folder) == absolute(given.absolutePath())) return path;
+    const QString copy = folder + QLatin1Char('/') + given.fileName();
     return QFileInfo(copy).isFile() ? copy : path;
 }
 

@@ -58,4 +58,17 @@ QStringList updatePlayerStages(const QString& shippedStages, const QString& play
 // copy of it (where its best score goes); any other path stays as it is.
 QString stageToPlay(const QString& path, const QString& shippedStages, const QString& playerFolder);
 
+// The folder whose stage files are played for a stage folder the player opened: the player's
+// copies for the shipped set (as stageToPlay does for a file); for any other folder nobody may write
+// in (a pack on read-only media), copies in the player's own "slidora-packs" folder, kept up to date
+// as the shipped set's copies are (updatePlayerStages; stages its index leaves out are copied once),
+// so best scores land there and never in the folder; otherwise the folder itself. problems receives what could not be copied; the folder itself
+// is given when no copy could be made at all.
+QString playableFolder(const QString& folder, const QString& shippedStages, const QString& playerStages,
+                       QStringList* problems = nullptr);
+// The stage file to play for a stage file: the same file in playableFolder of its folder, when there
+// is one; else the file itself.
+QString playableStage(const QString& path, const QString& shippedStages, const QString& playerStages,
+                      QStringList* problems = nullptr);
+
 }  // namespace slidora

@@ -764,6 +764,10 @@ Load it?</translation>
         <translation>Stage code copied (the board only):
 %1</translation>
     </message>
+    <message>
+        <source>ステージファイル（.ST2）を一つだけドロップしてください</source>
+        <translation>Drop just one stage file (.ST2)</translation>
+    </message>
 </context>
 <context>
     <name>slidora::KeyCaptureButton</name>
@@ -943,6 +947,22 @@ Load it?</translation>
 %1</source>
         <translation>The stage is kept:
 %1</translation>
+    </message>
+    <message>
+        <source>ステージファイル（.ST2）か、ステージのフォルダをドロップしてください</source>
+        <translation>Drop a stage file (.ST2) or a folder of stages</translation>
+    </message>
+    <message>
+        <source>フォルダを開く…</source>
+        <translation>Open Folder…</translation>
+    </message>
+    <message>
+        <source>最近のフォルダ</source>
+        <translation>Recent Folders</translation>
+    </message>
+    <message>
+        <source>フォルダを開けません：%1</source>
+        <translation>Cannot open the folder: %1</translation>
     </message>
 </context>
 <context>
@@ -1285,6 +1305,14 @@ Load it?</translation>
 クリア %1 / %2、★ %3、合計スコア %4</source>
         <translation>You have played through to the last stage!
 Cleared %1 / %2, ★ %3, total score %4</translation>
+    </message>
+    <message>
+        <source>フォルダを開く…</source>
+        <translation>Open Folder…</translation>
+    </message>
+    <message>
+        <source>最近のフォルダ</source>
+        <translation>Recent Folders</translation>
     </message>
 </context>
 </TS>

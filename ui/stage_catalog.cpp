@@ -133,6 +133,26 @@ std::vector<StageRow> scanStageFolder(const QString& folder, QString* indexError
     return rows;
 }
 
+std::vector<StageRow> scanStageFiles(const QStringList& files) {
+    std::vector<QString> folders;
+    std::map<QString, std::set<QString>> wanted;  // by folder: the names asked for
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        const QString folder = info.absolutePath();
+        if (!wanted.count(folder)) folders.push_back(folder);
+        wanted[folder].insert(info.fileName());
+    }
+    std::vector<StageRow> rows;
+    for (const QString& folder : folders) {
+        std::set<QString>& names = wanted[folder];
+        for (StageRow& row : scanStageFolder(folder))
+            if (names.erase(row.file)) rows.push_back(std::move(row));
+        // Files the folder's scan leaves out (another extension) are listed as they read.
+        for (const QString& name : names) rows.push_back(readRow(QDir(folder), name));
+    }
+    return rows;
+}
+
 namespace {
 
 // The entries of a cache file; lines that do not read are skipped.

@@ -53,6 +53,10 @@ constexpr std::int64_t kMaxIndexBytes = 1 << 20;
 // proven best here. indexError says why the index could not be used, if it could not.
 std::vector<StageRow> scanStageFolder(const QString& folder, QString* indexError = nullptr);
 
+// Exactly these stage files, each once: the files of one folder in that folder's order (as
+// scanStageFolder gives it, with what its index says), the folders in the order of their first file.
+std::vector<StageRow> scanStageFiles(const QStringList& files);
+
 // The index line of a stage file, from the index beside it, when the index lists it and measured
 // the board the file holds now.
 std::optional<StageIndexEntry> indexEntryOf(const QString& stagePath);

@@ -53,12 +53,17 @@ StageListModel::StageListModel(QString folder, std::shared_ptr<ProvenBestCache> 
     refresh();
 }
 
+StageListModel::StageListModel(QStringList files, std::shared_ptr<ProvenBestCache> cache, QObject* parent)
+    : QAbstractTableModel(parent), files_(std::move(files)), cache_(std::move(cache)), surface_(pictureSurface()) {
+    refresh();
+}
+
 // The tickets go with the model: work only it waited for is dropped, or stopped if under way.
 StageListModel::~StageListModel() = default;
 
 void StageListModel::refresh() {
     beginResetModel();
-    rows_ = scanStageFolder(folder_, &indexError_);
+    rows_ = files_.isEmpty() ? scanStageFolder(folder_, &indexError_) : scanStageFiles(files_);
     for (StageRow& row : rows_) {
         if (!row.readable || row.proven) continue;
         if (const auto known = cache_->find(row.key)) settle(row, *known);

@@ -28,6 +28,8 @@ public:
     static constexpr int kPictureSize = 176;  // the board, two fifths of its size on screen: every tile told apart
 
     StageListModel(QString folder, std::shared_ptr<ProvenBestCache> cache, QObject* parent = nullptr);
+    // Exactly these stage files (see scanStageFiles), for stages dropped on the window.
+    StageListModel(QStringList files, std::shared_ptr<ProvenBestCache> cache, QObject* parent = nullptr);
     ~StageListModel() override;
 
     // Reads the folder again: best scores after a game, stages added, removed or edited.
@@ -75,6 +77,7 @@ private:
     QPixmap picture(const StageRow& row) const;
 
     QString folder_;
+    QStringList files_;  // the files listed instead of a folder's, when given
     std::shared_ptr<ProvenBestCache> cache_;
     std::vector<StageRow> rows_;
     QString indexError_;

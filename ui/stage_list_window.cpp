@@ -1,6 +1,10 @@
 #include "ui/stage_list_window.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QHeaderView>
@@ -52,8 +56,12 @@ int firstOpenRow(const StageListModel& model) {
 }  // namespace
 
 StageListWindow::StageListWindow(const QString& folder, std::shared_ptr<ProvenBestCache> cache, QWidget* parent)
+    : StageListWindow(StageListRequest{folder, {}, {}, {}, {}}, std::move(cache), parent) {}
+
+StageListWindow::StageListWindow(const StageListRequest& request, std::shared_ptr<ProvenBestCache> cache, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      model_(std::make_unique<StageListModel>(folder, std::move(cache))) {
+      model_(request.files.isEmpty() ? std::make_unique<StageListModel>(request.folder, std::move(cache))
+                                     : std::make_unique<StageListModel>(request.files, std::move(cache))) {
     setWindowTitle(tr("ステージ選択"));
     setFont(dialogFont());
 
@@ -88,6 +96,30 @@ StageListWindow::StageListWindow(const QString& folder, std::shared_ptr<ProvenBe
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* help = new QLabel(tr("↑↓で選んで Enter でスタート。★ は最高可能スコアに到達したステージです。"), this);
+    // Another folder, or a pack: chosen here, listed by whoever opened the list.
+    OpenFolderButton = new QPushButton(tr("フォルダを開く…"), this);
+    OpenFolderButton->setAutoDefault(false);
+    const QString startFolder = request.folder.isEmpty() && !request.files.isEmpty() ? QFileInfo(request.files.first()).absolutePath()
+                                                                                   : request.folder;
+    connect(OpenFolderButton, &QPushButton::clicked, this, [this, startFolder] {
+        openFolder(QFileDialog::getExistingDirectory(this, tr("フォルダを開く…"), startFolder));
+    });
+    RecentButton = new QPushButton(tr("最近のフォルダ"), this);
+    RecentButton->setAutoDefault(false);
+    auto* recent = new QMenu(RecentButton);
+    for (const QString& folder : request.recentFolders)
+        connect(recent->addAction(folder), &QAction::triggered, this, [this, folder] { openFolder(folder); });
+    RecentButton->setMenu(recent);
+    RecentButton->setEnabled(!request.recentFolders.isEmpty());
+    // Played copies of a read-only pack lie elsewhere: the label names the folder the player opened.
+    PlaceLabel = new QLabel(QDir::toNativeSeparators(request.place), this);
+    PlaceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    PlaceLabel->setVisible(!request.place.isEmpty());
+    auto* folders = new QHBoxLayout;
+    folders->addWidget(OpenFolderButton);
+    folders->addWidget(RecentButton);
+    folders->addWidget(PlaceLabel, 1);
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(help, 1);
     buttons->addWidget(StartButton);
@@ -111,6 +143,7 @@ StageListWindow::StageListWindow(const QString& folder, std::shared_ptr<ProvenBe
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SetSummary);
     layout->addWidget(Totals);
+    layout->addLayout(folders);
     layout->addWidget(List, 1);
     layout->addLayout(buttons);
 
@@ -119,7 +152,10 @@ StageListWindow::StageListWindow(const QString& folder, std::shared_ptr<ProvenBe
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(size);
-    const int row = firstOpenRow(*model_);
+    int row = firstOpenRow(*model_);
+    // A folder opens where the player last chose a stage in it.
+    for (int r = 0; r < model_->rowCount() && !request.startAt.isEmpty(); ++r)
+        if (model_->stage(r).file == request.startAt) row = r;
     if (model_->rowCount() > 0) List->setCurrentIndex(model_->index(row, StageListModel::StageColumn));
     List->setFocus();
 }
@@ -143,6 +179,19 @@ void StageListWindow::choose(const QModelIndex& index) {
     if (!index.isValid()) return;
     chosen_ = model_->stage(index.row()).path;
     accept();
+}
+
+void StageListWindow::openFolder(const QString& folder) {
+    if (folder.isEmpty()) return;  // the folder dialog was cancelled: the list stays
+    folderToOpen_ = folder;
+    accept();
+}
+
+StageListChoice StageListWindow::choose(QWidget* parent, const StageListRequest& request) {
+    StageListWindow window(request, playerProvenBestCache(), parent);
+    if (request.afterSet) window.showSetSummary();
+    window.exec();
+    return {window.chosen(), window.folderToOpen()};
 }
 
 QString StageListWindow::choose(QWidget* parent, const QString& folder, bool afterSet) {

@@ -90,7 +90,7 @@ std::string menuCaptions(MainWindow& window) {
     return captions.join('|').toStdString();
 }
 const char* const kJapaneseMenus =
-    "ゲーム(&G)|GameStart(&G)|ステージ選択(&L)|ランダムステージ…|今日のステージ|ステージエディタ(&E)|続きから(&T)|次のステージ(&N)|ReTry(&R)|Pause(&P)|Continue(&C)|-|"
+    "ゲーム(&G)|GameStart(&G)|ステージ選択(&L)|フォルダを開く…|最近のフォルダ|ランダムステージ…|今日のステージ|ステージエディタ(&E)|続きから(&T)|次のステージ(&N)|ReTry(&R)|Pause(&P)|Continue(&C)|-|"
     "一手戻す(&U)|一手進める(&Y)|ヒント(&H)|-|ベストスコアの再生(&B)|模範解答を見る(&M)|-|"
     "ステージコードをコピー(&K)|ステージコードを貼り付け(&V)|ステージを保存(&W)|-|Exit(&X)|設定(&S)|"
     "ゲーム全般の設定(&S)|全画面表示(&F)|その他(&O)|Readme(&R)|バージョン情報(&V)";
@@ -194,7 +194,7 @@ TEST_F(FlowTest, KeysChosenInTheSettingsMoveAndCommand) {
 // The menus read in the language of the player's locale, unless the settings choose one.
 TEST(Languages, MenusFollowTheLocaleAndTheSetting) {
     const char* const english =
-        "&Game|&Game Start|Se&lect Stage|New Random Stage…|Today's Stage|Stage &Editor|Con&tinue Kept Game|&Next Stage|&Retry|&Pause|&Continue|-|&Undo|Re&do|&Hint|-|"
+        "&Game|&Game Start|Se&lect Stage|Open Folder…|Recent Folders|New Random Stage…|Today's Stage|Stage &Editor|Con&tinue Kept Game|&Next Stage|&Retry|&Pause|&Continue|-|&Undo|Re&do|&Hint|-|"
         "Show &Best Game|Show &Model Solution|-|C&opy Stage Code|P&aste Stage Code|&Keep This Stage|-|E&xit|&Settings|Game &Settings...|&Full Screen|&Help|&Readme|"
         "&About The Slidora";
     const struct {

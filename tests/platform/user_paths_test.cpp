@@ -388,3 +388,84 @@ TEST_F(UserPaths, TheShippedSetIsWhatTheIndexNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pack as a read-only medium holds it: stages, an index that names one of them, nobody may write.
+fs::path readOnlyPack(const fs::path& where) {
+    write(where / "b.ST2", "second\r\n");
+    write(where / "a.ST2", "first\r\n");
+    StageIndexEntry second;
+    second.file = "b.ST2";
+    second.titleJa = "二番";
+    write(where / "index.tsv", "# a pack\n" + formatStageIndexLine(second) + "\n");  // a.ST2 left out
+    write(where / "notes.txt", "not a stage\n");
+    ::chmod(where.c_str(), 0555);
+    return where;
+}
+
+}  // namespace
+
+// A folder opened in the stage list is played where best scores can be written: in place when the
+// player may write there, as the player's copies for the shipped set and for a pack nobody may
+// write in (the copies kept up to date with it, the best scores kept); the pack stays untouched.
+TEST_F(UserPaths, FoldersNobodyMayWriteInArePlayedAsThePlayersCopies) {
+    const fs::path shipped = shippedStages();
+    const fs::path own = home / ".local/share/slidora/stages";
+    const fs::path pack = readOnlyPack(root / "media/pack");
+    const fs::path mine = home / "my stages";
+    write(mine / "x.ST2", "mine\r\n");
+    write(own / "01-a.ST2", "first\r\n1200\r\n");
+    if (::getuid() == 0)
+        for (const auto& entry : fs::recursive_directory_iterator(home)) { ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0); }
+
+    const std::string result = asPlayer([&](std::string& out) {
+        QStringList problems;
+        const QString copies = playableFolder(q(pack), q(shipped), q(own), &problems);
+        out += copies.toStdString() + "|" + std::to_string(problems.size()) + "|" +
+               (read(copies.toStdString() + "/a.ST2") == "first\r\n" ? "a copied" : "a missing") + "\n";
+        // The player's best score in the copy stays when the pack is opened again.
+        write(copies.toStdString() + "/a.ST2", "first\r\n990\r\n");
+        const QString again = playableFolder(q(pack / "."), q(shipped), q(own), &problems);
+        out += again.toStdString() + "|" + std::to_string(problems.size()) + "\n";
+        out += playableStage(q(pack / "b.ST2"), q(shipped), q(own)).toStdString() + "\n";
+        out += playableFolder(q(shipped), q(shipped), q(own)).toStdString() + "\n";
+        out += playableStage(q(shipped / "01-a.ST2"), q(shipped), q(own)).toStdString() + "\n";
+        out += playableFolder(q(mine), q(shipped), q(own)).toStdString() + "\n";
+        out += playableStage(q(mine / "x.ST2"), q(shipped), q(own)).toStdString() + "\n";
+        // A link in place of the copy folder is never written through: the pack plays as it is.
+        const fs::path other = fs::path(copies.toStdString()).parent_path() / "elsewhere";
+        fs::create_directories(other);
+        fs::rename(copies.toStdString(), copies.toStdString() + ".moved");
+        fs::create_directory_symlink(other, copies.toStdString());
+        problems.clear();
+        const QString played = playableFolder(q(pack), q(shipped), q(own), &problems);
+        out += played.toStdString() + "|" + std::to_string(problems.size()) + "|" +
+               std::to_string(std::distance(fs::directory_iterator(other), fs::directory_iterator())) + "\n";
+    });
+    const std::vector<std::string> lines = [&] {
+        std::vector<std::string> split;
+        std::size_t at = 0;
+        for (std::size_t end; (end = result.find('\n', at)) != std::string::npos; at = end + 1) split.push_back(result.substr(at, end - at));
+        return split;
+    }();
+    ASSERT_EQ(lines.size(), 8u) << result;
+    const fs::path copies = fs::path(lines[0].substr(0, lines[0].find('|')));
+    EXPECT_EQ(copies.parent_path(), home / ".local/share/slidora/slidora-packs");
+    EXPECT_TRUE(copies.filename().string().starts_with("pack-")) << copies;
+    EXPECT_EQ(lines[0], copies.string() + "|0|a copied") << "the stage the index leaves out is copied too";
+    EXPECT_EQ(lines[1], copies.string() + "|0") << "one pack, one copy, under any spelling";
+    EXPECT_EQ(lines[2], (copies / "b.ST2").string());
+    const fs::path moved = copies.string() + ".moved";  // where the end of the run put the copies
+    EXPECT_EQ(read(moved / "a.ST2"), "first\r\n990\r\n") << "the best score is kept";
+    EXPECT_EQ(read(moved / "b.ST2"), "second\r\n");
+    EXPECT_EQ(read(moved / "index.tsv"), read(pack / "index.tsv")) << "the copies keep the pack's order and titles";
+    EXPECT_FALSE(fs::exists(moved / "notes.txt")) << "only stages and the index are copied";
+    EXPECT_EQ(lines[3], own.string());
+    EXPECT_EQ(lines[4], (own / "01-a.ST2").string());
+    EXPECT_EQ(lines[5], mine.string());
+    EXPECT_EQ(lines[6], (mine / "x.ST2").string());
+    EXPECT_EQ(lines[7], pack.string() + "|1|0");
+    EXPECT_EQ(read(pack / "a.ST2"), "first\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(pack), fs::directory_iterator()), 4) << "nothing written in the pack";
+}

@@ -472,3 +472,62 @@ TEST(SettingsFileWrite, ReadOnlyPlaceFailsWithThePathAndLeavesTheFileAlone) {
 
 }  // namespace
 }  // namespace slidora
+
+namespace slidora {
+namespace {
+
+// The recent folders are lines of their own ("recentFolder1" ... with "recentStage1" ...): most
+// recent first, each folder once, at most eight; every other line keeps its bytes, and places no
+// longer used are emptied, never removed.
+TEST(SettingsFileRecentFolders, KeptAsNewLinesWithEveryOtherLineIntact) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("slidora.ini"));
+    const char* const before = "; my notes\r\n[Setting]\r\ndata1=0\r\ndata2=0\r\ndata3=0\r\ndata4=1\r\nkeyUp=Z\r\n\r\n[Other]\r\nrecentFolder1=theirs\r\n";
+    writeAll(path, before);
+    std::vector<RecentFolder> folders;
+    folders = withRecentFolder(folders, {QStringLiteral("/packs/雪"), QStringLiteral("03.ST2")});
+    folders = withRecentFolder(folders, {QStringLiteral("/home/me/stages"), {}});
+    ASSERT_EQ(writeRecentFolders(path, folders), std::nullopt);
+    EXPECT_EQ(readAll(path).toStdString(),
+              "; my notes\r\n[Setting]\r\ndata1=0\r\ndata2=0\r\ndata3=0\r\ndata4=1\r\nkeyUp=Z\r\nrecentFolder1=/home/me/stages\r\nrecentFolder2=/packs/雪\r\n"
+              "recentStage2=03.ST2\r\n\r\n[Other]\r\nrecentFolder1=theirs\r\n");
+    const SettingsFileContents read = readSettingsFile(path);
+    EXPECT_EQ(read.recentFolders, folders);
+    EXPECT_EQ(read.keys[0], "Z");
+
+    // The settings dialog's save keeps them; the folder opened again goes first, with its stage.
+    ASSERT_EQ(writeSettingsFile(path, SettingChoices{}), std::nullopt);
+    folders = withRecentFolder(read.recentFolders, {QStringLiteral("/packs/雪"), QStringLiteral("04.ST2")});
+    ASSERT_EQ(writeRecentFolders(path, {folders[0]}), std::nullopt);
+    EXPECT_EQ(readAll(path).toStdString(),
+              "; my notes\r\n[Setting]\r\ndata1=0\r\ndata2=0\r\ndata3=0\r\ndata4=1\r\nkeyUp=Z\r\nrecentFolder1=/packs/雪\r\nrecentFolder2=\r\n"
+              "recentStage2=\r\nrecentStage1=04.ST2\r\n\r\n[Other]\r\nrecentFolder1=theirs\r\n");
+    EXPECT_EQ(readSettingsFile(path).recentFolders, (std::vector<RecentFolder>{{QStringLiteral("/packs/雪"), QStringLiteral("04.ST2")}}));
+}
+
+TEST(SettingsFileRecentFolders, EightAtMostEachOnceAndOnlyWhatALineCanHold) {
+    std::vector<RecentFolder> folders;
+    for (int i = 1; i <= 10; ++i) folders = withRecentFolder(folders, {QStringLiteral("/f%1").arg(i), {}});
+    ASSERT_EQ(folders.size(), 8u);
+    EXPECT_EQ(folders.front().folder, QStringLiteral("/f10"));
+    EXPECT_EQ(folders.back().folder, QStringLiteral("/f3"));
+    folders = withRecentFolder(folders, {QStringLiteral("/f5"), {}});
+    EXPECT_EQ(folders.size(), 8u);
+    EXPECT_EQ(folders[0].folder, QStringLiteral("/f5"));
+    EXPECT_EQ(folders[6].folder, QStringLiteral("/f4")) << "the others move down, none repeated";
+    for (const QString& odd : {QStringLiteral("/a\nb"), QStringLiteral(" /lead"), QStringLiteral("/a\rb"), QString(), QString(5000, QLatin1Char('x'))})
+        EXPECT_EQ(withRecentFolder(folders, {odd, {}}), folders) << odd.left(20).toStdString();
+
+    // Read back, the first line of a folder counts, blank places are skipped.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("slidora.ini"));
+    writeAll(path, "[Setting]\nrecentFolder2=/b\nrecentFolder1=\nrecentFolder3=/a\nrecentStage3=x.ST2\nrecentFolder4=/b\n"
+                   "RECENTFOLDER5=/c\nrecentFolder9=/ignored\n");
+    EXPECT_EQ(readSettingsFile(path).recentFolders,
+              (std::vector<RecentFolder>{{QStringLiteral("/b"), {}}, {QStringLiteral("/a"), QStringLiteral("x.ST2")}, {QStringLiteral("/c"), {}}}));
+}
+
+}  // namespace
+}  // namespace slidora

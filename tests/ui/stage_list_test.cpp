@@ -1,7 +1,11 @@
 // The stage list: its model (order, marks, proven best scores and their cache) and its window by keyboard.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QMenu>
 #include <QDir>
 #include <QIcon>
 #include <QElapsedTimer>
@@ -550,6 +554,76 @@ TEST(StageListWindow, OpensAfterTheSetWithItsSummaryOverTheList) {
               "最後のステージまで遊びました！\nクリア 2 / 3、★ 1、合計スコア " + std::to_string(997 + 990));
     const QString dir = qEnvironmentVariable("SLIDORA_SCREENSHOT_DIR");
     if (!dir.isEmpty()) window.grab().save(QDir(dir).filePath(QStringLiteral("stage-list-after-set.png")));
+}
+
+// Stages dropped on the window: exactly those, each once, in their folder's order with what its
+// index says; a second folder's after the first's.
+TEST(StageListModel, ListsExactlyTheFilesGivenInTheirFoldersOrder) {
+    Folder f;
+    for (const char* folder : {"pack", "other"}) ASSERT_TRUE(QDir().mkpath(f.path(folder)));
+    f.write("pack/index.tsv", indexLine("02-b.ST2", "二番", kBottle, 1197) + indexLine("01-a.ST2", "一番", kEasy, 997));
+    f.write("pack/01-a.ST2", stageFileText(kEasy));
+    f.write("pack/02-b.ST2", stageFileText(kBottle));
+    f.write("pack/03-left-out.ST2", stageFileText(kLonger));
+    f.write("other/z.ST2", stageFileText(kLonger, "990"));
+    f.write("other/notes.txt", "not a stage\r\n");
+    const QStringList files = {f.path("other/z.ST2"), f.path("pack/01-a.ST2"), f.path("pack/02-b.ST2"),
+                               f.path("other/notes.txt"), f.path("pack/01-a.ST2")};
+    StageListModel m(files, f.cache);
+    // A file of another name goes after its folder's stages, unreadable as a stage.
+    EXPECT_EQ(f.files(m), (std::vector<std::string>{"z.ST2", "notes.txt", "02-b.ST2", "01-a.ST2"}));
+    EXPECT_EQ(m.stage(0).path, f.path("other/z.ST2"));
+    EXPECT_FALSE(m.stage(1).readable);
+    EXPECT_EQ(f.cell(m, 2, StageListModel::StageColumn).toStdString(), "3. 二番\n二番 (en)");
+    EXPECT_EQ(f.cell(m, 3, StageListModel::ProvenBestColumn).toStdString(), "997");
+    m.refresh();  // a game played: read again, still those files
+    EXPECT_EQ(m.rowCount(), 4);
+}
+
+TEST_F(StageListWindowTest, OpensWhereThePlayerLastChoseAStageInTheFolder) {
+    const struct {
+        const char* startAt;
+        int row;
+    } cases[] = {{"mine.ST2", 2}, {"01-a.ST2", 0}, {"gone.ST2", 1}, {"", 1}};
+    for (const auto& c : cases) {
+        StageListWindow window(StageListRequest{f.folder(), {}, QString::fromUtf8(c.startAt), {}, {}}, f.cache);
+        EXPECT_EQ(window.List->currentIndex().row(), c.row) << c.startAt;
+    }
+}
+
+// "フォルダを開く…" and "最近のフォルダ" leave the list with the folder to list instead; a cancelled
+// folder dialog leaves the list open.
+TEST_F(StageListWindowTest, AnotherFolderIsChosenFromTheList) {
+    const QString other = f.path("other");
+    QDir().mkpath(other);
+    StageListWindow window(StageListRequest{f.folder(), {}, {}, {other, f.folder()}, {}}, f.cache);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.OpenFolderButton->text().toStdString(), "フォルダを開く…");
+    EXPECT_EQ(window.RecentButton->text().toStdString(), "最近のフォルダ");
+    ASSERT_TRUE(window.RecentButton->isEnabled());
+    const QList<QAction*> recent = window.RecentButton->menu()->actions();
+    ASSERT_EQ(recent.size(), 2);
+    EXPECT_EQ(recent[0]->text(), other);
+
+    bool sawDialog = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        sawDialog = dialog != nullptr;
+        if (dialog) dialog->reject();
+    });
+    window.OpenFolderButton->click();
+    EXPECT_TRUE(sawDialog);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.folderToOpen().isEmpty());
+
+    recent[0]->trigger();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(window.folderToOpen(), other);
+    EXPECT_TRUE(window.chosen().isEmpty());
+
+    StageListWindow none(f.folder(), f.cache);
+    EXPECT_FALSE(none.RecentButton->isEnabled());
 }
 
 }  // namespace
