@@ -18,12 +18,7 @@ std::int32_t directionOfKey(KeyState key) {
 std::int32_t readDirection(const GameState& state, const DirectionKeys& keys, const StickAxes& axes) {
     std::int32_t direction = state.Direction;
     // The keys move the hero whichever device is chosen: a player with a pad still reaches for them.
-    if (state.JoystickChoice == 0 || state.JoystickChoice == 1) {
-        if (keys.up) direction = dirUp;
-        if (keys.down) direction = dirDown;
-        if (keys.right) direction = dirRight;
-        if (keys.left) direction = dirLeft;
-    }
+    if (state.JoystickChoice == 0 || state.JoystickChoice == 1) direction = heldKeysDirection(direction, keys);
     if (state.JoystickChoice == 1) {
         if (axes.x < -1) direction = dirLeft;
         if (axes.x > 1) direction = dirRight;

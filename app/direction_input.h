@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/state.h"
+#include "session/held_direction.h"
 
 namespace slidora {
 
@@ -12,11 +13,6 @@ enum class KeyState;
 
 // The direction a direction key drives.
 std::int32_t directionOfKey(KeyState key);
-
-// The keyboard's four direction states.
-struct DirectionKeys {
-    bool up = false, down = false, left = false, right = false;
-};
 
 // The joystick's axes, -4 .. +4 each; negative X is left, negative Y is up.
 struct StickAxes {

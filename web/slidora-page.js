@@ -25,6 +25,8 @@
   let game = null;
   let animating = false;
   let stageFiles = [];
+  let screenZoom = 1;
+  let currentStage = null;
   const messageLine = document.getElementById("message");
 
   function colour(rgb) { return "#" + (rgb >>> 0).toString(16).padStart(6, "0"); }
@@ -54,18 +56,32 @@
     });
   }
 
-  // The whole zoom that fits the window (at least 1); the canvas keeps its pixels crisp.
+  // The largest whole zoom whose device pixels fit the viewport's (at least 1), or the one the
+  // settings chose; the canvas's CSS size is its device pixels over the ratio, so each game pixel is
+  // a whole square of device pixels at any ratio. A screen narrower than the game at zoom 1 scrolls
+  // sideways, kept on the hero, rather than blur.
+  function wholeZoom(viewWidth, viewHeight, ratio, chosen) {
+    if (chosen > 0) return chosen;
+    return Math.max(1, Math.floor(Math.min(viewWidth * ratio / kWidth, viewHeight * ratio / kHeight)));
+  }
+
   function fitZoom() {
     const ratio = window.devicePixelRatio || 1;
-    const room = Math.min(window.innerWidth * ratio / kWidth, (window.innerHeight * 0.6) * ratio / kHeight);
-    const zoom = Math.max(1, Math.floor(room));
+    const view = document.documentElement;
+    // The canvas takes what the buttons and the message line leave of the height.
+    const room = Math.max(kHeight / ratio, window.innerHeight - 120);
+    const zoom = wholeZoom(view.clientWidth, room, ratio, settings.zoom);
     screen.style.width = (kWidth * zoom / ratio) + "px";
     screen.style.height = (kHeight * zoom / ratio) + "px";
-    if (window.innerWidth * ratio < kWidth) {
-      // Narrower than one game pixel per device pixel: the largest fraction that still fits whole.
-      screen.style.width = "100vw";
-      screen.style.height = (100 * kHeight / kWidth) + "vw";
-    }
+    screenZoom = zoom;
+    followHero();
+  }
+
+  function followHero() {
+    const frame = document.getElementById("screen-frame");
+    if (!game || frame.scrollWidth <= frame.clientWidth) return;
+    const scale = screen.getBoundingClientRect().width / kWidth;
+    frame.scrollLeft = Math.max(0, (game._web_hero_x() + 10) * scale - frame.clientWidth / 2);
   }
 
   const page = {
@@ -90,9 +106,62 @@
       voice.start();
     },
     changed: () => { updateButtons(); startFrames(); },
+    ask: (kind, id, state) => askWorker(kind, id, state),
+    drop: (kind) => dropWorker(kind),
+    vibrate: (name) => {
+      if (navigator.vibrate) navigator.vibrate(vibrations[name] || 50);
+    },
+    // Next Stage went past the last stage: the list, as the desktop opens it.
+    setEnded: () => { document.getElementById("stages").scrollIntoView({block: "start"}); },
     message: (text) => { messageLine.textContent = text; },
     kept: () => { storeFiles().then(() => { showStageList(); window.slidoraTest.kept += 1; }); },
   };
+  const vibrations = {"壁に衝突": 60, "ゲームオーバー": [200, 100, 200]};
+
+  // The searches: a Web Worker for each kind of question (hint, dead end, best game), so the page
+  // keeps drawing while one runs. A question asked while its worker is still busy with an older one,
+  // or dropped, ends that worker: a search cannot be stopped otherwise. A new one starts when needed.
+  const searchWorkers = [null, null, null];
+  const searchBusy = [false, false, false];
+
+  function workerFor(kind) {
+    if (searchWorkers[kind]) return searchWorkers[kind];
+    const worker = new Worker("search-worker.js");
+    worker.onmessage = (e) => {
+      const a = e.data;
+      searchBusy[kind] = false;
+      game.ccall("web_search_answer", null, ["number", "number", "number", "number", "number", "number", "string"],
+                 [a.kind, a.id, a.a, a.b, a.c, a.d, a.moves]);
+      updateButtons();
+      startFrames();
+    };
+    worker.onerror = (e) => {
+      e.preventDefault();
+      const id = worker.questionId;
+      endWorker(kind);
+      game._web_search_failed(kind, id);
+      updateButtons();
+      startFrames();
+    };
+    searchWorkers[kind] = worker;
+    return worker;
+  }
+
+  function endWorker(kind) {
+    if (searchWorkers[kind]) searchWorkers[kind].terminate();
+    searchWorkers[kind] = null;
+    searchBusy[kind] = false;
+  }
+
+  function askWorker(kind, id, state) {
+    if (searchBusy[kind]) endWorker(kind);
+    const worker = workerFor(kind);
+    worker.questionId = id;
+    searchBusy[kind] = true;
+    worker.postMessage({kind: kind, id: id, state: state}, [state.buffer]);
+  }
+
+  function dropWorker(kind) { if (searchBusy[kind]) endWorker(kind); }
 
   // Browsers let sound start only after the player's first key or touch.
   function startAudio() {
@@ -114,6 +183,7 @@
 
   function frame() {
     const more = game._web_frame();
+    followHero();
     if (more) requestAnimationFrame(frame); else animating = false;
   }
 
@@ -143,44 +213,82 @@
   function copyShippedStages() {
     const FS = game.FS;
     if (!FS.analyzePath(stageFolder).exists) FS.mkdir(stageFolder);
-    // The shipped index in playing order: file, Japanese title, English title, key, best possible, ...
-    const index = new TextDecoder().decode(FS.readFile("/shipped/index.tsv"));
-    stageFiles = [];
-    for (const line of index.split("\n")) {
-      if (line.startsWith("#") || !line.trim()) continue;
-      const fields = line.split("\t");
-      stageFiles.push({file: fields[0], title: fields[1], bestPossible: Number(fields[4])});
-    }
-    for (const {file} of stageFiles) {
+    game.ccall("web_read_index", "number", ["string"], ["/shipped/index.tsv"]);
+    for (const file of FS.readdir("/shipped")) {
+      if (!/\.ST2$/i.test(file)) continue;
       const target = stageFolder + "/" + file;
       if (!FS.analyzePath(target).exists) FS.writeFile(target, FS.readFile("/shipped/" + file));
     }
   }
 
+  // The list in the desktop's order (the shipped set's, then the player's own stages by name), which
+  // Next Stage follows too: the player's best, then the best any game can make.
   function showStageList() {
+    const listing = game.ccall("web_stage_list", "string", ["string"], [stageFolder]);
+    stageFiles = listing.split("\n").filter((line) => line).map((line) => {
+      const [path, title, bestPossible, score] = line.split("\t");
+      return {path, title, bestPossible: Number(bestPossible), score: Number(score)};
+    });
     const list = document.getElementById("stages");
     list.textContent = "";
     stageFiles.forEach((stage, i) => {
       const item = document.createElement("li");
       const button = document.createElement("button");
-      const score = game.ccall("web_score_of", "number", ["string"], [stageFolder + "/" + stage.file]);
-      // The player's best, then the best any game can make.
-      button.textContent = (i + 1) + ". " + stage.title + "  " + (score >= 0 ? score : "—") + " / " + stage.bestPossible;
+      button.textContent = (i + 1) + ". " + stage.title + "  " + (stage.score >= 0 ? stage.score : "—") + " / " +
+                           (stage.bestPossible >= 0 ? stage.bestPossible : "?");
       button.dataset.stage = String(i + 1);
-      button.addEventListener("click", () => startStage(i));
-      item.appendChild(button);
+      button.addEventListener("click", () => startStage(stage.path));
+      const save = document.createElement("button");
+      save.className = "export";
+      save.textContent = "↓";
+      save.title = "Export";
+      save.dataset.export = String(i + 1);
+      save.addEventListener("click", () => exportStage(stage.path));
+      item.append(button, save);
       list.appendChild(item);
     });
   }
 
-  function startStage(i) {
+  function startStage(path) {
     startAudio();
     page.message("");
-    game.ccall("web_start_stage", "number", ["string", "number"],
-               [stageFolder + "/" + stageFiles[i].file, stageFiles[i].bestPossible]);
+    currentStage = path;
+    game.ccall("web_start_stage", "number", ["string", "number"], [path, -1]);
     screen.scrollIntoView({block: "start"});
     updateButtons();
     startFrames();
+  }
+
+  // A stage with its best score as a .ST2 file of the player's: the very bytes kept here, which are
+  // the bytes the desktop writes, so nothing is lost when the browser clears its storage.
+  function stageBytes(path) { return game.FS.readFile(path); }
+
+  function exportStage(path) {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([stageBytes(path)], {type: "application/octet-stream"}));
+    link.download = path.substring(path.lastIndexOf("/") + 1);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+
+  // A stage file the player brings (picker or drop): checked as the desktop checks one, kept beside
+  // the shipped ones and started.
+  async function importStage(file) {
+    startAudio();
+    if (file.size > game._web_max_stage_bytes()) {
+      page.message("\"" + file.name + "\" is too large to be a stage.");
+      return false;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const kept = game.ccall("web_import_stage", "string", ["string", "array", "number", "string"],
+                            [file.name, bytes, bytes.length, stageFolder]);
+    if (!kept) return false;
+    await storeFiles();
+    showStageList();
+    startStage(kept);
+    return true;
   }
 
   // The same keys as the desktop: arrows or W A S D for directions.
@@ -191,11 +299,16 @@
     if (!e.ctrlKey && e.code === "KeyH") return "hint";
     if (e.code === "Escape") return "stop";
     if (e.code === "Space") return "faster";
+    if (!e.ctrlKey && e.code === "KeyB") return "best";
+    if (!e.ctrlKey && e.code === "KeyM") return "solution";
+    if (!e.ctrlKey && e.code === "KeyN") return "next";
     return null;
   }
 
   function listen() {
     window.addEventListener("keydown", (e) => {
+      // A dialog that is open takes the keys.
+      if (document.querySelector("dialog[open]")) return;
       startAudio();
       if (e.code in directionKeys && !e.ctrlKey && !e.altKey) {
         e.preventDefault();
@@ -225,6 +338,16 @@
     }
     document.getElementById("list-button").addEventListener("click",
         () => document.getElementById("stages").scrollIntoView({block: "start"}));
+    const picker = document.getElementById("import-file");
+    document.getElementById("import-button").addEventListener("click", () => picker.click());
+    picker.addEventListener("change", () => { if (picker.files[0]) importStage(picker.files[0]); picker.value = ""; });
+    window.addEventListener("dragover", (e) => { e.preventDefault(); });
+    window.addEventListener("drop", (e) => {
+      e.preventDefault();
+      if (e.dataTransfer && e.dataTransfer.files[0]) importStage(e.dataTransfer.files[0]);
+    });
+    listenToTouch();
+    listenToDialogs();
     window.addEventListener("resize", fitZoom);
     window.addEventListener("gamepadconnected", () => { startAudio(); startPadPolling(); });
     startPadPolling();
@@ -283,11 +406,105 @@
     requestAnimationFrame(pollPad);
   }
 
+  // A swipe on the board: the direction it went furthest in, once it has gone a tenth of the board,
+  // held until the finger lifts, as a held key is.
+  let swipe = null;
+  function listenToTouch() {
+    const release = () => {
+      if (swipe && swipe.direction >= 0) game._web_key(swipe.direction, 0);
+      swipe = null;
+    };
+    screen.addEventListener("touchstart", (e) => {
+      startAudio();
+      if (e.touches.length !== 1) { release(); return; }
+      e.preventDefault();
+      swipe = {x: e.touches[0].clientX, y: e.touches[0].clientY, direction: -1};
+    }, {passive: false});
+    screen.addEventListener("touchmove", (e) => {
+      if (!swipe || e.touches.length !== 1) return;
+      e.preventDefault();
+      const dx = e.touches[0].clientX - swipe.x, dy = e.touches[0].clientY - swipe.y;
+      const reach = screen.getBoundingClientRect().width * 440 / kWidth / 10;
+      if (swipe.direction >= 0 || Math.max(Math.abs(dx), Math.abs(dy)) < reach) return;
+      swipe.direction = Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? 2 : 3) : (dy > 0 ? 1 : 0);
+      game._web_key(swipe.direction, 1);
+      startFrames();
+    }, {passive: false});
+    screen.addEventListener("touchend", release);
+    screen.addEventListener("touchcancel", release);
+  }
+
+  // The settings, kept in this browser: sound effects, vibration, language (the page's own words and
+  // the manual), zoom (0: the largest that fits).
+  const settingsKey = "slidora-settings";
+  const settings = {sound: 1, vibration: 1, language: "ja", zoom: 0};
+  function loadSettings() {
+    try { Object.assign(settings, JSON.parse(localStorage.getItem(settingsKey) || "{}")); } catch (e) { /* keep the defaults */ }
+  }
+  function applySettings() {
+    if (game) game._web_settings(settings.sound ? 1 : 0, settings.vibration ? 1 : 0);
+    document.documentElement.lang = settings.language;
+    for (const element of document.querySelectorAll("[data-ja]")) {
+      element.textContent = settings.language === "en" ? element.dataset.en : element.dataset.ja;
+    }
+    fitZoom();
+  }
+  function saveSettings() {
+    try { localStorage.setItem(settingsKey, JSON.stringify(settings)); } catch (e) {
+      page.message("The settings could not be stored in this browser.");
+    }
+  }
+
+  function listenToDialogs() {
+    const dialogs = {settings: "settings-dialog", manual: "manual-dialog", about: "about-dialog"};
+    for (const [name, id] of Object.entries(dialogs)) {
+      const dialog = document.getElementById(id);
+      document.getElementById(name + "-button").addEventListener("click", () => {
+        if (name === "settings") fillSettingsForm();
+        if (name === "manual") showManual();
+        dialog.showModal();
+      });
+    }
+    const form = document.getElementById("settings-form");
+    form.addEventListener("submit", (e) => {
+      if (e.submitter && e.submitter.value === "cancel") return;
+      settings.sound = form.elements.sound.value === "1" ? 1 : 0;
+      settings.vibration = form.elements.vibration.value === "1" ? 1 : 0;
+      settings.language = form.elements.language.value === "en" ? "en" : "ja";
+      settings.zoom = Number(form.elements.zoom.value) || 0;
+      saveSettings();
+      applySettings();
+    });
+  }
+  function fillSettingsForm() {
+    const form = document.getElementById("settings-form");
+    form.elements.sound.value = String(settings.sound);
+    form.elements.vibration.value = String(settings.vibration);
+    form.elements.language.value = settings.language;
+    form.elements.zoom.value = String(settings.zoom);
+  }
+  async function showManual() {
+    const text = document.getElementById("manual-text");
+    const name = settings.language === "en" ? "readme_en.txt" : "readme_ja.txt";
+    try {
+      const response = await fetch(name);
+      text.textContent = response.ok ? await response.text() : "";
+    } catch (e) { text.textContent = ""; }
+  }
+
   window.slidoraTest = {ready: false, kept: 0, phase: () => game._web_phase(),
                         moves: () => game._web_moves(), padChanged: startPadPolling, hintReady: () => game._web_hint_ready() === 1,
-                        scoreOf: (n) => game.ccall("web_score_of", "number", ["string"], [stageFolder + "/" + stageFiles[n - 1].file])};
+                        scoreOf: (n) => game.ccall("web_score_of", "number", ["string"], [stageFiles[n - 1].path]),
+                        stageBytes: (n) => Array.from(stageBytes(stageFiles[n - 1].path)),
+                        stages: () => stageFiles.map((s) => s.path),
+                        zoom: () => screenZoom, wholeZoom: wholeZoom,
+                        searchAnswers: () => game._web_search_answers(),
+                        workers: () => searchWorkers.filter((w) => w).length,
+                        importStage: (name, bytes) => importStage(new File([new Uint8Array(bytes)], name)),
+                        current: () => currentStage};
 
   async function start() {
+    loadSettings();
     fitZoom();
     const loaded = await Promise.all(pictureNames.map((n, i) => loadPicture(n, pictureKeys[i])));
     pictures.push(...loaded);
@@ -303,6 +520,7 @@
     await storeFiles();
     showStageList();
     listen();
+    applySettings();
     game.ccall("web_title", null, ["string"], ["3"]);
     updateButtons();
     window.slidoraTest.ready = true;

@@ -2,16 +2,26 @@
 // each animation frame. The page (slidora-page.js) calls the web_* functions.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "session/best_score_keeper.h"
+#include "session/held_direction.h"
 #include "session/play_session.h"
+#include "session/stage_order.h"
 #include "stage/stage_file.h"
+#include "stage/stage_index.h"
 #include "view/cues.h"
 #include "view/frames.h"
+#include "view/play_notes.h"
 #include "web/canvas_surface.h"
-#include "web/web_searches.h"
+#include "web/worker_searches.h"
 
 namespace slidora {
 namespace {
@@ -23,19 +33,84 @@ public:
     }
 };
 
-// The direction keys held, as the page reports them.
-struct HeldKeys {
-    bool up = false, down = false, left = false, right = false;
+// The stage list's order, as the desktop's: the shipped set in its index's order, then the folder's
+// other stages by name. Next Stage follows it, and each stage brings its index's proven best and note.
+class PageStageOrder final : public StageOrder {
+public:
+    void setIndex(std::vector<StageIndexEntry> index) { index_ = std::move(index); }
+
+    // The stage files of the folder, in the list's order, and remembered for Next Stage.
+    const std::vector<std::string>& scan(const std::string& folder) {
+        std::vector<std::string> others;
+        std::vector<bool> present(index_.size(), false);
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            if (!entry.is_regular_file(error)) continue;
+            const std::string name = entry.path().filename().string();
+            const auto shipped = std::find_if(index_.begin(), index_.end(), [&](const auto& e) { return e.file == name; });
+            if (shipped != index_.end()) present[static_cast<std::size_t>(shipped - index_.begin())] = true;
+            else if (hasStageSuffix(name)) others.push_back(name);
+        }
+        std::sort(others.begin(), others.end());
+        stages_.clear();
+        for (std::size_t i = 0; i < index_.size(); ++i)
+            if (present[i]) stages_.push_back(folder + "/" + index_[i].file);
+        for (const std::string& name : others) stages_.push_back(folder + "/" + name);
+        return stages_;
+    }
+
+    std::vector<std::string> stagesBeside(const std::string&) override { return stages_; }
+
+    StageIntro introOf(const std::string& path) override {
+        StageIntro intro;
+        if (const StageIndexEntry* entry = entryOf(path)) {
+            intro.provenBest = entry->bestScore;
+            intro.startNotes = teachingNotes(*entry, Language::Japanese);
+            intro.title = entry->titleJa;
+        }
+        return intro;
+    }
+
+    // The shipped entry of a stage file, by its name; none for the player's own stages.
+    const StageIndexEntry* entryOf(const std::string& path) const {
+        const std::string name = std::filesystem::path(path).filename().string();
+        for (const StageIndexEntry& entry : index_)
+            if (entry.file == name) return &entry;
+        return nullptr;
+    }
+
+    static bool hasStageSuffix(const std::string& name) {
+        if (name.size() < 5) return false;
+        std::string suffix = name.substr(name.size() - 4);
+        std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](unsigned char c) { return std::toupper(c); });
+        return suffix == ".ST2";
+    }
+
+private:
+    std::vector<StageIndexEntry> index_;
+    std::vector<std::string> stages_;
+};
+
+EM_JS(void, page_vibrate, (const char* name), {
+    if (Module.slidoraPage) Module.slidoraPage.vibrate(UTF8ToString(name));
+});
+
+// The pad's force-feedback effects as the phone's vibration, where the browser has one.
+class PageVibration final : public EffectPlayer {
+public:
+    void start(std::string_view name) override { page_vibrate(std::string(name).c_str()); }
 };
 
 struct WebGame {
     PageClock clock;
     CanvasSurface surface;
-    FrameSearches searches;
+    WorkerSearches searches;
     KeeperNow keeper;
     WebSounds sounds;
-    NoEffects effects;
-    HeldKeys held;
+    PageVibration effects;
+    bool soundOff = false, vibrationOff = false;
+    DirectionKeys held;
+    PageStageOrder order;
     PlaySession session{clock, surface, searches, keeper};
 };
 
@@ -54,20 +129,22 @@ EM_JS(void, page_kept, (), {
     if (Module.slidoraPage) Module.slidoraPage.kept();
 });
 
-// Later keys win, as on the desktop: left over right over down over up.
-std::int32_t heldDirection(const HeldKeys& keys) {
-    std::int32_t direction = dirWaiting;
-    if (keys.up) direction = dirUp;
-    if (keys.down) direction = dirDown;
-    if (keys.right) direction = dirRight;
-    if (keys.left) direction = dirLeft;
-    return direction;
-}
+EM_JS(void, page_set_ended, (), {
+    if (Module.slidoraPage) Module.slidoraPage.setEnded();
+});
 
 void setUp() {
     WebGame& web = game();
-    web.session.heldDirection = [&web] { return heldDirection(web.held); };
-    web.session.onCue = [&web](Cue cue) { playCue(cue, web.session.state(), web.sounds, web.effects); };
+    web.session.followStageOrder(&web.order);
+    web.session.onSetEnded = [] { page_set_ended(); };
+    web.session.heldDirection = [&web] { return heldKeysDirection(dirWaiting, web.held); };
+    web.session.onCue = [&web](Cue cue) {
+        // The page's settings choose sound and vibration, as the desktop's settings fill in the state.
+        GameState chosen = web.session.state();
+        chosen.SeChoice = web.soundOff ? 1 : 0;
+        chosen.VibrationChoice = web.vibrationOff ? 1 : 0;
+        playCue(cue, chosen, web.sounds, web.effects);
+    };
     web.session.onChange = [] { page_changed(); };
     web.session.onMessage = [](const PlayMessage& message) {
         std::string text = message.text;
@@ -84,6 +161,52 @@ void setUp() {
     };
 }
 
+// A file name the player's file may be kept under: its last part, no control characters, ending in .ST2.
+std::string importedName(const char* fileName) {
+    std::string name = fileName ? fileName : "";
+    const auto slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name = name.substr(slash + 1);
+    std::erase_if(name, [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+    if (name == "." || name == "..") name.clear();
+    if (name.empty()) name = "stage";
+    if (!PageStageOrder::hasStageSuffix(name)) name += ".ST2";
+    return name;
+}
+
+bool writeWhole(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Where a brought stage is kept: its own name, or that name with " (2)", " (3)", ... when another
+// stage has it. Over the same board it goes only when it holds a better best score (one exported
+// before the browser's storage was cleared, say): the better score is never lost.
+struct KeptPlace {
+    std::string path;  // empty: no free name
+    bool write = true;
+};
+KeptPlace placeFor(const std::string& folder, const std::string& name, const StageData& brought) {
+    const std::string stem = name.substr(0, name.size() - 4), suffix = name.substr(name.size() - 4);
+    for (int n = 1; n < 1000; ++n) {
+        const std::string path = folder + "/" + (n == 1 ? name : stem + " (" + std::to_string(n) + ")" + suffix);
+        std::error_code error;
+        if (!std::filesystem::exists(path, error)) return {path, true};
+        std::string ignored;
+        const auto there = readStageFile(path, &ignored);
+        if (there && there->cells == brought.cells) return {path, brought.bestScore > there->bestScore};
+    }
+    return {{}, false};
+}
+
 PlayCommand commandNamed(const std::string& name, bool* known) {
     *known = true;
     if (name == "retry") return PlayCommand::Retry;
@@ -96,6 +219,7 @@ PlayCommand commandNamed(const std::string& name, bool* known) {
     if (name == "solution") return PlayCommand::ShowSolution;
     if (name == "stop") return PlayCommand::StopShowing;
     if (name == "faster") return PlayCommand::ShowFaster;
+    if (name == "next") return PlayCommand::NextStage;
     *known = false;
     return PlayCommand::StartStage;
 }
@@ -116,8 +240,9 @@ EMSCRIPTEN_KEEPALIVE void web_title(const char* version) {
 // on it can end with (the shipped index knows it), -1 when unknown.
 EMSCRIPTEN_KEEPALIVE int web_start_stage(const char* path, int provenBest) {
     std::string error;
-    const std::optional<std::int32_t> best = provenBest >= 0 ? std::optional<std::int32_t>(provenBest) : std::nullopt;
-    if (!game().session.startStage(path, best, &error)) {
+    const StageIntro intro = game().order.introOf(path);
+    const std::optional<std::int32_t> best = provenBest >= 0 ? std::optional<std::int32_t>(provenBest) : intro.provenBest;
+    if (!game().session.startStage(path, best, &error, intro.startNotes)) {
         page_message(error.c_str());
         return 0;
     }
@@ -148,7 +273,6 @@ EMSCRIPTEN_KEEPALIVE void web_command(const char* name) {
     case PlayCommand::ShowSolution: session.showSolution(); break;
     case PlayCommand::StopShowing: session.stopShowing(); break;
     case PlayCommand::ShowFaster: session.toggleShowingSpeed(); break;
-    // The page has no stage order of its own yet: its list starts every stage.
     case PlayCommand::NextStage: session.nextStage(); break;
     case PlayCommand::StartStage: break;
     }
@@ -156,7 +280,7 @@ EMSCRIPTEN_KEEPALIVE void web_command(const char* name) {
 
 // A direction key went down or up: 0 up, 1 down, 2 right, 3 left.
 EMSCRIPTEN_KEEPALIVE void web_key(int direction, int down) {
-    HeldKeys& held = game().held;
+    DirectionKeys& held = game().held;
     const bool isDown = down != 0;
     switch (direction) {
     case dirUp: held.up = isDown; break;
@@ -168,17 +292,22 @@ EMSCRIPTEN_KEEPALIVE void web_key(int direction, int down) {
     if (isDown) game().session.directionPressed();
 }
 
-// One animation frame: the searches due, then the session's time; 1 while something moves or a
-// question (one the session asked at a slide's end, say) waits for the next frame.
+// One animation frame: the session's time; 1 while something moves.
 EMSCRIPTEN_KEEPALIVE int web_frame() {
     WebGame& web = game();
-    web.searches.runWaiting();
     const bool wasEnded = web.session.phase() == PlayPhase::Ended;
     if (web.session.animating()) web.session.advance(web.clock.now());
     // A best score is written with the move that made it; the page then stores the files.
     if (!wasEnded && web.session.phase() == PlayPhase::Ended) page_kept();
-    return web.session.animating() || web.searches.anyWaiting() ? 1 : 0;
+    return web.session.animating() ? 1 : 0;
 }
+
+// A search worker's answer (worker_searches.h), or its failure.
+EMSCRIPTEN_KEEPALIVE void web_search_answer(int kind, int id, int a, int b, int c, int d, const char* moves) {
+    game().searches.answer(kind, id, a, b, c, d, moves);
+}
+EMSCRIPTEN_KEEPALIVE void web_search_failed(int kind, int id) { game().searches.failed(kind, id); }
+EMSCRIPTEN_KEEPALIVE int web_search_answers() { return game().searches.answersHeard(); }
 
 // 0 title, 1 start frame, 2 waiting, 3 sliding, 4 ended.
 EMSCRIPTEN_KEEPALIVE int web_phase() { return static_cast<int>(game().session.phase()); }
@@ -187,12 +316,87 @@ EMSCRIPTEN_KEEPALIVE int web_phase() { return static_cast<int>(game().session.ph
 EMSCRIPTEN_KEEPALIVE int web_moves() { return static_cast<int>(game().session.route().size()); }
 EMSCRIPTEN_KEEPALIVE int web_hint_ready() { return game().session.hintReady() ? 1 : 0; }
 
+// The page's settings: sound effects and vibration, 1 on, 0 off.
+EMSCRIPTEN_KEEPALIVE void web_settings(int sound, int vibration) {
+    game().soundOff = sound == 0;
+    game().vibrationOff = vibration == 0;
+}
+
+// The hero's left edge on the screen, so a narrow page keeps it in sight.
+EMSCRIPTEN_KEEPALIVE int web_hero_x() { return game().session.state().HeroX; }
+
 // The best score kept in a stage file, -1 when it cannot be read.
 EMSCRIPTEN_KEEPALIVE int web_score_of(const char* path) {
     std::string error;
     const auto stage = readStageFile(path, &error);
     return stage ? static_cast<int>(stage->bestScore) : -1;
 }
+
+// The shipped index, read once: the list's order, titles, proven bests and notes. 0 when it does not read.
+EMSCRIPTEN_KEEPALIVE int web_read_index(const char* path) {
+    std::string error;
+    auto index = parseStageIndex(readWhole(path), &error);
+    if (!index) {
+        page_message(error.c_str());
+        return 0;
+    }
+    game().order.setIndex(std::move(*index));
+    return 1;
+}
+
+// The stage list of a folder in its order, one stage a line: path, title, proven best (-1 when
+// unknown), the player's best (-1 when none, -2 when the file does not read).
+EMSCRIPTEN_KEEPALIVE const char* web_stage_list(const char* folder) {
+    static std::string listing;
+    listing.clear();
+    PageStageOrder& order = game().order;
+    for (const std::string& path : order.scan(folder)) {
+        const StageIndexEntry* entry = order.entryOf(path);
+        std::string error;
+        const auto stage = readStageFile(path, &error);
+        const std::string name = std::filesystem::path(path).filename().string();
+        listing += path + "\t" + (entry ? entry->titleJa : name.substr(0, name.size() - 4)) + "\t" +
+                   std::to_string(entry ? entry->bestScore : -1) + "\t" +
+                   std::to_string(stage ? stage->bestScore : -2) + "\n";
+    }
+    return listing.c_str();
+}
+
+// A stage file the player brought (file picker or a drop), checked as the desktop checks a stage it
+// opens, then kept in the folder under its own name (a free one beside a different file of that
+// name). The kept path, or empty with the reason told on the page.
+EMSCRIPTEN_KEEPALIVE const char* web_import_stage(const char* fileName, const std::uint8_t* bytes, int length,
+                                                  const char* folder) {
+    static std::string kept;
+    kept.clear();
+    const std::string name = importedName(fileName);
+    if (static_cast<std::size_t>(length) > kMaxStageFileBytes) {
+        page_message(("\"" + name + "\" is too large to be a stage.").c_str());
+        return kept.c_str();
+    }
+    const std::string content(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+    // Read through the same reader as any stage file, under the player's name, so its message names it.
+    std::error_code ignored;
+    std::filesystem::create_directories("/import", ignored);
+    const std::string trial = "/import/" + name;
+    std::string error;
+    const bool written = writeWhole(trial, content);
+    const auto brought = written ? readStageFile(trial, &error) : std::nullopt;
+    std::filesystem::remove(trial, ignored);
+    if (!brought) {
+        page_message(error.empty() ? "The stage could not be read." : error.c_str());
+        return kept.c_str();
+    }
+    const KeptPlace place = placeFor(folder, name, *brought);
+    if (place.path.empty() || (place.write && !writeWhole(place.path, content))) {
+        page_message(("\"" + name + "\" could not be kept in this browser.").c_str());
+        return kept.c_str();
+    }
+    kept = place.path;
+    return kept.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int web_max_stage_bytes() { return static_cast<int>(kMaxStageFileBytes); }
 
 }  // extern "C"
 
