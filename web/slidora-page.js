@@ -26,7 +26,6 @@
   let animating = false;
   let stageFiles = [];
   let screenZoom = 1;
-  let currentStage = null;
   const messageLine = document.getElementById("message");
 
   function colour(rgb) { return "#" + (rgb >>> 0).toString(16).padStart(6, "0"); }
@@ -65,14 +64,34 @@
     return Math.max(1, Math.floor(Math.min(viewWidth * ratio / kWidth, viewHeight * ratio / kHeight)));
   }
 
+  // The canvas's own pixels: the game's screen, and at its right and bottom the fewest black ones that
+  // make its CSS size whole CSS pixels, which the browser maps to device pixels one for one (at a
+  // CSS size of 240.5, say, it would stretch one row twice).
+  function paddedSize(size, zoom, ratio) {
+    for (let extra = 0; extra < 8; ++extra) {
+      const css = (size + extra) * zoom / ratio;
+      if (Math.abs(css - Math.round(css)) < 1e-6) return size + extra;
+    }
+    return size;
+  }
+
   function fitZoom() {
     const ratio = window.devicePixelRatio || 1;
     const view = document.documentElement;
     // The canvas takes what the buttons and the message line leave of the height.
     const room = Math.max(kHeight / ratio, window.innerHeight - 120);
     const zoom = wholeZoom(view.clientWidth, room, ratio, settings.zoom);
-    screen.style.width = (kWidth * zoom / ratio) + "px";
-    screen.style.height = (kHeight * zoom / ratio) + "px";
+    const width = paddedSize(kWidth, zoom, ratio), height = paddedSize(kHeight, zoom, ratio);
+    if (screen.width !== width || screen.height !== height) {
+      // A canvas given a new size is cleared: the last frame goes back on.
+      screen.width = width;
+      screen.height = height;
+      shown.fillStyle = "#000";
+      shown.fillRect(0, 0, width, height);
+      shown.drawImage(back, 0, 0);
+    }
+    screen.style.width = Math.round(width * zoom / ratio * 1e6) / 1e6 + "px";
+    screen.style.height = Math.round(height * zoom / ratio * 1e6) / 1e6 + "px";
     screenZoom = zoom;
     followHero();
   }
@@ -123,6 +142,9 @@
   // or dropped, ends that worker: a search cannot be stopped otherwise. A new one starts when needed.
   const searchWorkers = [null, null, null];
   const searchBusy = [false, false, false];
+  // When each kind's question went out and how long its last answer took, for the test's figures.
+  const searchAsked = [0, 0, 0];
+  const searchTrips = [null, null, null];
 
   function workerFor(kind) {
     if (searchWorkers[kind]) return searchWorkers[kind];
@@ -130,6 +152,7 @@
     worker.onmessage = (e) => {
       const a = e.data;
       searchBusy[kind] = false;
+      searchTrips[kind] = performance.now() - searchAsked[kind];
       game.ccall("web_search_answer", null, ["number", "number", "number", "number", "number", "number", "string"],
                  [a.kind, a.id, a.a, a.b, a.c, a.d, a.moves]);
       updateButtons();
@@ -158,6 +181,7 @@
     const worker = workerFor(kind);
     worker.questionId = id;
     searchBusy[kind] = true;
+    searchAsked[kind] = performance.now();
     worker.postMessage({kind: kind, id: id, state: state}, [state.buffer]);
   }
 
@@ -252,7 +276,6 @@
   function startStage(path) {
     startAudio();
     page.message("");
-    currentStage = path;
     game.ccall("web_start_stage", "number", ["string", "number"], [path, -1]);
     screen.scrollIntoView({block: "start"});
     updateButtons();
@@ -500,8 +523,12 @@
                         zoom: () => screenZoom, wholeZoom: wholeZoom,
                         searchAnswers: () => game._web_search_answers(),
                         workers: () => searchWorkers.filter((w) => w).length,
+                        hintWorker: () => searchWorkers[0], lastTrip: (kind) => searchTrips[kind],
+                        searching: (kind) => searchBusy[kind],
                         importStage: (name, bytes) => importStage(new File([new Uint8Array(bytes)], name)),
-                        current: () => currentStage};
+                        stagePath: () => game.ccall("web_stage_path", "string", [], []),
+                        totalTiles: () => game._web_total_tiles(), showing: () => game._web_showing() === 1,
+                        heroX: () => game._web_hero_x()};
 
   async function start() {
     loadSettings();

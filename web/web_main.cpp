@@ -161,14 +161,22 @@ void setUp() {
     };
 }
 
-// A file name the player's file may be kept under: its last part, no control characters, ending in .ST2.
-std::string importedName(const char* fileName) {
+// Where a brought file is read before it is kept: memory only, never stored.
+constexpr const char* kTrialFolder = "/import";
+
+// The name of the player's file as it may stand in a path: its last part, no control characters.
+std::string shownName(const char* fileName) {
     std::string name = fileName ? fileName : "";
     const auto slash = name.find_last_of("/\\");
     if (slash != std::string::npos) name = name.substr(slash + 1);
     std::erase_if(name, [](unsigned char c) { return c < 0x20 || c == 0x7f; });
     if (name == "." || name == "..") name.clear();
-    if (name.empty()) name = "stage";
+    return name.empty() ? "stage" : name;
+}
+
+// The name it is kept under: the same, ending in .ST2 so the stage list takes it.
+std::string importedName(const char* fileName) {
+    std::string name = shownName(fileName);
     if (!PageStageOrder::hasStageSuffix(name)) name += ".ST2";
     return name;
 }
@@ -315,6 +323,9 @@ EMSCRIPTEN_KEEPALIVE int web_phase() { return static_cast<int>(game().session.ph
 // For the page's test hooks: the moves of the game under way, and whether its hint is there.
 EMSCRIPTEN_KEEPALIVE int web_moves() { return static_cast<int>(game().session.route().size()); }
 EMSCRIPTEN_KEEPALIVE int web_hint_ready() { return game().session.hintReady() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int web_total_tiles() { return game().session.state().TotalTiles; }
+EMSCRIPTEN_KEEPALIVE int web_showing() { return game().session.showingGame() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE const char* web_stage_path() { return game().session.stagePath().c_str(); }
 
 // The page's settings: sound effects and vibration, 1 on, 0 off.
 EMSCRIPTEN_KEEPALIVE void web_settings(int sound, int vibration) {
@@ -375,15 +386,17 @@ EMSCRIPTEN_KEEPALIVE const char* web_import_stage(const char* fileName, const st
         return kept.c_str();
     }
     const std::string content(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
-    // Read through the same reader as any stage file, under the player's name, so its message names it.
+    // Read through the same reader as any stage file, under the player's own name, so its message
+    // names the file the player chose and nothing of this page's folders.
     std::error_code ignored;
-    std::filesystem::create_directories("/import", ignored);
-    const std::string trial = "/import/" + name;
+    std::filesystem::create_directories(kTrialFolder, ignored);
+    const std::string trial = std::string(kTrialFolder) + "/" + shownName(fileName);
     std::string error;
     const bool written = writeWhole(trial, content);
     const auto brought = written ? readStageFile(trial, &error) : std::nullopt;
     std::filesystem::remove(trial, ignored);
     if (!brought) {
+        if (error.rfind(trial, 0) == 0) error = shownName(fileName) + error.substr(trial.size());
         page_message(error.empty() ? "The stage could not be read." : error.c_str());
         return kept.c_str();
     }
