@@ -34,5 +34,4 @@ public:
     void play(std::string_view name) override;
 };
 
-
 }  // namespace slidora

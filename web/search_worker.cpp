@@ -10,9 +10,8 @@
 namespace {
 
 // kind: the SearchPort kind; a .. d: the answer's numbers (see worker_searches.cpp); moves: a route.
-EM_JS(void, post_answer, (int kind, int id, int a, int b, int c, int d, const char* moves), {
-    postMessage({kind : kind, id : id, a : a, b : b, c : c, d : d, moves : UTF8ToString(moves)});
-});
+EM_JS(void, post_answer, (int kind, int id, int a, int b, int c, int d, const char* moves),
+      { postMessage({kind : kind, id : id, a : a, b : b, c : c, d : d, moves : UTF8ToString(moves)}); });
 
 }  // namespace
 
@@ -46,9 +45,12 @@ EMSCRIPTEN_KEEPALIVE void search_run(int kind, int id, const std::uint8_t* bytes
     } catch (const std::bad_alloc&) {
         // Out of the worker's memory: the search did not settle.
     }
-    if (kind == 0) post_answer(kind, id, static_cast<int>(Hint::Kind::Unsettled), dirWaiting, 0, 0, "");
-    else if (kind == 1) post_answer(kind, id, static_cast<int>(StoveOutlook::Unknown), 0, 0, 0, "");
-    else post_answer(kind, id, 0, 0, 0, 0, "");
+    if (kind == 0)
+        post_answer(kind, id, static_cast<int>(Hint::Kind::Unsettled), dirWaiting, 0, 0, "");
+    else if (kind == 1)
+        post_answer(kind, id, static_cast<int>(StoveOutlook::Unknown), 0, 0, 0, "");
+    else
+        post_answer(kind, id, 0, 0, 0, 0, "");
 }
 
 }  // extern "C"

@@ -47,9 +47,12 @@ public:
         for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
             if (!entry.is_regular_file(error)) continue;
             const std::string name = entry.path().filename().string();
-            const auto shipped = std::find_if(index_.begin(), index_.end(), [&](const auto& e) { return e.file == name; });
-            if (shipped != index_.end()) present[static_cast<std::size_t>(shipped - index_.begin())] = true;
-            else if (hasStageSuffix(name)) others.push_back(name);
+            const auto shipped =
+                std::find_if(index_.begin(), index_.end(), [&](const auto& e) { return e.file == name; });
+            if (shipped != index_.end())
+                present[static_cast<std::size_t>(shipped - index_.begin())] = true;
+            else if (hasStageSuffix(name))
+                others.push_back(name);
         }
         std::sort(others.begin(), others.end());
         stages_.clear();
@@ -249,7 +252,8 @@ EMSCRIPTEN_KEEPALIVE void web_title(const char* version) {
 EMSCRIPTEN_KEEPALIVE int web_start_stage(const char* path, int provenBest) {
     std::string error;
     const StageIntro intro = game().order.introOf(path);
-    const std::optional<std::int32_t> best = provenBest >= 0 ? std::optional<std::int32_t>(provenBest) : intro.provenBest;
+    const std::optional<std::int32_t> best =
+        provenBest >= 0 ? std::optional<std::int32_t>(provenBest) : intro.provenBest;
     if (!game().session.startStage(path, best, &error, intro.startNotes)) {
         page_message(error.c_str());
         return 0;

@@ -10,9 +10,8 @@
 namespace {
 
 // The page's side: slidora-page.js keeps a worker for each kind.
-EM_JS(void, page_ask, (int kind, int id, const std::uint8_t* bytes, int length), {
-    Module.slidoraPage.ask(kind, id, HEAPU8.slice(bytes, bytes + length));
-});
+EM_JS(void, page_ask, (int kind, int id, const std::uint8_t* bytes, int length),
+      { Module.slidoraPage.ask(kind, id, HEAPU8.slice(bytes, bytes + length)); });
 EM_JS(void, page_drop, (int kind), { Module.slidoraPage.drop(kind); });
 
 }  // namespace
@@ -66,9 +65,12 @@ void WorkerSearches::answer(int kind, int id, int a, int b, int c, int d, const 
 
 void WorkerSearches::failed(int kind, int id) {
     // The numbers of a search that could not settle, for each kind.
-    if (kind == HintQuestion) answer(kind, id, 2, dirWaiting, 0, 0, "");
-    else if (kind == OutlookQuestion) answer(kind, id, 2, 0, 0, 0, "");
-    else answer(kind, id, 0, 0, 0, 0, "");
+    if (kind == HintQuestion)
+        answer(kind, id, 2, dirWaiting, 0, 0, "");
+    else if (kind == OutlookQuestion)
+        answer(kind, id, 2, 0, 0, 0, "");
+    else
+        answer(kind, id, 0, 0, 0, 0, "");
 }
 
 }  // namespace slidora
