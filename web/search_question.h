@@ -29,5 +29,11 @@ inline bool positionFromBytes(const std::uint8_t* bytes, std::size_t length, Gam
 // The positions one search may store. With the worker's memory ceiling (web/CMakeLists.txt) this
 // keeps a search inside what a phone gives a page.
 constexpr std::uint64_t kWorkerSearchStates = 4'000'000;
+// And the memory it may hold, below the worker's ceiling of 768 MB.
+constexpr std::uint64_t kWorkerSearchBytes = std::uint64_t{512} << 20;
+
+// Beside the session's questions (SearchPort's kinds), the page asks one of its own: the best score
+// any game on a stage of the player's can end with, which the result screens aim at.
+constexpr int kStageBestQuestion = 3;
 
 }  // namespace slidora

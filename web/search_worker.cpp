@@ -2,9 +2,11 @@
 // answered with postMessage. The page ends the worker to cancel a search.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <new>
 
 #include "solver/advice.h"
+#include "solver/solver.h"
 #include "web/search_question.h"
 
 namespace {
@@ -38,6 +40,16 @@ EMSCRIPTEN_KEEPALIVE void search_run(int kind, int id, const std::uint8_t* bytes
         case 2: {
             const BestRoute route = readable ? bestRoute(position, {}, kWorkerSearchStates) : BestRoute{};
             post_answer(kind, id, route.settled ? 1 : 0, 0, route.score, route.success ? 1 : 0, route.moves.c_str());
+            return;
+        }
+        case kStageBestQuestion: {
+            // Only a proven best is a target; a search stopped at its bound leaves it unknown.
+            SolveOptions options;
+            options.maxStates = kWorkerSearchStates;
+            options.maxBytes = std::min(kWorkerSearchBytes, defaultSolverBytes());
+            const SolveReport report = readable ? solvePosition(position, options) : SolveReport{};
+            const bool proven = report.provenOptimal && report.stop == SolveStop::None && report.best;
+            post_answer(kind, id, proven ? 1 : 0, 0, proven ? report.best->score : -1, 0, "");
             return;
         }
         default: break;

@@ -140,11 +140,13 @@
   // The searches: a Web Worker for each kind of question (hint, dead end, best game), so the page
   // keeps drawing while one runs. A question asked while its worker is still busy with an older one,
   // or dropped, ends that worker: a search cannot be stopped otherwise. A new one starts when needed.
-  const searchWorkers = [null, null, null];
-  const searchBusy = [false, false, false];
+  // The fourth kind is the page's own: the proven best of a stage of the player's.
+  const kStageBest = 3;
+  const searchWorkers = [null, null, null, null];
+  const searchBusy = [false, false, false, false];
   // When each kind's question went out and how long its last answer took, for the test's figures.
-  const searchAsked = [0, 0, 0];
-  const searchTrips = [null, null, null];
+  const searchAsked = [0, 0, 0, 0];
+  const searchTrips = [null, null, null, null];
 
   function workerFor(kind) {
     if (searchWorkers[kind]) return searchWorkers[kind];
@@ -155,6 +157,7 @@
       searchTrips[kind] = performance.now() - searchAsked[kind];
       game.ccall("web_search_answer", null, ["number", "number", "number", "number", "number", "number", "string"],
                  [a.kind, a.id, a.a, a.b, a.c, a.d, a.moves]);
+      if (kind === kStageBest) { showStageList(); askStageBests(); }
       updateButtons();
       startFrames();
     };
@@ -162,7 +165,13 @@
       e.preventDefault();
       const id = worker.questionId;
       endWorker(kind);
-      game._web_search_failed(kind, id);
+      if (kind === kStageBest) {
+        game.ccall("web_search_answer", null, ["number", "number", "number", "number", "number", "number", "string"],
+                   [kind, id, 0, 0, -1, 0, ""]);
+        askStageBests();
+      } else {
+        game._web_search_failed(kind, id);
+      }
       updateButtons();
       startFrames();
     };
@@ -254,13 +263,21 @@
       return {path, title, bestPossible: Number(bestPossible), score: Number(score)};
     });
     const list = document.getElementById("stages");
+    const caption = (stage, i) => (i + 1) + ". " + stage.title + "  " + (stage.score >= 0 ? stage.score : "—") + " / " +
+                                  (stage.bestPossible >= 0 ? stage.bestPossible : "?");
+    // The same stages: only the scores change, and a button the player is about to press stays.
+    const shown = Array.from(list.querySelectorAll("button[data-stage]"));
+    if (shown.length === stageFiles.length && shown.every((button, i) => button.dataset.path === stageFiles[i].path)) {
+      shown.forEach((button, i) => { button.textContent = caption(stageFiles[i], i); });
+      return;
+    }
     list.textContent = "";
     stageFiles.forEach((stage, i) => {
       const item = document.createElement("li");
       const button = document.createElement("button");
-      button.textContent = (i + 1) + ". " + stage.title + "  " + (stage.score >= 0 ? stage.score : "—") + " / " +
-                           (stage.bestPossible >= 0 ? stage.bestPossible : "?");
+      button.textContent = caption(stage, i);
       button.dataset.stage = String(i + 1);
+      button.dataset.path = stage.path;
       button.addEventListener("click", () => startStage(stage.path));
       const save = document.createElement("button");
       save.className = "export";
@@ -271,6 +288,16 @@
       item.append(button, save);
       list.appendChild(item);
     });
+  }
+
+  // The player's own stages have no shipped best: a worker works each one out in turn, and the list
+  // and the result screens show it once proven.
+  function askStageBests() {
+    if (searchBusy[kStageBest]) return;
+    for (const stage of stageFiles) {
+      if (stage.bestPossible >= 0) continue;
+      if (game.ccall("web_ask_stage_best", "number", ["string"], [stage.path])) return;
+    }
   }
 
   function startStage(path) {
@@ -310,6 +337,7 @@
     if (!kept) return false;
     await storeFiles();
     showStageList();
+    askStageBests();
     startStage(kept);
     return true;
   }
@@ -460,15 +488,21 @@
   // The settings, kept in this browser: sound effects, vibration, language (the page's own words and
   // the manual), zoom (0: the largest that fits).
   const settingsKey = "slidora-settings";
-  const settings = {sound: 1, vibration: 1, language: "ja", zoom: 0};
+  const settings = {sound: 1, vibration: 1, language: "auto", zoom: 0};
+  // Automatic, as on the desktop: Japanese for a browser that prefers it, English otherwise.
+  function pageLanguage() {
+    if (settings.language === "ja" || settings.language === "en") return settings.language;
+    return (navigator.language || "ja").toLowerCase().startsWith("ja") ? "ja" : "en";
+  }
   function loadSettings() {
     try { Object.assign(settings, JSON.parse(localStorage.getItem(settingsKey) || "{}")); } catch (e) { /* keep the defaults */ }
   }
   function applySettings() {
     if (game) game._web_settings(settings.sound ? 1 : 0, settings.vibration ? 1 : 0);
-    document.documentElement.lang = settings.language;
+    const language = pageLanguage();
+    document.documentElement.lang = language;
     for (const element of document.querySelectorAll("[data-ja]")) {
-      element.textContent = settings.language === "en" ? element.dataset.en : element.dataset.ja;
+      element.textContent = language === "en" ? element.dataset.en : element.dataset.ja;
     }
     fitZoom();
   }
@@ -493,7 +527,7 @@
       if (e.submitter && e.submitter.value === "cancel") return;
       settings.sound = form.elements.sound.value === "1" ? 1 : 0;
       settings.vibration = form.elements.vibration.value === "1" ? 1 : 0;
-      settings.language = form.elements.language.value === "en" ? "en" : "ja";
+      settings.language = ["ja", "en"].includes(form.elements.language.value) ? form.elements.language.value : "auto";
       settings.zoom = Number(form.elements.zoom.value) || 0;
       saveSettings();
       applySettings();
@@ -508,7 +542,7 @@
   }
   async function showManual() {
     const text = document.getElementById("manual-text");
-    const name = settings.language === "en" ? "readme_en.txt" : "readme_ja.txt";
+    const name = pageLanguage() === "en" ? "readme_en.txt" : "readme_ja.txt";
     try {
       const response = await fetch(name);
       text.textContent = response.ok ? await response.text() : "";
@@ -525,6 +559,7 @@
                         workers: () => searchWorkers.filter((w) => w).length,
                         hintWorker: () => searchWorkers[0], lastTrip: (kind) => searchTrips[kind],
                         searching: (kind) => searchBusy[kind],
+                        bestPossible: (n) => stageFiles[n - 1].bestPossible,
                         importStage: (name, bytes) => importStage(new File([new Uint8Array(bytes)], name)),
                         stagePath: () => game.ccall("web_stage_path", "string", [], []),
                         totalTiles: () => game._web_total_tiles(), showing: () => game._web_showing() === 1,
@@ -546,6 +581,7 @@
     copyShippedStages();
     await storeFiles();
     showStageList();
+    askStageBests();
     listen();
     applySettings();
     game.ccall("web_title", null, ["string"], ["3"]);

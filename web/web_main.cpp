@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "core/game.h"
 #include "session/best_score_keeper.h"
 #include "session/held_direction.h"
 #include "session/play_session.h"
@@ -21,6 +23,7 @@
 #include "view/frames.h"
 #include "view/play_notes.h"
 #include "web/canvas_surface.h"
+#include "web/search_question.h"
 #include "web/worker_searches.h"
 
 namespace slidora {
@@ -66,21 +69,32 @@ public:
 
     StageIntro introOf(const std::string& path) override {
         StageIntro intro;
-        if (const StageIndexEntry* entry = entryOf(path)) {
+        std::string error;
+        const auto stage = readStageFile(path, &error);
+        const std::string key = stage ? boardKey(stage->cells) : std::string();
+        if (const StageIndexEntry* entry = entryOf(path, key)) {
             intro.provenBest = entry->bestScore;
             intro.startNotes = teachingNotes(*entry, Language::Japanese);
             intro.title = entry->titleJa;
+        } else if (const auto proven = provenByBoard_.find(key);
+                   !key.empty() && proven != provenByBoard_.end() && proven->second >= 0) {
+            intro.provenBest = proven->second;
         }
         return intro;
     }
 
-    // The shipped entry of a stage file, by its name; none for the player's own stages.
-    const StageIndexEntry* entryOf(const std::string& path) const {
+    // The shipped entry of a stage file, by its name and board (a copy kept from an older set whose
+    // board has changed since is the player's stage); none for the player's own stages.
+    const StageIndexEntry* entryOf(const std::string& path, const std::string& key) const {
         const std::string name = std::filesystem::path(path).filename().string();
         for (const StageIndexEntry& entry : index_)
-            if (entry.file == name) return &entry;
+            if (entry.file == name && entry.board == key) return &entry;
         return nullptr;
     }
+
+    // The proven best of a board of the player's, as the page's search found it.
+    void noteProvenBest(const std::string& key, std::int32_t score) { provenByBoard_[key] = score; }
+    bool knowsBoard(const std::string& key) const { return provenByBoard_.contains(key); }
 
     static bool hasStageSuffix(const std::string& name) {
         if (name.size() < 5) return false;
@@ -92,6 +106,7 @@ public:
 private:
     std::vector<StageIndexEntry> index_;
     std::vector<std::string> stages_;
+    std::map<std::string, std::int32_t> provenByBoard_;
 };
 
 EM_JS(void, page_vibrate, (const char* name), {
@@ -114,6 +129,9 @@ struct WebGame {
     bool soundOff = false, vibrationOff = false;
     DirectionKeys held;
     PageStageOrder order;
+    // The stage-best question out: its id and the board it is about.
+    int stageBestId = 0;
+    std::string stageBestBoard;
     PlaySession session{clock, surface, searches, keeper};
 };
 
@@ -131,6 +149,13 @@ EM_JS(void, page_message, (const char* text), {
 EM_JS(void, page_kept, (), {
     if (Module.slidoraPage) Module.slidoraPage.kept();
 });
+
+EM_JS(void, page_ask_question, (int kind, int id, const std::uint8_t* bytes, int length),
+      { Module.slidoraPage.ask(kind, id, HEAPU8.slice(bytes, bytes + length)); });
+
+void askPage(int kind, int id, const std::vector<std::uint8_t>& bytes) {
+    page_ask_question(kind, id, bytes.data(), static_cast<int>(bytes.size()));
+}
 
 EM_JS(void, page_set_ended, (), {
     if (Module.slidoraPage) Module.slidoraPage.setEnded();
@@ -316,7 +341,34 @@ EMSCRIPTEN_KEEPALIVE int web_frame() {
 
 // A search worker's answer (worker_searches.h), or its failure.
 EMSCRIPTEN_KEEPALIVE void web_search_answer(int kind, int id, int a, int b, int c, int d, const char* moves) {
-    game().searches.answer(kind, id, a, b, c, d, moves);
+    WebGame& web = game();
+    if (kind != kStageBestQuestion) {
+        web.searches.answer(kind, id, a, b, c, d, moves);
+        return;
+    }
+    if (id != web.stageBestId || id == 0) return;
+    web.stageBestId = 0;
+    // An unproven best stays unknown, and is not asked again on this visit.
+    web.order.noteProvenBest(web.stageBestBoard, a != 0 ? c : -1);
+}
+
+// Asks the page's worker for the proven best of a stage of the player's whose best is unknown; 0
+// when there is nothing to ask (a shipped stage, one already answered, one that does not read).
+EMSCRIPTEN_KEEPALIVE int web_ask_stage_best(const char* path) {
+    WebGame& web = game();
+    std::string error;
+    const auto stage = readStageFile(path, &error);
+    if (!stage) return 0;
+    const std::string key = boardKey(stage->cells);
+    if (web.order.introOf(path).provenBest || web.order.knowsBoard(key)) return 0;
+    Game start;
+    if (!start.LoadStage(path, &error)) return 0;
+    static int lastId = 0;
+    web.stageBestId = ++lastId;
+    web.stageBestBoard = key;
+    const std::vector<std::uint8_t> bytes = positionBytes(start.state());
+    askPage(kStageBestQuestion, web.stageBestId, bytes);
+    return web.stageBestId;
 }
 EMSCRIPTEN_KEEPALIVE void web_search_failed(int kind, int id) { game().searches.failed(kind, id); }
 EMSCRIPTEN_KEEPALIVE int web_search_answers() { return game().searches.answersHeard(); }
@@ -366,12 +418,12 @@ EMSCRIPTEN_KEEPALIVE const char* web_stage_list(const char* folder) {
     listing.clear();
     PageStageOrder& order = game().order;
     for (const std::string& path : order.scan(folder)) {
-        const StageIndexEntry* entry = order.entryOf(path);
         std::string error;
         const auto stage = readStageFile(path, &error);
+        const StageIntro intro = order.introOf(path);
         const std::string name = std::filesystem::path(path).filename().string();
-        listing += path + "\t" + (entry ? entry->titleJa : name.substr(0, name.size() - 4)) + "\t" +
-                   std::to_string(entry ? entry->bestScore : -1) + "\t" +
+        listing += path + "\t" + (intro.title.empty() ? name.substr(0, name.size() - 4) : intro.title) + "\t" +
+                   std::to_string(intro.provenBest.value_or(-1)) + "\t" +
                    std::to_string(stage ? stage->bestScore : -2) + "\n";
     }
     return listing.c_str();

@@ -271,7 +271,11 @@ async function main() {
       const before = await page.evaluate(() => window.slidoraTest.stages().length);
       const stageTwo = "02-kerosene-first.ST2";
       const bytes = Array.from(fs.readFileSync(path.join(stagesFolder, stageTwo)));
-      await page.evaluate((bytes) => window.slidoraTest.importStage("my own.st2", bytes), bytes);
+      // Through the file picker, as the player brings one.
+      const picked = path.join(fs.mkdtempSync(path.join(work, "picked-")), "my own.st2");
+      fs.writeFileSync(picked, Buffer.from(bytes));
+      await (await page.$("#import-file")).uploadFile(picked);
+      await page.waitForFunction(() => window.slidoraTest.stagePath().endsWith("/my own.st2"), {timeout: 10000});
       await inPhase(page, phase.waiting);
       // The field brought in above is kept too: the player's own stages follow the shipped set by name.
       const stages = await page.evaluate(() => window.slidoraTest.stages());
@@ -284,6 +288,11 @@ async function main() {
       await page.waitForFunction("window.slidoraTest.kept > 0", {timeout: 10000});
       check(await page.evaluate(() => window.slidoraTest.scoreOf(31)) === bestGames[stageTwo].score,
             "it plays to its end and keeps its best score");
+      // Its best possible score is proven by a worker: stage 2's board, so the shipped index's measure.
+      const indexed = fs.readFileSync(path.join(stagesFolder, "index.tsv"), "utf8").split("\n")
+                          .find((line) => line.startsWith(stageTwo + "\t")).split("\t")[4];
+      await page.waitForFunction((best) => window.slidoraTest.bestPossible(31) === best, {timeout: 30000}, Number(indexed));
+      check(true, `a worker proves its best possible score, ${indexed}, as the index measured it for stage 2`);
 
       // The same board again, without a score: the kept best stays, and the list does not grow.
       await page.evaluate((bytes) => window.slidoraTest.importStage("my own.st2", bytes), bytes);
@@ -348,18 +357,23 @@ async function main() {
       await page.click("#settings-button");
       await page.click('#settings-form input[name="zoom"][value="2"]');
       await page.click('#settings-form input[name="sound"][value="0"]');
+      await page.click('#settings-form input[name="language"][value="en"]');
       await page.click('#settings-form button[value="ok"]');
+      check(await page.$eval('#controls button[data-command="hint"]', (b) => b.textContent) === "Hint",
+            "English chosen, the buttons say the desktop's English words");
       check(await page.evaluate(() => window.slidoraTest.zoom()) === 2, "the settings' zoom of 2 is taken at once");
       await page.reload({waitUntil: "load"});
       await page.waitForFunction("window.slidoraTest && window.slidoraTest.ready", {timeout: 60000});
       check(await page.evaluate(() => window.slidoraTest.zoom()) === 2, "and kept over a reload");
       await page.click("#settings-button");
-      check(await page.$eval('#settings-form input[name="sound"][value="0"]', (i) => i.checked), "with sound effects off");
+      check(await page.$eval('#settings-form input[name="sound"][value="0"]', (i) => i.checked) &&
+            await page.$eval('#settings-form input[name="language"][value="en"]', (i) => i.checked), "with sound effects off and English");
       await page.screenshot({path: path.join(shots, "settings-1280x900.png")});
       await page.click('#settings-form button[value="cancel"]');
       await page.click("#manual-button");
-      await page.waitForFunction(() => document.getElementById("manual-text").textContent.includes("The Slidora"), {timeout: 10000});
-      check(true, "the manual shows the desktop's readme");
+      const manual = fs.readFileSync(path.join(__dirname, "..", "..", "ui", "readme_en.txt"), "utf8");
+      await page.waitForFunction((m) => document.getElementById("manual-text").textContent === m, {timeout: 10000}, manual);
+      check(true, "the manual shows the desktop's English readme");
       await page.screenshot({path: path.join(shots, "manual-1280x900.png")});
       await page.close();
     }
