@@ -328,7 +328,7 @@
   async function importStage(file) {
     startAudio();
     if (file.size > game._web_max_stage_bytes()) {
-      page.message("\"" + file.name + "\" is too large to be a stage.");
+      game.ccall("web_too_large", null, ["string"], [file.name]);
       return false;
     }
     const bytes = new Uint8Array(await file.arrayBuffer());

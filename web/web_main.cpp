@@ -19,6 +19,7 @@
 #include "session/stage_order.h"
 #include "stage/stage_file.h"
 #include "stage/stage_index.h"
+#include "stage/texts.h"
 #include "view/cues.h"
 #include "view/frames.h"
 #include "view/play_notes.h"
@@ -200,6 +201,14 @@ std::string shownName(const char* fileName) {
     std::erase_if(name, [](unsigned char c) { return c < 0x20 || c == 0x7f; });
     if (name == "." || name == "..") name.clear();
     return name.empty() ? "stage" : name;
+}
+
+// The desktop's words for a file too large to be a stage, before any of it is read.
+void tellTooLarge(const char* fileName) {
+    const std::string reason =
+        withArguments(gameText("Files", "ステージではありません: ファイルが %1 バイトを超えています"),
+                      {std::to_string(kMaxStageFileBytes)});
+    page_message((shownName(fileName) + ": " + reason).c_str());
 }
 
 // The name it is kept under: the same, ending in .ST2 so the stage list takes it.
@@ -438,7 +447,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_import_stage(const char* fileName, const st
     kept.clear();
     const std::string name = importedName(fileName);
     if (static_cast<std::size_t>(length) > kMaxStageFileBytes) {
-        page_message(("\"" + name + "\" is too large to be a stage.").c_str());
+        tellTooLarge(fileName);
         return kept.c_str();
     }
     const std::string content(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
@@ -466,6 +475,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_import_stage(const char* fileName, const st
 }
 
 EMSCRIPTEN_KEEPALIVE int web_max_stage_bytes() { return static_cast<int>(kMaxStageFileBytes); }
+EMSCRIPTEN_KEEPALIVE void web_too_large(const char* fileName) { tellTooLarge(fileName); }
 
 }  // extern "C"
 

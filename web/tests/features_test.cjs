@@ -300,15 +300,23 @@ async function main() {
             await page.evaluate(() => window.slidoraTest.scoreOf(31)) === bestGames[stageTwo].score,
             "the same stage brought in again keeps the better score already kept");
 
+      // Dropped on the page, as a player drags a file in; the reader's message names the file.
       const refusals = [
-        {name: "notes.txt", bytes: Array.from(Buffer.from("not a stage\n")), says: "notes.txt"},
-        {name: "huge.ST2", bytes: Array.from(Buffer.alloc((1 << 20) + 1, 0x30)), says: "too large"},
+        {name: "notes.txt", bytes: Array.from(Buffer.from("not a stage\n")), says: "notes.txt: "},
+        {name: "huge.ST2", bytes: Array.from(Buffer.alloc((1 << 20) + 1, 0x30)), says: "huge.ST2: ステージではありません: ファイルが 1048576 バイトを超えています"},
       ];
       for (const refusal of refusals) {
-        const taken = await page.evaluate((r) => window.slidoraTest.importStage(r.name, r.bytes), refusal);
+        await page.evaluate(() => { document.getElementById("message").textContent = ""; });
+        await page.evaluate((r) => {
+          const transfer = new DataTransfer();
+          transfer.items.add(new File([new Uint8Array(r.bytes)], r.name));
+          window.dispatchEvent(new DragEvent("drop", {dataTransfer: transfer, cancelable: true}));
+        }, refusal);
+        await page.waitForFunction(() => document.getElementById("message").textContent !== "", {timeout: 10000});
         const said = await page.$eval("#message", (m) => m.textContent);
-        check(!taken && said.includes(refusal.says) && await page.evaluate(() => window.slidoraTest.stages().length) === before + 1,
-              `${refusal.name} is refused with one message: ${said}`);
+        check(said.startsWith(refusal.says) && !said.includes("/import") &&
+              await page.evaluate(() => window.slidoraTest.stages().length) === before + 1,
+              `${refusal.name} dropped on the page is refused with one message: ${said}`);
       }
 
       // Stage 1 cleared here and on the desktop: the exported file holds the desktop's very bytes.
