@@ -519,6 +519,7 @@
       document.getElementById(name + "-button").addEventListener("click", () => {
         if (name === "settings") fillSettingsForm();
         if (name === "manual") showManual();
+        if (name === "about") document.getElementById("about-text").textContent = game.ccall("web_about", "string", [], []);
         dialog.showModal();
       });
     }

@@ -20,6 +20,7 @@
 #include "stage/stage_file.h"
 #include "stage/stage_index.h"
 #include "stage/texts.h"
+#include "view/about_texts.h"
 #include "view/cues.h"
 #include "view/frames.h"
 #include "view/play_notes.h"
@@ -472,6 +473,13 @@ EMSCRIPTEN_KEEPALIVE const char* web_import_stage(const char* fileName, const st
     }
     kept = place.path;
     return kept.c_str();
+}
+
+// The about box's lines, the desktop's: name, version, copyright, one a line.
+EMSCRIPTEN_KEEPALIVE const char* web_about() {
+    static const std::string lines =
+        std::string(kProductName) + "\n" + kVersionCaption + SLIDORA_VERSION + "\n" + kCopyrightLine;
+    return lines.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int web_max_stage_bytes() { return static_cast<int>(kMaxStageFileBytes); }

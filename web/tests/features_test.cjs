@@ -382,6 +382,13 @@ async function main() {
       const manual = fs.readFileSync(path.join(__dirname, "..", "..", "ui", "readme_en.txt"), "utf8");
       await page.waitForFunction((m) => document.getElementById("manual-text").textContent === m, {timeout: 10000}, manual);
       check(true, "the manual shows the desktop's English readme");
+      await page.click('#manual-dialog button[value="ok"]');
+      await page.click("#about-button");
+      const about = await page.$eval("#about-text", (p) => p.textContent);
+      // The desktop's version, as its CMakeLists.txt declares it.
+      const [, version] = fs.readFileSync(path.join(__dirname, "..", "..", "CMakeLists.txt"), "utf8").match(/project\(Slidora VERSION ([\d.]+)/);
+      check(about === `The Slidora\nVersion ${version}\nCopyright © 2026 The Slidora developers`, "the about box has the desktop's lines: " + about);
+      await page.screenshot({path: path.join(shots, "about-1280x900.png")});
       await page.screenshot({path: path.join(shots, "manual-1280x900.png")});
       await page.close();
     }
