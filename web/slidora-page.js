@@ -498,7 +498,10 @@
     try { Object.assign(settings, JSON.parse(localStorage.getItem(settingsKey) || "{}")); } catch (e) { /* keep the defaults */ }
   }
   function applySettings() {
-    if (game) game._web_settings(settings.sound ? 1 : 0, settings.vibration ? 1 : 0);
+    if (game) {
+      game._web_settings(settings.sound ? 1 : 0, settings.vibration ? 1 : 0, pageLanguage() === "en" ? 1 : 0);
+      if (stageFiles.length) showStageList();
+    }
     const language = pageLanguage();
     document.documentElement.lang = language;
     for (const element of document.querySelectorAll("[data-ja]")) {

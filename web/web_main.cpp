@@ -77,7 +77,8 @@ public:
         if (const StageIndexEntry* entry = entryOf(path, key)) {
             intro.provenBest = entry->bestScore;
             intro.startNotes = teachingNotes(*entry, Language::Japanese);
-            intro.title = entry->titleJa;
+            // The list's titles follow the page's language; the drawn screens stay Japanese.
+            intro.title = englishTitles && !entry->titleEn.empty() ? entry->titleEn : entry->titleJa;
         } else if (const auto proven = provenByBoard_.find(key);
                    !key.empty() && proven != provenByBoard_.end() && proven->second >= 0) {
             intro.provenBest = proven->second;
@@ -104,6 +105,8 @@ public:
         std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](unsigned char c) { return std::toupper(c); });
         return suffix == ".ST2";
     }
+
+    bool englishTitles = false;
 
 private:
     std::vector<StageIndexEntry> index_;
@@ -393,8 +396,9 @@ EMSCRIPTEN_KEEPALIVE int web_total_tiles() { return game().session.state().Total
 EMSCRIPTEN_KEEPALIVE int web_showing() { return game().session.showingGame() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE const char* web_stage_path() { return game().session.stagePath().c_str(); }
 
-// The page's settings: sound effects and vibration, 1 on, 0 off.
-EMSCRIPTEN_KEEPALIVE void web_settings(int sound, int vibration) {
+// The page's settings: sound effects and vibration, 1 on, 0 off; english 1 for the English titles.
+EMSCRIPTEN_KEEPALIVE void web_settings(int sound, int vibration, int english) {
+    game().order.englishTitles = english != 0;
     game().soundOff = sound == 0;
     game().vibrationOff = vibration == 0;
 }

@@ -367,8 +367,12 @@ async function main() {
       await page.click('#settings-form input[name="sound"][value="0"]');
       await page.click('#settings-form input[name="language"][value="en"]');
       await page.click('#settings-form button[value="ok"]');
-      check(await page.$eval('#controls button[data-command="hint"]', (b) => b.textContent) === "Hint",
-            "English chosen, the buttons say the desktop's English words");
+      // Stage 1's English title, as the shipped index gives it.
+      const titleEn = fs.readFileSync(path.join(stagesFolder, "index.tsv"), "utf8").split("\n")
+                          .find((line) => line.startsWith(stageOne + "\t")).split("\t")[2];
+      check(await page.$eval('#controls button[data-command="hint"]', (b) => b.textContent) === "Hint" &&
+            (await page.$eval('#stages button[data-stage="1"]', (b) => b.textContent)).startsWith("1. " + titleEn + " "),
+            `English chosen, the buttons say the desktop's English words and the list "${titleEn}"`);
       check(await page.evaluate(() => window.slidoraTest.zoom()) === 2, "the settings' zoom of 2 is taken at once");
       await page.reload({waitUntil: "load"});
       await page.waitForFunction("window.slidoraTest && window.slidoraTest.ready", {timeout: 60000});
