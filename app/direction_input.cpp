@@ -19,12 +19,7 @@ std::int32_t readDirection(const GameState& state, const SettingChoices& choices
                            const StickAxes& axes) {
     std::int32_t direction = state.Direction;
     // The keys move the hero whichever device is chosen: a player with a pad still reaches for them.
-    if (choices.JoystickChoice == 0 || choices.JoystickChoice == 1) {
-        if (keys.up) direction = dirUp;
-        if (keys.down) direction = dirDown;
-        if (keys.right) direction = dirRight;
-        if (keys.left) direction = dirLeft;
-    }
+    if (choices.JoystickChoice == 0 || choices.JoystickChoice == 1) direction = heldKeysDirection(direction, keys);
     if (choices.JoystickChoice == 1) {
         if (axes.x < -1) direction = dirLeft;
         if (axes.x > 1) direction = dirRight;

@@ -4,6 +4,7 @@
 
 #include "core/state.h"
 #include "platform/setting_choices.h"
+#include "session/held_direction.h"
 
 namespace slidora {
 
@@ -13,11 +14,6 @@ enum class KeyState;
 
 // The direction a direction key drives.
 std::int32_t directionOfKey(KeyState key);
-
-// The keyboard's four direction states.
-struct DirectionKeys {
-    bool up = false, down = false, left = false, right = false;
-};
 
 // The joystick's axes, -4 .. +4 each; negative X is left, negative Y is up.
 struct StickAxes {

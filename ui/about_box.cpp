@@ -16,6 +16,7 @@
 #include "platform/user_paths.h"
 #include "ui/dialog_font.h"
 #include "ui/url_label.h"
+#include "view/about_texts.h"
 
 namespace slidora {
 namespace {
@@ -57,11 +58,11 @@ AboutBox::AboutBox(const QString& web, const QString& mail, QWidget* parent)
         label->move(8, y);
         label->adjustSize();
     };
-    productName = new QLabel(QStringLiteral("The Slidora"), panel);
+    productName = new QLabel(QString::fromUtf8(kProductName), panel);
     placeLabel(productName, 112);
-    version = new QLabel(QStringLiteral("Version ") + QLatin1String(kVersion), panel);
+    version = new QLabel(QString::fromUtf8(kVersionCaption) + QLatin1String(kVersion), panel);
     placeLabel(version, 128);
-    copyright = new QLabel(QStringLiteral("Copyright © 2026 The Slidora developers"), panel);
+    copyright = new QLabel(QString::fromUtf8(kCopyrightLine), panel);
     placeLabel(copyright, 144);
 
     for (UrlLabel** link : {&webLink, &mailLink}) {

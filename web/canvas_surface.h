@@ -34,10 +34,4 @@ public:
     void play(std::string_view name) override;
 };
 
-// No force feedback in the browser yet.
-class NoEffects final : public EffectPlayer {
-public:
-    void start(std::string_view) override {}
-};
-
 }  // namespace slidora

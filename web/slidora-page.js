@@ -25,6 +25,7 @@
   let game = null;
   let animating = false;
   let stageFiles = [];
+  let screenZoom = 1;
   const messageLine = document.getElementById("message");
 
   function colour(rgb) { return "#" + (rgb >>> 0).toString(16).padStart(6, "0"); }
@@ -54,18 +55,52 @@
     });
   }
 
-  // The whole zoom that fits the window (at least 1); the canvas keeps its pixels crisp.
+  // The largest whole zoom whose device pixels fit the viewport's (at least 1), or the one the
+  // settings chose; the canvas's CSS size is its device pixels over the ratio, so each game pixel is
+  // a whole square of device pixels at any ratio. A screen narrower than the game at zoom 1 scrolls
+  // sideways, kept on the hero, rather than blur.
+  function wholeZoom(viewWidth, viewHeight, ratio, chosen) {
+    if (chosen > 0) return chosen;
+    return Math.max(1, Math.floor(Math.min(viewWidth * ratio / kWidth, viewHeight * ratio / kHeight)));
+  }
+
+  // The canvas's own pixels: the game's screen, and at its right and bottom the fewest black ones that
+  // make its CSS size whole CSS pixels, which the browser maps to device pixels one for one (at a
+  // CSS size of 240.5, say, it would stretch one row twice).
+  function paddedSize(size, zoom, ratio) {
+    for (let extra = 0; extra < 8; ++extra) {
+      const css = (size + extra) * zoom / ratio;
+      if (Math.abs(css - Math.round(css)) < 1e-6) return size + extra;
+    }
+    return size;
+  }
+
   function fitZoom() {
     const ratio = window.devicePixelRatio || 1;
-    const room = Math.min(window.innerWidth * ratio / kWidth, (window.innerHeight * 0.6) * ratio / kHeight);
-    const zoom = Math.max(1, Math.floor(room));
-    screen.style.width = (kWidth * zoom / ratio) + "px";
-    screen.style.height = (kHeight * zoom / ratio) + "px";
-    if (window.innerWidth * ratio < kWidth) {
-      // Narrower than one game pixel per device pixel: the largest fraction that still fits whole.
-      screen.style.width = "100vw";
-      screen.style.height = (100 * kHeight / kWidth) + "vw";
+    const view = document.documentElement;
+    // The canvas takes what the buttons and the message line leave of the height.
+    const room = Math.max(kHeight / ratio, window.innerHeight - 120);
+    const zoom = wholeZoom(view.clientWidth, room, ratio, settings.zoom);
+    const width = paddedSize(kWidth, zoom, ratio), height = paddedSize(kHeight, zoom, ratio);
+    if (screen.width !== width || screen.height !== height) {
+      // A canvas given a new size is cleared: the last frame goes back on.
+      screen.width = width;
+      screen.height = height;
+      shown.fillStyle = "#000";
+      shown.fillRect(0, 0, width, height);
+      shown.drawImage(back, 0, 0);
     }
+    screen.style.width = Math.round(width * zoom / ratio * 1e6) / 1e6 + "px";
+    screen.style.height = Math.round(height * zoom / ratio * 1e6) / 1e6 + "px";
+    screenZoom = zoom;
+    followHero();
+  }
+
+  function followHero() {
+    const frame = document.getElementById("screen-frame");
+    if (!game || frame.scrollWidth <= frame.clientWidth) return;
+    const scale = screen.getBoundingClientRect().width / kWidth;
+    frame.scrollLeft = Math.max(0, (game._web_hero_x() + 10) * scale - frame.clientWidth / 2);
   }
 
   const page = {
@@ -90,6 +125,11 @@
       voice.start();
     },
     changed: () => { updateButtons(); startFrames(); },
+    ask: (kind, id, state) => askWorker(kind, id, state),
+    drop: (kind) => dropWorker(kind),
+    vibrate: (name) => {
+      if (navigator.vibrate) navigator.vibrate(vibrations[name] || 50);
+    },
     message: (text) => { messageLine.textContent = text; },
     kept: () => { storeFiles().then(() => { showStageList(); window.slidoraTest.kept += 1; }); },
     // The set is played through (its ending seen, when earned): the list, with its new scores.
@@ -99,6 +139,66 @@
       window.slidoraTest.setEnded += 1;
     },
   };
+  const vibrations = {"壁に衝突": 60, "ゲームオーバー": [200, 100, 200]};
+
+  // The searches: a Web Worker for each kind of question (hint, dead end, best game), so the page
+  // keeps drawing while one runs. A question asked while its worker is still busy with an older one,
+  // or dropped, ends that worker: a search cannot be stopped otherwise. A new one starts when needed.
+  // The fourth kind is the page's own: the proven best of a stage of the player's.
+  const kStageBest = 3;
+  const searchWorkers = [null, null, null, null];
+  const searchBusy = [false, false, false, false];
+  // When each kind's question went out and how long its last answer took, for the test's figures.
+  const searchAsked = [0, 0, 0, 0];
+  const searchTrips = [null, null, null, null];
+
+  function workerFor(kind) {
+    if (searchWorkers[kind]) return searchWorkers[kind];
+    const worker = new Worker("search-worker.js");
+    worker.onmessage = (e) => {
+      const a = e.data;
+      searchBusy[kind] = false;
+      searchTrips[kind] = performance.now() - searchAsked[kind];
+      game.ccall("web_search_answer", null, ["number", "number", "number", "number", "number", "number", "string"],
+                 [a.kind, a.id, a.a, a.b, a.c, a.d, a.moves]);
+      if (kind === kStageBest) { showStageList(); askStageBests(); }
+      updateButtons();
+      startFrames();
+    };
+    worker.onerror = (e) => {
+      e.preventDefault();
+      const id = worker.questionId;
+      endWorker(kind);
+      if (kind === kStageBest) {
+        game.ccall("web_search_answer", null, ["number", "number", "number", "number", "number", "number", "string"],
+                   [kind, id, 0, 0, -1, 0, ""]);
+        askStageBests();
+      } else {
+        game._web_search_failed(kind, id);
+      }
+      updateButtons();
+      startFrames();
+    };
+    searchWorkers[kind] = worker;
+    return worker;
+  }
+
+  function endWorker(kind) {
+    if (searchWorkers[kind]) searchWorkers[kind].terminate();
+    searchWorkers[kind] = null;
+    searchBusy[kind] = false;
+  }
+
+  function askWorker(kind, id, state) {
+    if (searchBusy[kind]) endWorker(kind);
+    const worker = workerFor(kind);
+    worker.questionId = id;
+    searchBusy[kind] = true;
+    searchAsked[kind] = performance.now();
+    worker.postMessage({kind: kind, id: id, state: state}, [state.buffer]);
+  }
+
+  function dropWorker(kind) { if (searchBusy[kind]) endWorker(kind); }
 
   // Browsers let sound start only after the player's first key or touch.
   function startAudio() {
@@ -120,6 +220,7 @@
 
   function frame() {
     const more = game._web_frame();
+    followHero();
     if (more) requestAnimationFrame(frame); else animating = false;
   }
 
@@ -149,41 +250,64 @@
   function copyShippedStages() {
     const FS = game.FS;
     if (!FS.analyzePath(stageFolder).exists) FS.mkdir(stageFolder);
-    // The shipped index in playing order: file, Japanese title, English title, key, best possible, ...
-    const index = new TextDecoder().decode(FS.readFile("/shipped/index.tsv"));
-    stageFiles = [];
-    for (const line of index.split("\n")) {
-      if (line.startsWith("#") || !line.trim()) continue;
-      const fields = line.split("\t");
-      stageFiles.push({file: fields[0], title: fields[1], bestPossible: Number(fields[4])});
-    }
-    for (const {file} of stageFiles) {
+    game.ccall("web_read_index", "number", ["string"], ["/shipped/index.tsv"]);
+    for (const file of FS.readdir("/shipped")) {
+      if (!/\.ST2$/i.test(file)) continue;
       const target = stageFolder + "/" + file;
       if (!FS.analyzePath(target).exists) FS.writeFile(target, FS.readFile("/shipped/" + file));
     }
   }
 
+  // The list in the desktop's order (the shipped set's, then the player's own stages by name), which
+  // Next Stage follows too: the player's best, then the best any game can make.
   function showStageList() {
+    const listing = game.ccall("web_stage_list", "string", ["string"], [stageFolder]);
+    stageFiles = listing.split("\n").filter((line) => line).map((line) => {
+      const [path, title, bestPossible, score] = line.split("\t");
+      return {path, title, bestPossible: Number(bestPossible), score: Number(score)};
+    });
     const list = document.getElementById("stages");
+    const caption = (stage, i) => (i + 1) + ". " + stage.title + "  " + (stage.score >= 0 ? stage.score : "—") + " / " +
+                                  (stage.bestPossible >= 0 ? stage.bestPossible : "?");
+    // The same stages: only the scores change, and a button the player is about to press stays.
+    const shown = Array.from(list.querySelectorAll("button[data-stage]"));
+    if (shown.length === stageFiles.length && shown.every((button, i) => button.dataset.path === stageFiles[i].path)) {
+      shown.forEach((button, i) => { button.textContent = caption(stageFiles[i], i); });
+      return;
+    }
     list.textContent = "";
     stageFiles.forEach((stage, i) => {
       const item = document.createElement("li");
       const button = document.createElement("button");
-      const score = game.ccall("web_score_of", "number", ["string"], [stageFolder + "/" + stage.file]);
-      // The player's best, then the best any game can make.
-      button.textContent = (i + 1) + ". " + stage.title + "  " + (score >= 0 ? score : "—") + " / " + stage.bestPossible;
+      button.textContent = caption(stage, i);
       button.dataset.stage = String(i + 1);
-      button.addEventListener("click", () => startStage(i));
-      item.appendChild(button);
+      button.dataset.path = stage.path;
+      button.addEventListener("click", () => startStage(stage.path));
+      const save = document.createElement("button");
+      save.className = "export";
+      save.textContent = "↓";
+      save.title = "Export";
+      save.dataset.export = String(i + 1);
+      save.addEventListener("click", () => exportStage(stage.path));
+      item.append(button, save);
       list.appendChild(item);
     });
   }
 
-  function startStage(i) {
+  // The player's own stages have no shipped best: a worker works each one out in turn, and the list
+  // and the result screens show it once proven.
+  function askStageBests() {
+    if (searchBusy[kStageBest]) return;
+    for (const stage of stageFiles) {
+      if (stage.bestPossible >= 0) continue;
+      if (game.ccall("web_ask_stage_best", "number", ["string"], [stage.path])) return;
+    }
+  }
+
+  function startStage(path) {
     startAudio();
     page.message("");
-    game.ccall("web_start_stage", "number", ["string", "number"],
-               [stageFolder + "/" + stageFiles[i].file, stageFiles[i].bestPossible]);
+    game.ccall("web_start_stage", "number", ["string", "number"], [path, -1]);
     screen.scrollIntoView({block: "start"});
     updateButtons();
     startFrames();
@@ -211,8 +335,63 @@
     window.slidoraTest.shared = link;
     page.message(link);
     if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(link).catch(() => {});
-                        randomStage: (seed, difficulty, size) =>
-                          game.ccall("web_random_stage", "string", ["string", "string", "string", "number"], [seed, difficulty, size, 0]),
+  }
+
+  // A made stage, the same as the desktop's for the same seed; "Random" draws a fresh seed first.
+  // Only a new seed comes from Math.random: the stage depends on the seed alone.
+  function playRandomStage(fresh) {
+    const field = document.getElementById("random-seed");
+    if (fresh || !/^[0-9]+$/.test(field.value)) field.value = String(Math.floor(Math.random() * 1e9));
+    const difficulty = document.getElementById("random-difficulty").value;
+    const size = document.getElementById("random-size").value;
+    startAudio();
+    page.message("Making the stage…");
+    // The message shows before the making starts.
+    requestAnimationFrame(() => setTimeout(() => {
+      const answer = game.ccall("web_random_stage", "string", ["string", "string", "string", "number"],
+                                [field.value, difficulty, size, 1]);
+      if (!answer) {
+        page.message("No stage could be made from this seed.");
+        return;
+      }
+      page.message("Random " + difficulty + " " + size + ", seed " + field.value + " — 目標 / Target: " + answer.split(" ")[1]);
+      screen.scrollIntoView({block: "start"});
+      updateButtons();
+      startFrames();
+    }, 0));
+  }
+
+  // A stage with its best score as a .ST2 file of the player's: the very bytes kept here, which are
+  // the bytes the desktop writes, so nothing is lost when the browser clears its storage.
+  function stageBytes(path) { return game.FS.readFile(path); }
+
+  function exportStage(path) {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([stageBytes(path)], {type: "application/octet-stream"}));
+    link.download = path.substring(path.lastIndexOf("/") + 1);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+
+  // A stage file the player brings (picker or drop): checked as the desktop checks one, kept beside
+  // the shipped ones and started.
+  async function importStage(file) {
+    startAudio();
+    if (file.size > game._web_max_stage_bytes()) {
+      game.ccall("web_too_large", null, ["string"], [file.name]);
+      return false;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const kept = game.ccall("web_import_stage", "string", ["string", "array", "number", "string"],
+                            [file.name, bytes, bytes.length, stageFolder]);
+    if (!kept) return false;
+    await storeFiles();
+    showStageList();
+    askStageBests();
+    startStage(kept);
+    return true;
   }
 
   // The same keys as the desktop: arrows or W A S D for directions.
@@ -223,6 +402,9 @@
     if (!e.ctrlKey && e.code === "KeyH") return "hint";
     if (e.code === "Escape") return "stop";
     if (e.code === "Space") return "faster";
+    if (!e.ctrlKey && e.code === "KeyB") return "best";
+    if (!e.ctrlKey && e.code === "KeyM") return "solution";
+    if (!e.ctrlKey && e.code === "KeyN") return "next";
     // At a game's end the next stage; after the set's last one the ending, then the list.
     if (e.code === "Enter" || e.code === "NumpadEnter") return "next";
     return null;
@@ -230,6 +412,8 @@
 
   function listen() {
     window.addEventListener("keydown", (e) => {
+      // A dialog that is open takes the keys.
+      if (document.querySelector("dialog[open]")) return;
       startAudio();
       if (e.code in directionKeys && !e.ctrlKey && !e.altKey) {
         e.preventDefault();
@@ -265,6 +449,16 @@
     document.getElementById("seed-button").addEventListener("click", () => playRandomStage(false));
     document.getElementById("list-button").addEventListener("click",
         () => document.getElementById("stages").scrollIntoView({block: "start"}));
+    const picker = document.getElementById("import-file");
+    document.getElementById("import-button").addEventListener("click", () => picker.click());
+    picker.addEventListener("change", () => { if (picker.files[0]) importStage(picker.files[0]); picker.value = ""; });
+    window.addEventListener("dragover", (e) => { e.preventDefault(); });
+    window.addEventListener("drop", (e) => {
+      e.preventDefault();
+      if (e.dataTransfer && e.dataTransfer.files[0]) importStage(e.dataTransfer.files[0]);
+    });
+    listenToTouch();
+    listenToDialogs();
     window.addEventListener("resize", fitZoom);
     window.addEventListener("gamepadconnected", () => { startAudio(); startPadPolling(); });
     startPadPolling();
@@ -323,14 +517,124 @@
     requestAnimationFrame(pollPad);
   }
 
+  // A swipe on the board: the direction it went furthest in, once it has gone a tenth of the board,
+  // held until the finger lifts, as a held key is.
+  let swipe = null;
+  function listenToTouch() {
+    const release = () => {
+      if (swipe && swipe.direction >= 0) game._web_key(swipe.direction, 0);
+      swipe = null;
+    };
+    screen.addEventListener("touchstart", (e) => {
+      startAudio();
+      if (e.touches.length !== 1) { release(); return; }
+      e.preventDefault();
+      swipe = {x: e.touches[0].clientX, y: e.touches[0].clientY, direction: -1};
+    }, {passive: false});
+    screen.addEventListener("touchmove", (e) => {
+      if (!swipe || e.touches.length !== 1) return;
+      e.preventDefault();
+      const dx = e.touches[0].clientX - swipe.x, dy = e.touches[0].clientY - swipe.y;
+      const reach = screen.getBoundingClientRect().width * 440 / kWidth / 10;
+      if (swipe.direction >= 0 || Math.max(Math.abs(dx), Math.abs(dy)) < reach) return;
+      swipe.direction = Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? 2 : 3) : (dy > 0 ? 1 : 0);
+      game._web_key(swipe.direction, 1);
+      startFrames();
+    }, {passive: false});
+    screen.addEventListener("touchend", release);
+    screen.addEventListener("touchcancel", release);
+  }
+
+  // The settings, kept in this browser: sound effects, vibration, language (the page's own words and
+  // the manual), zoom (0: the largest that fits).
+  const settingsKey = "slidora-settings";
+  const settings = {sound: 1, vibration: 1, language: "auto", zoom: 0};
+  // Automatic, as on the desktop: Japanese for a browser that prefers it, English otherwise.
+  function pageLanguage() {
+    if (settings.language === "ja" || settings.language === "en") return settings.language;
+    return (navigator.language || "ja").toLowerCase().startsWith("ja") ? "ja" : "en";
+  }
+  function loadSettings() {
+    try { Object.assign(settings, JSON.parse(localStorage.getItem(settingsKey) || "{}")); } catch (e) { /* keep the defaults */ }
+  }
+  function applySettings() {
+    if (game) {
+      game._web_settings(settings.sound ? 1 : 0, settings.vibration ? 1 : 0, pageLanguage() === "en" ? 1 : 0);
+      if (stageFiles.length) showStageList();
+    }
+    const language = pageLanguage();
+    document.documentElement.lang = language;
+    for (const element of document.querySelectorAll("[data-ja]")) {
+      element.textContent = language === "en" ? element.dataset.en : element.dataset.ja;
+    }
+    fitZoom();
+  }
+  function saveSettings() {
+    try { localStorage.setItem(settingsKey, JSON.stringify(settings)); } catch (e) {
+      page.message("The settings could not be stored in this browser.");
+    }
+  }
+
+  function listenToDialogs() {
+    const dialogs = {settings: "settings-dialog", manual: "manual-dialog", about: "about-dialog"};
+    for (const [name, id] of Object.entries(dialogs)) {
+      const dialog = document.getElementById(id);
+      document.getElementById(name + "-button").addEventListener("click", () => {
+        if (name === "settings") fillSettingsForm();
+        if (name === "manual") showManual();
+        if (name === "about") document.getElementById("about-text").textContent = game.ccall("web_about", "string", [], []);
+        dialog.showModal();
+      });
+    }
+    const form = document.getElementById("settings-form");
+    form.addEventListener("submit", (e) => {
+      if (e.submitter && e.submitter.value === "cancel") return;
+      settings.sound = form.elements.sound.value === "1" ? 1 : 0;
+      settings.vibration = form.elements.vibration.value === "1" ? 1 : 0;
+      settings.language = ["ja", "en"].includes(form.elements.language.value) ? form.elements.language.value : "auto";
+      settings.zoom = Number(form.elements.zoom.value) || 0;
+      saveSettings();
+      applySettings();
+    });
+  }
+  function fillSettingsForm() {
+    const form = document.getElementById("settings-form");
+    form.elements.sound.value = String(settings.sound);
+    form.elements.vibration.value = String(settings.vibration);
+    form.elements.language.value = settings.language;
+    form.elements.zoom.value = String(settings.zoom);
+  }
+  async function showManual() {
+    const text = document.getElementById("manual-text");
+    const name = pageLanguage() === "en" ? "readme_en.txt" : "readme_ja.txt";
+    try {
+      const response = await fetch(name);
+      text.textContent = response.ok ? await response.text() : "";
+    } catch (e) { text.textContent = ""; }
+  }
+
   window.slidoraTest = {ready: false, kept: 0, setEnded: 0, phase: () => game._web_phase(),
                         ending: () => game._web_ending() === 1,
-                        moves: () => game._web_moves(), cell: (row, column) => game._web_cell(row, column), shared: "", padChanged: startPadPolling, hintReady: () => game._web_hint_ready() === 1,
+                        cell: (row, column) => game._web_cell(row, column), shared: "",
                         randomStage: (seed, difficulty, size) =>
                           game.ccall("web_random_stage", "string", ["string", "string", "string", "number"], [seed, difficulty, size, 0]),
-                        scoreOf: (n) => game.ccall("web_score_of", "number", ["string"], [stageFolder + "/" + stageFiles[n - 1].file])};
+                        moves: () => game._web_moves(), padChanged: startPadPolling, hintReady: () => game._web_hint_ready() === 1,
+                        scoreOf: (n) => game.ccall("web_score_of", "number", ["string"], [stageFiles[n - 1].path]),
+                        stageBytes: (n) => Array.from(stageBytes(stageFiles[n - 1].path)),
+                        stages: () => stageFiles.map((s) => s.path),
+                        zoom: () => screenZoom, wholeZoom: wholeZoom,
+                        searchAnswers: () => game._web_search_answers(),
+                        workers: () => searchWorkers.filter((w) => w).length,
+                        hintWorker: () => searchWorkers[0], lastTrip: (kind) => searchTrips[kind],
+                        searching: (kind) => searchBusy[kind],
+                        bestPossible: (n) => stageFiles[n - 1].bestPossible,
+                        importStage: (name, bytes) => importStage(new File([new Uint8Array(bytes)], name)),
+                        stagePath: () => game.ccall("web_stage_path", "string", [], []),
+                        totalTiles: () => game._web_total_tiles(), showing: () => game._web_showing() === 1,
+                        heroX: () => game._web_hero_x()};
 
   async function start() {
+    loadSettings();
     fitZoom();
     const loaded = await Promise.all(pictureNames.map((n, i) => loadPicture(n, pictureKeys[i])));
     pictures.push(...loaded);
@@ -345,7 +649,9 @@
     copyShippedStages();
     await storeFiles();
     showStageList();
+    askStageBests();
     listen();
+    applySettings();
     game.ccall("web_title", null, ["string"], ["3"]);
     updateButtons();
     startLinkedStage();

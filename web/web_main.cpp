@@ -2,27 +2,39 @@
 // each animation frame. The page (slidora-page.js) calls the web_* functions.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "generate/random_stage.h"
 
+#include "core/game.h"
 #include "session/best_score_keeper.h"
+#include "session/held_direction.h"
 #include "session/play_session.h"
 #include "platform/setting_choices.h"
 #include "session/stage_order.h"
-#include "stage/safe_file.h"
 #include "stage/play_moves.h"
+#include "stage/safe_file.h"
 #include "stage/stage_code.h"
 #include "stage/stage_file.h"
 #include "stage/stage_index.h"
+#include "stage/texts.h"
+#include "view/about_texts.h"
 #include "view/cues.h"
 #include "view/frames.h"
+#include "view/play_notes.h"
 #include "web/canvas_surface.h"
-#include "web/web_searches.h"
+#include "web/search_question.h"
+#include "web/worker_searches.h"
 
 namespace slidora {
 namespace {
@@ -34,52 +46,105 @@ public:
     }
 };
 
-// The shipped set in the index's order, as the page copies it into its stored folder: Next Stage
-// follows it, and the ending counts it.
-class ShippedOrder final : public StageOrder {
+// The stage list's order, as the desktop's: the shipped set in its index's order, then the folder's
+// other stages by name. Next Stage follows it, and each stage brings its index's proven best and note.
+class PageStageOrder final : public StageOrder {
 public:
-    std::vector<std::string> stagesBeside(const std::string&) override {
-        read();
-        std::vector<std::string> stages;
-        for (const StageIndexEntry& entry : entries_) stages.push_back(kStoredStages + entry.file);
-        return stages;
+    void setIndex(std::vector<StageIndexEntry> index) { index_ = std::move(index); }
+
+    // The stage files of the folder, in the list's order, and remembered for Next Stage.
+    const std::vector<std::string>& scan(const std::string& folder) {
+        std::vector<std::string> others;
+        std::vector<bool> present(index_.size(), false);
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            if (!entry.is_regular_file(error)) continue;
+            const std::string name = entry.path().filename().string();
+            const auto shipped =
+                std::find_if(index_.begin(), index_.end(), [&](const auto& e) { return e.file == name; });
+            if (shipped != index_.end())
+                present[static_cast<std::size_t>(shipped - index_.begin())] = true;
+            else if (hasStageSuffix(name))
+                others.push_back(name);
+        }
+        std::sort(others.begin(), others.end());
+        stages_.clear();
+        for (std::size_t i = 0; i < index_.size(); ++i)
+            if (present[i]) stages_.push_back(folder + "/" + index_[i].file);
+        for (const std::string& name : others) stages_.push_back(folder + "/" + name);
+        return stages_;
     }
+
+    std::vector<std::string> stagesBeside(const std::string&) override { return stages_; }
+
     StageIntro introOf(const std::string& path) override {
-        read();
         StageIntro intro;
-        for (const StageIndexEntry& entry : entries_)
-            if (kStoredStages + entry.file == path) intro.provenBest = entry.bestScore;
+        std::string error;
+        const auto stage = readStageFile(path, &error);
+        const std::string key = stage ? boardKey(stage->cells) : std::string();
+        if (const StageIndexEntry* entry = entryOf(path, key)) {
+            intro.provenBest = entry->bestScore;
+            intro.startNotes = teachingNotes(*entry, Language::Japanese);
+            // The list's titles follow the page's language; the drawn screens stay Japanese.
+            intro.title = englishTitles && !entry->titleEn.empty() ? entry->titleEn : entry->titleJa;
+        } else if (const auto proven = provenByBoard_.find(key);
+                   !key.empty() && proven != provenByBoard_.end() && proven->second >= 0) {
+            intro.provenBest = proven->second;
+        }
         return intro;
     }
 
-private:
-    static constexpr const char* kStoredStages = "/saved/stages/";
-    void read() {
-        if (read_) return;
-        read_ = true;
-        std::string reason;
-        if (const auto text = readRegularFile("/shipped/index.tsv", 1 << 20, &reason))
-            if (auto entries = parseStageIndex(*text, &reason)) entries_ = std::move(*entries);
+    // The shipped entry of a stage file, by its name and board (a copy kept from an older set whose
+    // board has changed since is the player's stage); none for the player's own stages.
+    const StageIndexEntry* entryOf(const std::string& path, const std::string& key) const {
+        const std::string name = std::filesystem::path(path).filename().string();
+        for (const StageIndexEntry& entry : index_)
+            if (entry.file == name && entry.board == key) return &entry;
+        return nullptr;
     }
-    bool read_ = false;
-    std::vector<StageIndexEntry> entries_;
+
+    // The proven best of a board of the player's, as the page's search found it.
+    void noteProvenBest(const std::string& key, std::int32_t score) { provenByBoard_[key] = score; }
+    bool knowsBoard(const std::string& key) const { return provenByBoard_.contains(key); }
+
+    static bool hasStageSuffix(const std::string& name) {
+        if (name.size() < 5) return false;
+        std::string suffix = name.substr(name.size() - 4);
+        std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](unsigned char c) { return std::toupper(c); });
+        return suffix == ".ST2";
+    }
+
+    bool englishTitles = false;
+
+private:
+    std::vector<StageIndexEntry> index_;
+    std::vector<std::string> stages_;
+    std::map<std::string, std::int32_t> provenByBoard_;
 };
 
-// The direction keys held, as the page reports them.
-struct HeldKeys {
-    bool up = false, down = false, left = false, right = false;
+EM_JS(void, page_vibrate, (const char* name), {
+    if (Module.slidoraPage) Module.slidoraPage.vibrate(UTF8ToString(name));
+});
+
+// The pad's force-feedback effects as the phone's vibration, where the browser has one.
+class PageVibration final : public EffectPlayer {
+public:
+    void start(std::string_view name) override { page_vibrate(std::string(name).c_str()); }
 };
 
 struct WebGame {
     PageClock clock;
     CanvasSurface surface;
-    FrameSearches searches;
+    WorkerSearches searches;
     KeeperNow keeper;
     WebSounds sounds;
-    NoEffects effects;
-    HeldKeys held;
-    SettingChoices choices = kChoicesBeforeSettingsRead;  // the page has no settings: sound on
-    ShippedOrder order;
+    PageVibration effects;
+    SettingChoices choices = kChoicesBeforeSettingsRead;  // sound and vibration as the page's settings say
+    DirectionKeys held;
+    PageStageOrder order;
+    // The stage-best question out: its id and the board it is about.
+    int stageBestId = 0;
+    std::string stageBestBoard;
     PlaySession session{clock, surface, searches, keeper};
 };
 
@@ -97,27 +162,25 @@ EM_JS(void, page_message, (const char* text), {
 EM_JS(void, page_kept, (), {
     if (Module.slidoraPage) Module.slidoraPage.kept();
 });
+
+EM_JS(void, page_ask_question, (int kind, int id, const std::uint8_t* bytes, int length),
+      { Module.slidoraPage.ask(kind, id, HEAPU8.slice(bytes, bytes + length)); });
+
+void askPage(int kind, int id, const std::vector<std::uint8_t>& bytes) {
+    page_ask_question(kind, id, bytes.data(), static_cast<int>(bytes.size()));
+}
+
 EM_JS(void, page_set_ended, (), {
     if (Module.slidoraPage) Module.slidoraPage.setEnded();
 });
 
-// Later keys win, as on the desktop: left over right over down over up.
-std::int32_t heldDirection(const HeldKeys& keys) {
-    std::int32_t direction = dirWaiting;
-    if (keys.up) direction = dirUp;
-    if (keys.down) direction = dirDown;
-    if (keys.right) direction = dirRight;
-    if (keys.left) direction = dirLeft;
-    return direction;
-}
-
 void setUp() {
     WebGame& web = game();
-    web.session.heldDirection = [&web] { return heldDirection(web.held); };
-    web.session.onCue = [&web](Cue cue) { playCue(cue, web.choices, web.sounds, web.effects); };
-    web.session.onChange = [] { page_changed(); };
     web.session.followStageOrder(&web.order);
     web.session.onSetEnded = [] { page_set_ended(); };
+    web.session.heldDirection = [&web] { return heldKeysDirection(dirWaiting, web.held); };
+    web.session.onCue = [&web](Cue cue) { playCue(cue, web.choices, web.sounds, web.effects); };
+    web.session.onChange = [] { page_changed(); };
     web.session.onMessage = [](const PlayMessage& message) {
         std::string text = message.text;
         if (text.empty()) {
@@ -131,6 +194,68 @@ void setUp() {
         }
         page_message(text.c_str());
     };
+}
+
+// Where a brought file is read before it is kept: memory only, never stored.
+constexpr const char* kTrialFolder = "/import";
+
+// The name of the player's file as it may stand in a path: its last part, no control characters.
+std::string shownName(const char* fileName) {
+    std::string name = fileName ? fileName : "";
+    const auto slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name = name.substr(slash + 1);
+    std::erase_if(name, [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+    if (name == "." || name == "..") name.clear();
+    return name.empty() ? "stage" : name;
+}
+
+// The desktop's words for a file too large to be a stage, before any of it is read.
+void tellTooLarge(const char* fileName) {
+    const std::string reason =
+        withArguments(gameText("Files", "ステージではありません: ファイルが %1 バイトを超えています"),
+                      {std::to_string(kMaxStageFileBytes)});
+    page_message((shownName(fileName) + ": " + reason).c_str());
+}
+
+// The name it is kept under: the same, ending in .ST2 so the stage list takes it.
+std::string importedName(const char* fileName) {
+    std::string name = shownName(fileName);
+    if (!PageStageOrder::hasStageSuffix(name)) name += ".ST2";
+    return name;
+}
+
+bool writeWhole(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Where a brought stage is kept: its own name, or that name with " (2)", " (3)", ... when another
+// stage has it. Over the same board it goes only when it holds a better best score (one exported
+// before the browser's storage was cleared, say): the better score is never lost.
+struct KeptPlace {
+    std::string path;  // empty: no free name
+    bool write = true;
+};
+KeptPlace placeFor(const std::string& folder, const std::string& name, const StageData& brought) {
+    const std::string stem = name.substr(0, name.size() - 4), suffix = name.substr(name.size() - 4);
+    for (int n = 1; n < 1000; ++n) {
+        const std::string path = folder + "/" + (n == 1 ? name : stem + " (" + std::to_string(n) + ")" + suffix);
+        std::error_code error;
+        if (!std::filesystem::exists(path, error)) return {path, true};
+        std::string ignored;
+        const auto there = readStageFile(path, &ignored);
+        if (there && there->cells == brought.cells) return {path, brought.bestScore > there->bestScore};
+    }
+    return {{}, false};
 }
 
 PlayCommand commandNamed(const std::string& name, bool* known) {
@@ -166,8 +291,10 @@ EMSCRIPTEN_KEEPALIVE void web_title(const char* version) {
 // on it can end with (the shipped index knows it), -1 when unknown.
 EMSCRIPTEN_KEEPALIVE int web_start_stage(const char* path, int provenBest) {
     std::string error;
-    const std::optional<std::int32_t> best = provenBest >= 0 ? std::optional<std::int32_t>(provenBest) : std::nullopt;
-    if (!game().session.startStage(path, best, &error)) {
+    const StageIntro intro = game().order.introOf(path);
+    const std::optional<std::int32_t> best =
+        provenBest >= 0 ? std::optional<std::int32_t>(provenBest) : intro.provenBest;
+    if (!game().session.startStage(path, best, &error, intro.startNotes)) {
         page_message(error.c_str());
         return 0;
     }
@@ -206,7 +333,7 @@ EMSCRIPTEN_KEEPALIVE void web_command(const char* name) {
 
 // A direction key went down or up: 0 up, 1 down, 2 right, 3 left.
 EMSCRIPTEN_KEEPALIVE void web_key(int direction, int down) {
-    HeldKeys& held = game().held;
+    DirectionKeys& held = game().held;
     const bool isDown = down != 0;
     switch (direction) {
     case dirUp: held.up = isDown; break;
@@ -218,17 +345,49 @@ EMSCRIPTEN_KEEPALIVE void web_key(int direction, int down) {
     if (isDown) game().session.directionPressed();
 }
 
-// One animation frame: the searches due, then the session's time; 1 while something moves or a
-// question (one the session asked at a slide's end, say) waits for the next frame.
+// One animation frame: the session's time; 1 while something moves.
 EMSCRIPTEN_KEEPALIVE int web_frame() {
     WebGame& web = game();
-    web.searches.runWaiting();
     const bool wasEnded = web.session.phase() == PlayPhase::Ended;
     if (web.session.animating()) web.session.advance(web.clock.now());
     // A best score is written with the move that made it; the page then stores the files.
     if (!wasEnded && web.session.phase() == PlayPhase::Ended) page_kept();
-    return web.session.animating() || web.searches.anyWaiting() ? 1 : 0;
+    return web.session.animating() ? 1 : 0;
 }
+
+// A search worker's answer (worker_searches.h), or its failure.
+EMSCRIPTEN_KEEPALIVE void web_search_answer(int kind, int id, int a, int b, int c, int d, const char* moves) {
+    WebGame& web = game();
+    if (kind != kStageBestQuestion) {
+        web.searches.answer(kind, id, a, b, c, d, moves);
+        return;
+    }
+    if (id != web.stageBestId || id == 0) return;
+    web.stageBestId = 0;
+    // An unproven best stays unknown, and is not asked again on this visit.
+    web.order.noteProvenBest(web.stageBestBoard, a != 0 ? c : -1);
+}
+
+// Asks the page's worker for the proven best of a stage of the player's whose best is unknown; 0
+// when there is nothing to ask (a shipped stage, one already answered, one that does not read).
+EMSCRIPTEN_KEEPALIVE int web_ask_stage_best(const char* path) {
+    WebGame& web = game();
+    std::string error;
+    const auto stage = readStageFile(path, &error);
+    if (!stage) return 0;
+    const std::string key = boardKey(stage->cells);
+    if (web.order.introOf(path).provenBest || web.order.knowsBoard(key)) return 0;
+    Game start;
+    if (!start.LoadStage(path, &error)) return 0;
+    static int lastId = 0;
+    web.stageBestId = ++lastId;
+    web.stageBestBoard = key;
+    const std::vector<std::uint8_t> bytes = positionBytes(start.state());
+    askPage(kStageBestQuestion, web.stageBestId, bytes);
+    return web.stageBestId;
+}
+EMSCRIPTEN_KEEPALIVE void web_search_failed(int kind, int id) { game().searches.failed(kind, id); }
+EMSCRIPTEN_KEEPALIVE int web_search_answers() { return game().searches.answersHeard(); }
 
 // 0 title, 1 start frame, 2 waiting, 3 sliding, 4 ended.
 EMSCRIPTEN_KEEPALIVE int web_phase() { return static_cast<int>(game().session.phase()); }
@@ -238,6 +397,19 @@ EMSCRIPTEN_KEEPALIVE int web_phase() { return static_cast<int>(game().session.ph
 EMSCRIPTEN_KEEPALIVE int web_ending() { return game().session.endingShown() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int web_moves() { return static_cast<int>(game().session.route().size()); }
 EMSCRIPTEN_KEEPALIVE int web_hint_ready() { return game().session.hintReady() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int web_total_tiles() { return game().session.state().TotalTiles; }
+EMSCRIPTEN_KEEPALIVE int web_showing() { return game().session.showingGame() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE const char* web_stage_path() { return game().session.stagePath().c_str(); }
+
+// The page's settings: sound effects and vibration, 1 on, 0 off; english 1 for the English titles.
+EMSCRIPTEN_KEEPALIVE void web_settings(int sound, int vibration, int english) {
+    game().order.englishTitles = english != 0;
+    game().choices.SeChoice = sound == 0 ? 1 : 0;
+    game().choices.VibrationChoice = vibration == 0 ? 1 : 0;
+}
+
+// The hero's left edge on the screen, so a narrow page keeps it in sight.
+EMSCRIPTEN_KEEPALIVE int web_hero_x() { return game().session.state().HeroX; }
 
 // A stage from a code (a link's #stage=...), played at once as a test play: nothing is written, and
 // the route it brings is played by the rules for "their score" in the speech box. 0 and a message
@@ -313,6 +485,82 @@ EMSCRIPTEN_KEEPALIVE const char* web_random_stage(const char* seedText, const ch
     }
     return answer.c_str();
 }
+
+// The shipped index, read once: the list's order, titles, proven bests and notes. 0 when it does not read.
+EMSCRIPTEN_KEEPALIVE int web_read_index(const char* path) {
+    std::string error;
+    auto index = parseStageIndex(readWhole(path), &error);
+    if (!index) {
+        page_message(error.c_str());
+        return 0;
+    }
+    game().order.setIndex(std::move(*index));
+    return 1;
+}
+
+// The stage list of a folder in its order, one stage a line: path, title, proven best (-1 when
+// unknown), the player's best (-1 when none, -2 when the file does not read).
+EMSCRIPTEN_KEEPALIVE const char* web_stage_list(const char* folder) {
+    static std::string listing;
+    listing.clear();
+    PageStageOrder& order = game().order;
+    for (const std::string& path : order.scan(folder)) {
+        std::string error;
+        const auto stage = readStageFile(path, &error);
+        const StageIntro intro = order.introOf(path);
+        const std::string name = std::filesystem::path(path).filename().string();
+        listing += path + "\t" + (intro.title.empty() ? name.substr(0, name.size() - 4) : intro.title) + "\t" +
+                   std::to_string(intro.provenBest.value_or(-1)) + "\t" +
+                   std::to_string(stage ? stage->bestScore : -2) + "\n";
+    }
+    return listing.c_str();
+}
+
+// A stage file the player brought (file picker or a drop), checked as the desktop checks a stage it
+// opens, then kept in the folder under its own name (a free one beside a different file of that
+// name). The kept path, or empty with the reason told on the page.
+EMSCRIPTEN_KEEPALIVE const char* web_import_stage(const char* fileName, const std::uint8_t* bytes, int length,
+                                                  const char* folder) {
+    static std::string kept;
+    kept.clear();
+    const std::string name = importedName(fileName);
+    if (static_cast<std::size_t>(length) > kMaxStageFileBytes) {
+        tellTooLarge(fileName);
+        return kept.c_str();
+    }
+    const std::string content(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+    // Read through the same reader as any stage file, under the player's own name, so its message
+    // names the file the player chose and nothing of this page's folders.
+    std::error_code ignored;
+    std::filesystem::create_directories(kTrialFolder, ignored);
+    const std::string trial = std::string(kTrialFolder) + "/" + shownName(fileName);
+    std::string error;
+    const bool written = writeWhole(trial, content);
+    const auto brought = written ? readStageFile(trial, &error) : std::nullopt;
+    std::filesystem::remove(trial, ignored);
+    if (!brought) {
+        if (error.rfind(trial, 0) == 0) error = shownName(fileName) + error.substr(trial.size());
+        page_message(error.empty() ? "The stage could not be read." : error.c_str());
+        return kept.c_str();
+    }
+    const KeptPlace place = placeFor(folder, name, *brought);
+    if (place.path.empty() || (place.write && !writeWhole(place.path, content))) {
+        page_message(("\"" + name + "\" could not be kept in this browser.").c_str());
+        return kept.c_str();
+    }
+    kept = place.path;
+    return kept.c_str();
+}
+
+// The about box's lines, the desktop's: name, version, copyright, one a line.
+EMSCRIPTEN_KEEPALIVE const char* web_about() {
+    static const std::string lines =
+        std::string(kProductName) + "\n" + kVersionCaption + SLIDORA_VERSION + "\n" + kCopyrightLine;
+    return lines.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int web_max_stage_bytes() { return static_cast<int>(kMaxStageFileBytes); }
+EMSCRIPTEN_KEEPALIVE void web_too_large(const char* fileName) { tellTooLarge(fileName); }
 
 }  // extern "C"
 

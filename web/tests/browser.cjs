@@ -1,0 +1,44 @@
+// What the browser tests share: the site served on a free port of this machine, and Debian's
+// chromium started headless on a fresh profile.
+"use strict";
+const http = require("http");
+const fs = require("fs");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+
+const types = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".png": "image/png",
+               ".wav": "audio/wav", ".ttf": "font/ttf", ".data": "application/octet-stream", ".txt": "text/plain; charset=utf-8"};
+
+function serve(site) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    const file = path.join(site, name === "/" ? "index.html" : name);
+    if (!file.startsWith(path.resolve(site)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, {"Content-Type": types[path.extname(file)] || "text/plain"});
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+async function launch(work) {
+  const profile = fs.mkdtempSync(path.join(work, "chromium-profile-"));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    headless: "new",
+    userDataDir: profile,
+    // CI runs as root, where chromium needs no sandbox to start at all.
+    args: ["--no-sandbox", "--disable-gpu", "--autoplay-policy=no-user-gesture-required"],
+  });
+  return {browser, profile};
+}
+
+function check(condition, what) {
+  if (!condition) throw new Error("FAILED: " + what);
+  console.log("ok: " + what);
+}
+
+module.exports = {serve, launch, check};
