@@ -431,6 +431,14 @@
         <source>つぶれて %1点が最高</source>
         <translation>The best is %1, crushed</translation>
     </message>
+    <message>
+        <source>%1点でクリア（未証明）</source>
+        <translation>%1, a clear (not proven)</translation>
+    </message>
+    <message>
+        <source>%1点（激突・未証明）</source>
+        <translation>%1, a crash (not proven)</translation>
+    </message>
 </context>
 <context>
     <name>Title</name>

@@ -283,7 +283,8 @@ std::vector<std::vector<DrawnText>> everyDrawnText() {
                                     sacrificeNotes(1234), hintNotes({Hint::Kind::NoEnd}), hintNotes({Hint::Kind::Unsettled})};
     for (const std::int32_t direction : {dirUp, dirDown, dirLeft, dirRight})
         for (const bool success : {true, false})
-            notes.push_back(hintNotes({Hint::Kind::Move, direction, 19999, success}));
+            for (const bool proven : {true, false})
+                notes.push_back(hintNotes({Hint::Kind::Move, direction, 19999, success, proven}));
     for (const PlayNotes& n : notes)
         capture([&](Surface& surface) { composeNotedRestFrame(surface, playing(), n); });
     return frames;
