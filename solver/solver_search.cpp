@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <limits>
 #include <atomic>
@@ -57,7 +58,15 @@ constexpr int kRivalsLooked = 128;
 constexpr std::size_t kMostTaken = 2048;
 constexpr std::size_t kTakenPerGrab = 16;   // positions a thread takes from the batch at a time
 constexpr int kMostThreads = 256;
-constexpr std::size_t kFetchAhead = 4;  // taken positions ahead whose next positions are fetched
+constexpr std::size_t kFetchAhead = 4;  // slots ahead whose next positions are fetched
+// The stores are split in this many shards, whatever the threads: a position's index holds its
+// shard in its low bits, its place in the shard above them, 31 bits in all.
+constexpr int kShardBits = 4;
+constexpr int kShards = 1 << kShardBits;
+constexpr std::uint32_t kMostInShard = (std::uint32_t{1} << (31 - kShardBits)) - 1;
+// Room kept for what grows outside the stores while a batch is played (the outlooks of places
+// found as the search goes among them).
+constexpr std::size_t kSpareBytes = 11 * (std::size_t{1} << 16) * sizeof(std::uint64_t);
 
 // The cores this process may run on: fewer than the machine has where it is pinned to some.
 int coresForThisProcess() {
@@ -84,9 +93,10 @@ struct EndFound {
 class Search {
 public:
     Search(const GameState& position, const SolveOptions& options, const Tuning& tuning)
-        : layout_(position), outlooks_(position), options_(options), tuning_(tuning), positions_(layout_.words()),
-          places_(layout_.placeWords()), placeItems_(static_cast<std::size_t>(layout_.itemWords())), queue_(0),
-          rivalPlaces_(layout_.placeWords() + layout_.itemWords()), rivalLists_(layout_.itemWords()) {
+        : layout_(position), outlooks_(position), options_(options), tuning_(tuning),
+          rivalHasher_(layout_.placeWords() + layout_.itemWords(), 1), places_(layout_.placeWords()),
+          placeItems_(static_cast<std::size_t>(layout_.itemWords())), queue_(0) {
+        for (int k = 0; k < kShards; ++k) shards_.push_back(std::make_unique<Shard>(layout_, k));
         maxStates_ = options.maxStates ? options.maxStates : std::numeric_limits<std::uint64_t>::max();
         maxStates_ = std::min<std::uint64_t>(maxStates_, 0x7ffffff0u);  // indices are 31-bit
         maxBytes_ = options.maxBytes ? options.maxBytes : defaultSolverBytes();
@@ -132,9 +142,15 @@ private:
         bool rivals = false;  // its rival key and what it holds were written
         std::uint8_t d = 0;
         std::int32_t tiles = 0, held = 0;
+        std::uint8_t shard = 0;  // where the next position is stored
         std::uint64_t hash = 0;  // of the next position's key
+        std::uint64_t rivalHash = 0;  // of its rivals' shared parts
         Bound bound;
         MoveOutcome end;
+        // Set when its shard stored it: what goes into the queue, in the batch's order.
+        bool queued = false;
+        std::uint32_t index = 0;
+        Bound queuedBound;
     };
     // What a searching thread works with alone.
     struct Worker {
@@ -143,16 +159,65 @@ private:
         Position next;
         std::vector<std::uint64_t> here;
     };
+    // The stored positions and their rivals, split by the hash of the rivals' shared parts: a
+    // position, every way to it and all its rivals are in one shard. In a batch each shard takes
+    // the moves that lead into it in the batch's order, on a thread of its own; what it holds
+    // depends on those moves alone, so never on the threads.
+    struct Shard {
+        Shard(const Layout& layout, int n)
+            : number(n), positions(layout.words(), 256), rivalPlaces(layout.placeWords() + layout.itemWords(), 256),
+              rivalLists(layout.itemWords()) {}
+        int number;
+        PackedSet positions;
+        BlockArray<std::int32_t> tiles;  // fewest tiles to each position found so far
+        BlockArray<std::uint32_t> parent;
+        BlockArray<std::uint8_t> how;    // the move from the parent
+        // Rivals: stored positions that share their place, their kerosene and the items that can
+        // stop a push, and so move alike; they differ only in prizes (the other bottles) and tiles.
+        // One that holds more, by 200 for each prize only the other can still take, ends every game
+        // at least as well, so the other need not be searched.
+        PackedSet rivalPlaces;                  // those shared parts
+        BlockArray<std::int32_t> rivalMost;     // per rival place: the most any rival there holds
+        // Per rival place, its rivals side by side, so a look at the latest reads memory in order:
+        // per rival, what it holds (200 per bottle taken, less tiles) and the prizes still within
+        // its reach.
+        ChainedLists rivalLists;
+        // Per rival place: the last batch that added rivals there, and how many it added.
+        BlockArray<std::uint32_t> rivalBatch, rivalsInBatch;
+        std::uint32_t mappedFrom = 0;  // positions stored before a late map; their bounds are older
+        std::vector<std::size_t> batchSlots;  // the batch's slots that lead here, in order
+        bool refused = false;                 // the system refused memory in this batch
+
+        std::size_t bytes() const {
+            return positions.bytes() + tiles.bytes() + parent.bytes() + how.bytes() + rivalPlaces.bytes() + rivalMost.bytes() +
+                   rivalLists.bytes() + rivalBatch.bytes() + rivalsInBatch.bytes() + batchSlots.capacity() * sizeof(std::size_t);
+        }
+        // Memory count more positions may take at most, each a rival in a place of its own.
+        std::size_t bytesToGrowBy(std::size_t count) const {
+            return positions.bytesToGrowBy(count) + tiles.bytesToGrowBy(count) + parent.bytesToGrowBy(count) +
+                   how.bytesToGrowBy(count) + rivalPlaces.bytesToGrowBy(count) + rivalMost.bytesToGrowBy(count) +
+                   rivalLists.bytesToGrowBy(count) + rivalBatch.bytesToGrowBy(count) + rivalsInBatch.bytesToGrowBy(count);
+        }
+    };
+    static std::uint32_t indexIn(std::uint32_t local, int shard) { return local << kShardBits | static_cast<std::uint32_t>(shard); }
+    static std::uint32_t localOf(std::uint32_t index) { return index >> kShardBits; }
+    Shard& shardOf(std::uint32_t index) const { return *shards_[index & (kShards - 1)]; }
+    std::int32_t tilesOf(std::uint32_t index) const { return shardOf(index).tiles[localOf(index)]; }
+
     bool takeBatch(std::size_t most);
     void runOnTeam(const std::function<void(int)>& work, std::size_t items);
     void playBatch();
     void expand(Worker& w, const Taken& t, Slot* slots, std::uint64_t* words);
     void settleBatch();
-    void offer(const Slot& slot, const std::uint64_t* words, std::int32_t parentKey, std::uint32_t from);
+    bool batchFits(const std::array<std::size_t, kShards>& counts, std::size_t total) const;
+    void settleShard(Shard& s);
+    void settle(Shard& s, std::size_t k, bool checkLimits);
+    void loseBatch();
     void lose(const Bound& b);
-    std::int32_t rivalKeyOf(const Position& p, std::int32_t tiles, const std::uint64_t* ahead, std::uint64_t* key) const;
-    bool outdone(const std::uint64_t* key, std::int32_t held, bool latestBatchOnly) const;
-    void rival(const std::uint64_t* key, std::int32_t held);
+    void sharedPartsOf(const Position& p, std::uint64_t* key) const;
+    std::int32_t prizesLeftOf(const Position& p, std::int32_t tiles, const std::uint64_t* ahead, std::uint64_t* key) const;
+    bool outdone(const Shard& s, const std::uint64_t* key, std::uint64_t h, std::int32_t held, bool latestBatchOnly) const;
+    void rival(Shard& s, const std::uint64_t* key, std::uint64_t h, std::int32_t held);
     std::int32_t bestTaking(const Position& p, const std::uint64_t* ahead, const std::int32_t* via, const std::uint16_t* order,
                             std::int32_t least);
     void record(const MoveOutcome& end, std::uint32_t from, int d);
@@ -161,14 +226,13 @@ private:
     void firstPass(const Position& start, std::size_t width, std::uint64_t most);
     std::string movesTo(std::uint32_t index) const;
     std::size_t bytes() const {
-        return batchBytes_ + (map_ ? map_->bytes() : 0) + positions_.bytes() + tiles_.bytes() + parent_.bytes() + how_.bytes() + places_.bytes() +
-               placeItems_.bytes() + placeOutlooks_.bytes() + queue_.bytes() + rivalPlaces_.bytes() + rivalMost_.bytes() +
-               rivalLists_.bytes();
+        std::size_t stores = 0;
+        for (const auto& s : shards_) stores += s->bytes();
+        return batchBytes_ + (map_ ? map_->bytes() : 0) + stores + places_.bytes() + placeItems_.bytes() + placeOutlooks_.bytes() +
+               queue_.bytes();
     }
-    bool roomForOne() const {
-        return bytes() + positions_.bytesToGrow() + places_.bytesToGrow() + queue_.bytesToGrow() + rivalPlaces_.bytesToGrow() +
-                   rivalLists_.bytesToGrow() + 11 * BlockArray<std::uint64_t>::kBlock * sizeof(std::uint64_t) <=
-               maxBytes_;
+    bool roomForOne(const Shard& s) const {
+        return bytes() + s.bytesToGrowBy(1) + places_.bytesToGrow() + queue_.bytesToGrow() + kSpareBytes <= maxBytes_;
     }
     void report(SolveReport& out);
     void weighHardest();
@@ -184,26 +248,14 @@ private:
     Tuning tuning_;
     std::uint64_t maxStates_ = 0, maxBytes_ = 0;
 
-    PackedSet positions_;
-    BlockArray<std::int32_t> tiles_;  // fewest tiles to each position found so far
-    BlockArray<std::uint32_t> parent_;
-    BlockArray<std::uint8_t> how_;    // the move from the parent
+    std::vector<std::unique_ptr<Shard>> shards_;
+    PackedSet rivalHasher_;       // hashes rivals' shared parts the way every shard does
+    std::uint64_t stored_ = 0;    // positions in all shards
+    std::uint32_t rootIndex_ = 0;
     PackedSet places_;
     BlockArray<std::uint64_t> placeItems_;  // per place: the items it may still reach
     BlockArray<PlaceOutlook> placeOutlooks_;
     BucketQueue queue_;
-    // Rivals: stored positions that share their place, their kerosene and the items that can
-    // stop a push, and so move alike; they differ only in prizes (the other bottles) and tiles.
-    // One that holds more, by 200 for each prize only the other can still take, ends every game
-    // at least as well, so the other need not be searched.
-    PackedSet rivalPlaces_;                  // those shared parts
-    BlockArray<std::int32_t> rivalMost_;     // per rival place: the most any rival there holds
-    // Per rival place, its rivals side by side, so a look at the latest reads memory in order:
-    // per rival, what it holds (200 per bottle taken, less tiles) and the prizes still within
-    // its reach.
-    ChainedLists rivalLists_;
-    // Per rival place: the last batch that added rivals there, and how many it added.
-    BlockArray<std::uint32_t> rivalBatch_, rivalsInBatch_;
     int rivalWords_ = 0;
     std::vector<std::uint64_t> rivalKey_;    // the shared parts, then the prizes left
 
@@ -230,7 +282,6 @@ private:
     std::vector<std::uint64_t> hardBits_;  // the items the map weighs as the hardest
     int weighed_ = 0;                      // times the hardest bottles were weighed, or could not be
     bool lateTried_ = false;               // the places were mapped, or tried, once the search ran long
-    std::uint32_t mappedFrom_ = 0;         // positions stored before a late map; their bounds are older
     int passes_ = 0;                       // quick passes made
 };
 
@@ -374,27 +425,32 @@ SLIDORA_COUNTS_BITS std::int32_t Search::bestTaking(const Position& p, const std
 // rivals are looked at one by one: a table of rivals by their prizes left found hardly any more
 // (a few in a thousand) for half the memory of a stored position. Leaves the position's keys
 // for rival().
-std::int32_t Search::rivalKeyOf(const Position& p, std::int32_t tiles, const std::uint64_t* ahead, std::uint64_t* key) const {
-    const int placeWords = layout_.placeWords(), itemWords = layout_.itemWords(), leftAt = placeWords + itemWords;
+void Search::sharedPartsOf(const Position& p, std::uint64_t* key) const {
+    const int placeWords = layout_.placeWords();
     layout_.packPlace(p, key);
     const std::vector<std::uint64_t>& moving = layout_.movingBits();
+    for (int i = 0; i < layout_.itemWords(); ++i) key[placeWords + i] = p.taken[i] & moving[i];
+}
+
+// After the shared parts: the prizes left; what the position holds.
+std::int32_t Search::prizesLeftOf(const Position& p, std::int32_t tiles, const std::uint64_t* ahead, std::uint64_t* key) const {
+    const int itemWords = layout_.itemWords(), leftAt = layout_.placeWords() + itemWords;
+    const std::vector<std::uint64_t>& moving = layout_.movingBits();
     const std::vector<std::uint64_t>& bottles = layout_.bottleBits();
-    for (int i = 0; i < itemWords; ++i) {
-        key[placeWords + i] = p.taken[i] & moving[i];
-        key[leftAt + i] = ahead[i] & ~p.taken[i] & bottles[i] & ~moving[i];
-    }
+    for (int i = 0; i < itemWords; ++i) key[leftAt + i] = ahead[i] & ~p.taken[i] & bottles[i] & ~moving[i];
     return kBottleWorth * layout_.bottlesOf(p) - tiles;
 }
 
 // latestBatchOnly: only rivals the current batch added, for a position already weighed against
 // the others.
-SLIDORA_COUNTS_BITS bool Search::outdone(const std::uint64_t* key, std::int32_t held, bool latestBatchOnly) const {
+SLIDORA_COUNTS_BITS bool Search::outdone(const Shard& s, const std::uint64_t* key, std::uint64_t h, std::int32_t held,
+                                         bool latestBatchOnly) const {
     const int itemWords = layout_.itemWords(), leftAt = layout_.placeWords() + itemWords;
-    const auto at = rivalPlaces_.find(key);
-    if (!at || rivalMost_[*at] < held) return false;
+    const auto at = s.rivalPlaces.find(key, h);
+    if (!at || s.rivalMost[*at] < held) return false;
     int most = kRivalsLooked;
-    if (latestBatchOnly) most = rivalBatch_[*at] == batchNumber_ ? std::min<int>(most, static_cast<int>(rivalsInBatch_[*at])) : 0;
-    return rivalLists_.anyOfLatest(*at, most, [&](std::int32_t rivalHeld, const std::uint64_t* left) {
+    if (latestBatchOnly) most = s.rivalBatch[*at] == batchNumber_ ? std::min<int>(most, static_cast<int>(s.rivalsInBatch[*at])) : 0;
+    return s.rivalLists.anyOfLatest(*at, most, [&](std::int32_t rivalHeld, const std::uint64_t* left) {
         if (rivalHeld < held) return false;
         int onlyHere = 0;
         for (int i = 0; i < itemWords; ++i) onlyHere += std::popcount(key[leftAt + i] & ~left[i]);
@@ -403,21 +459,25 @@ SLIDORA_COUNTS_BITS bool Search::outdone(const std::uint64_t* key, std::int32_t 
 }
 
 // Keeps a stored position as a rival of later ones.
-void Search::rival(const std::uint64_t* key, std::int32_t held) {
-    const auto [at, added] = rivalPlaces_.insert(key);  // the key's first words
-    if (added) {
-        rivalLists_.add();
-        rivalMost_.push_back(held);
-        rivalBatch_.push_back(batchNumber_);
-        rivalsInBatch_.push_back(0);
+void Search::rival(Shard& s, const std::uint64_t* key, std::uint64_t h, std::int32_t held) {
+    const PackedSet::Spot spot = s.rivalPlaces.locate(key, h);  // the key's first words
+    std::uint32_t at = 0;
+    if (spot.index) {
+        at = *spot.index;
+    } else {
+        at = s.rivalPlaces.insertAt(spot, key);
+        s.rivalLists.add();
+        s.rivalMost.push_back(held);
+        s.rivalBatch.push_back(batchNumber_);
+        s.rivalsInBatch.push_back(0);
     }
-    rivalMost_[at] = std::max(rivalMost_[at], held);
-    if (rivalBatch_[at] != batchNumber_) {
-        rivalBatch_[at] = batchNumber_;
-        rivalsInBatch_[at] = 0;
+    s.rivalMost[at] = std::max(s.rivalMost[at], held);
+    if (s.rivalBatch[at] != batchNumber_) {
+        s.rivalBatch[at] = batchNumber_;
+        s.rivalsInBatch[at] = 0;
     }
-    ++rivalsInBatch_[at];
-    rivalLists_.append(at, held, key + layout_.placeWords() + layout_.itemWords());
+    ++s.rivalsInBatch[at];
+    s.rivalLists.append(at, held, key + layout_.placeWords() + layout_.itemWords());
 }
 
 void Search::lose(const Bound& b) {
@@ -427,8 +487,8 @@ void Search::lose(const Bound& b) {
 
 std::string Search::movesTo(std::uint32_t index) const {
     std::string moves;
-    for (std::uint32_t at = index; at != 0 && moves.size() <= positions_.size(); at = parent_[at])
-        moves += kLetters[how_[at]];
+    for (std::uint32_t at = index; at != rootIndex_ && moves.size() <= stored_; at = shardOf(at).parent[localOf(at)])
+        moves += kLetters[shardOf(at).how[localOf(at)]];
     std::reverse(moves.begin(), moves.end());
     return moves;
 }
@@ -457,46 +517,54 @@ void Search::record(const MoveOutcome& end, Moves moves) {
     if (beatsBest) best_ = std::move(found);
 }
 
-// A move's next position into the stores, unless it is known for as few tiles, cannot beat the
-// best end found or is outdone by a rival.
-void Search::offer(const Slot& slot, const std::uint64_t* words, std::int32_t parentKey, std::uint32_t from) {
-    const PackedSet::Spot spot = positions_.locate(words, slot.hash);
+// A move's next position into its shard, unless it is known for as few tiles, cannot beat the
+// best end found or is outdone by a rival; what goes into the queue is left in its slot.
+// checkLimits: one slot at a time, in the batch's order, each weighed against the limits.
+void Search::settle(Shard& s, std::size_t k, bool checkLimits) {
+    Slot& slot = slots_[k];
+    const Taken& t = batch_[k / 4];
+    const std::uint64_t* words = &slotData_[k * slotWords_];
+    const PackedSet::Spot spot = s.positions.locate(words, slot.hash);
     const auto known = spot.index;
-    if (known && tiles_[*known] <= slot.tiles) return;
+    if (known && s.tiles[*known] <= slot.tiles) return;
     Bound b = slot.bound;
     const std::uint64_t* key = words + layout_.words();
-    if (!useful(b) || (slot.rivals && outdone(key, slot.held, true))) return;
-    if (!known && (positions_.size() >= maxStates_ || !roomForOne())) {
+    if (!useful(b) || (slot.rivals && outdone(s, key, slot.rivalHash, slot.held, true))) return;
+    if (!known && checkLimits && (stored_ >= maxStates_ || s.positions.size() >= kMostInShard || !roomForOne(s))) {
         // Not stored: its bound goes into the bound of what was left unsearched.
-        b.key = std::min(b.key, parentKey);
+        b.key = std::min(b.key, t.key);
         if (useful(b)) {
             lose(b);
-            if (stop_ == SolveStop::None) stop_ = positions_.size() >= maxStates_ ? SolveStop::StateBound : SolveStop::MemoryBound;
+            if (stop_ == SolveStop::None)
+                stop_ = stored_ >= maxStates_ || s.positions.size() >= kMostInShard ? SolveStop::StateBound : SolveStop::MemoryBound;
         }
         return;
     }
-    b.key = std::min(b.key, parentKey);  // a position promises no more than the one it came from
-    std::uint32_t index;
+    b.key = std::min(b.key, t.key);  // a position promises no more than the one it came from
+    std::uint32_t local;
     if (known) {
-        index = *known;
-        tiles_[index] = slot.tiles;
-        parent_[index] = from;
-        how_[index] = slot.d;
+        local = *known;
+        s.tiles[local] = slot.tiles;
+        s.parent[local] = t.index;
+        s.how[local] = slot.d;
     } else {
-        index = positions_.insertAt(spot, words);
-        tiles_.push_back(slot.tiles);
-        parent_.push_back(from);
-        how_.push_back(slot.d);
+        local = s.positions.insertAt(spot, words);
+        s.tiles.push_back(slot.tiles);
+        s.parent.push_back(t.index);
+        s.how.push_back(slot.d);
+        if (checkLimits) ++stored_;
     }
-    if (slot.rivals) rival(key, slot.held);
-    queue_.push(b.key, std::uint64_t(static_cast<std::uint32_t>(slot.tiles)) << 32 | index | (b.goal ? kGoalFlag : 0));
+    if (slot.rivals) rival(s, key, slot.rivalHash, slot.held);
+    slot.queued = true;
+    slot.index = indexIn(local, s.number);
+    slot.queuedBound = b;
 }
 
 // Plays every move from a taken position into its four slots, reading the stores as the batch
 // found them and writing nothing shared, so any number of threads may do this at once.
 SLIDORA_COUNTS_BITS void Search::expand(Worker& w, const Taken& t, Slot* slots, std::uint64_t* words) {
     w.here.resize(static_cast<std::size_t>(layout_.words()));
-    positions_.copyKey(t.index, w.here.data());
+    shardOf(t.index).positions.copyKey(localOf(t.index), w.here.data());
     const Position here = layout_.unpack(w.here.data());
     Position& next = w.next;
     // Moves the map knows are played from it; the rules play the rest (ends among them).
@@ -540,16 +608,20 @@ SLIDORA_COUNTS_BITS void Search::expand(Worker& w, const Taken& t, Slot* slots, 
         }
         slot.tiles = t.tiles + paid;
         layout_.pack(next, key);
-        slot.hash = positions_.hashOf(key);
-        if (const auto known = positions_.find(key, slot.hash); known && tiles_[*known] <= slot.tiles) continue;
+        std::uint64_t* rivalKey = key + layout_.words();
+        sharedPartsOf(next, rivalKey);
+        slot.rivalHash = rivalHasher_.hashOf(rivalKey);
+        slot.shard = static_cast<std::uint8_t>(slot.rivalHash >> (64 - kShardBits));
+        const Shard& s = *shards_[slot.shard];
+        slot.hash = s.positions.hashOf(key);
+        if (const auto known = s.positions.find(key, slot.hash); known && s.tiles[*known] <= slot.tiles) continue;
         const std::uint64_t* ahead = nullptr;
         slot.bound = boundOf(next, slot.tiles, &ahead, to);
         if (!useful(slot.bound)) continue;
         if (ahead) {
-            std::uint64_t* rivalKey = key + layout_.words();
-            slot.held = rivalKeyOf(next, slot.tiles, ahead, rivalKey);
+            slot.held = prizesLeftOf(next, slot.tiles, ahead, rivalKey);
             slot.rivals = true;
-            if (outdone(rivalKey, slot.held, false)) continue;
+            if (outdone(s, rivalKey, slot.rivalHash, slot.held, false)) continue;
         }
         slot.kind = Slot::Next;
     }
@@ -565,7 +637,7 @@ bool Search::takeBatch(std::size_t most) {
         const auto index = static_cast<std::uint32_t>(entry & 0x7fffffffu);
         const auto tiles = static_cast<std::int32_t>(entry >> 32);
         const bool goal = (entry & kGoalFlag) != 0;
-        if (tiles != tiles_[index]) continue;  // a better way here was found after this entry
+        if (tiles != tilesOf(index)) continue;  // a better way here was found after this entry
         if (!useful({key, goal})) continue;
         if (++searched_ % kStopCheckEvery == 0) {
             const bool late = options_.deadline && std::chrono::steady_clock::now() >= *options_.deadline;
@@ -578,10 +650,10 @@ bool Search::takeBatch(std::size_t most) {
             }
             if (searched_ % kProgressEvery == 0) tellProgress();
         }
-        if (index < mappedFrom_) {
+        if (localOf(index) < shardOf(index).mappedFrom) {
             // Bounded before the map came: bounded again now, and back in the queue if that
             // promises less.
-            positions_.copyKey(index, here_.data());
+            shardOf(index).positions.copyKey(localOf(index), here_.data());
             Bound b = boundOf(layout_.unpack(here_.data()), tiles);
             b.key = std::min(b.key, key);
             if (!useful(b)) continue;
@@ -590,13 +662,13 @@ bool Search::takeBatch(std::size_t most) {
                 continue;
             }
         }
-        if (!map_ && !lateTried_ && positions_.size() >= tuning_.lateMapAfter) mapLate();
-        if (weighed_ < 2 && positions_.size() >= (weighed_ == 0 ? tuning_.weighAfter : tuning_.weighAgainAfter)) weighHardest();
-        if (passes_ == 0 && positions_.size() >= tuning_.firstPassAfter) {
+        if (!map_ && !lateTried_ && stored_ >= tuning_.lateMapAfter) mapLate();
+        if (weighed_ < 2 && stored_ >= (weighed_ == 0 ? tuning_.weighAfter : tuning_.weighAgainAfter)) weighHardest();
+        if (passes_ == 0 && stored_ >= tuning_.firstPassAfter) {
             passes_ = 1;
             firstPass(layout_.read(layout_.root()), kFirstPassWidth, kFirstPassMoves);
         }
-        if (passes_ == 1 && positions_.size() >= tuning_.widePassAfter) {
+        if (passes_ == 1 && stored_ >= tuning_.widePassAfter) {
             passes_ = 2;
             firstPass(layout_.read(layout_.root()), kWidePassWidth, kWidePassMoves);
         }
@@ -648,36 +720,104 @@ void Search::runOnTeam(const std::function<void(int)>& work, std::size_t items) 
     work(0);
 }
 
-// The batch's ends and next positions into the stores, in the order the batch was taken.
+// What a batch stopped by the system refusing memory leads to is no more than the bounds of
+// its positions; the stores keep what they took.
+void Search::loseBatch() {
+    for (const Taken& t : batch_) lose({t.key, t.goal});
+    stop_ = SolveStop::OutOfMemory;
+}
+
+// The batch's ends, then its next positions into the shards, then into the queue, each in the
+// order the batch was taken.
 void Search::settleBatch() {
     ++batchNumber_;
-    for (std::size_t i = 0; i < batch_.size(); ++i) {
-        // The table is read at random: where the positions a few ahead belong is fetched meanwhile.
-        if (i + kFetchAhead < batch_.size())
-            for (int d = 0; d < 4; ++d)
-                if (const Slot& ahead = slots_[4 * (i + kFetchAhead) + static_cast<std::size_t>(d)]; ahead.kind == Slot::Next)
-                    positions_.prefetch(ahead.hash);
-        const Taken& t = batch_[i];
-        if (t.failed) {
-            lose({t.key, t.goal});
-            stop_ = SolveStop::OutOfMemory;
-            continue;
+    for (const Taken& t : batch_)
+        if (t.failed) return loseBatch();
+    std::array<std::size_t, kShards> counts{};
+    std::size_t total = 0;
+    try {
+        // Ends first: every shard then weighs its positions against the same best end.
+        for (std::size_t k = 0; k < slots_.size() && k < 4 * batch_.size(); ++k)
+            if (slots_[k].kind == Slot::End) record(slots_[k].end, batch_[k / 4].index, static_cast<int>(k % 4));
+        for (auto& s : shards_) s->batchSlots.clear();
+        for (std::size_t k = 0; k < 4 * batch_.size(); ++k)
+            if (Slot& slot = slots_[k]; slot.kind == Slot::Next) {
+                slot.queued = false;
+                shards_[slot.shard]->batchSlots.push_back(k);
+                ++counts[slot.shard];
+                ++total;
+            }
+    } catch (const std::bad_alloc&) {
+        return loseBatch();
+    }
+    if (batchFits(counts, total)) {
+        std::atomic<int> nextShard{0};
+        runOnTeam(
+            [&](int) {
+                for (int k; (k = nextShard.fetch_add(1)) < kShards;) settleShard(*shards_[static_cast<std::size_t>(k)]);
+            },
+            total);
+        bool refused = false;
+        stored_ = 0;
+        for (auto& s : shards_) {
+            refused = refused || s->refused;
+            s->refused = false;
+            stored_ += s->positions.size();
         }
-        if (stop_ == SolveStop::OutOfMemory) {
-            lose({t.key, t.goal});
+        if (refused) return loseBatch();
+    } else {
+        // Near a limit: what fits is stored, as the batch was taken, and what does not is lost.
+        try {
+            for (std::size_t k = 0; k < 4 * batch_.size(); ++k)
+                if (const Slot& slot = slots_[k]; slot.kind == Slot::Next) settle(*shards_[slot.shard], k, true);
+        } catch (const std::bad_alloc&) {
+            stored_ = 0;
+            for (auto& s : shards_) stored_ += s->positions.size();
+            return loseBatch();
+        }
+    }
+    const std::size_t others = bytes() - queue_.bytes();
+    for (std::size_t k = 0; k < 4 * batch_.size(); ++k) {
+        const Slot& slot = slots_[k];
+        if (slot.kind != Slot::Next || !slot.queued) continue;
+        if (others + queue_.bytes() + queue_.bytesToGrow() > maxBytes_) {
+            lose(slot.queuedBound);
+            if (stop_ == SolveStop::None) stop_ = SolveStop::MemoryBound;
             continue;
         }
         try {
-            for (int d = 0; d < 4; ++d) {
-                const Slot& slot = slots_[4 * i + static_cast<std::size_t>(d)];
-                if (slot.kind == Slot::End) record(slot.end, t.index, d);
-                if (slot.kind == Slot::Next) offer(slot, &slotData_[(4 * i + static_cast<std::size_t>(d)) * slotWords_], t.key, t.index);
-            }
+            queue_.push(slot.queuedBound.key,
+                        std::uint64_t(static_cast<std::uint32_t>(slot.tiles)) << 32 | slot.index | (slot.queuedBound.goal ? kGoalFlag : 0));
         } catch (const std::bad_alloc&) {
-            // What this position leads to is no more than its bound; the rest stays as it was.
-            lose({t.key, t.goal});
+            lose(slot.queuedBound);
             stop_ = SolveStop::OutOfMemory;
         }
+    }
+}
+
+// Whether every next position of the batch fits in the limits, however many turn out new.
+bool Search::batchFits(const std::array<std::size_t, kShards>& counts, std::size_t total) const {
+    if (stored_ + total > maxStates_) return false;
+    std::size_t grow = places_.bytesToGrow() + queue_.bytesToGrow() + kSpareBytes;
+    for (int k = 0; k < kShards; ++k) {
+        const Shard& s = *shards_[static_cast<std::size_t>(k)];
+        if (s.positions.size() + counts[static_cast<std::size_t>(k)] > kMostInShard) return false;
+        grow += s.bytesToGrowBy(counts[static_cast<std::size_t>(k)]);
+    }
+    return bytes() + grow <= maxBytes_;
+}
+
+// One shard's part of the batch, on whichever thread takes it.
+void Search::settleShard(Shard& s) {
+    const std::vector<std::size_t>& mine = s.batchSlots;
+    try {
+        for (std::size_t j = 0; j < mine.size(); ++j) {
+            // The table is read at random: where the positions a few ahead belong is fetched meanwhile.
+            if (j + kFetchAhead < mine.size()) s.positions.prefetch(slots_[mine[j + kFetchAhead]].hash);
+            settle(s, mine[j], false);
+        }
+    } catch (const std::bad_alloc&) {
+        s.refused = true;
     }
 }
 
@@ -697,7 +837,7 @@ void Search::mapLate() {
     const std::size_t room = maxBytes_ > bytes() + kWeighSpare ? maxBytes_ - bytes() - kWeighSpare : 0;
     mapPlaces(kMostLatePlaces, std::min<std::size_t>(maxBytes_ / 2, room));
     if (!map_) return;
-    mappedFrom_ = positions_.size();
+    for (auto& s : shards_) s->mappedFrom = s->positions.size();
     weighed_ = 0;
 }
 
@@ -839,7 +979,7 @@ std::int32_t Search::upperBoundNow() {
 void Search::tellProgress() {
     if (!options_.progress) return;
     SolveProgress p;
-    p.states = positions_.size();
+    p.states = stored_;
     p.bytes = bytes();
     if (best_) p.best = best_->score;
     if (const std::int32_t most = upperBoundNow(); most != kNone) p.upperBound = most;
@@ -858,17 +998,21 @@ SolveReport Search::run() {
         const Bound b = boundOf(start, 0);
         rootKey_ = b.key;
         layout_.pack(start, child_.data());
-        positions_.insert(child_.data());
-        tiles_.push_back(0);
-        parent_.push_back(0);
-        how_.push_back(0);
+        sharedPartsOf(start, rivalKey_.data());
+        Shard& s = *shards_[rivalHasher_.hashOf(rivalKey_.data()) >> (64 - kShardBits)];
+        s.positions.insert(child_.data());
+        s.tiles.push_back(0);
+        s.parent.push_back(0);
+        s.how.push_back(0);
+        rootIndex_ = indexIn(0, s.number);
+        stored_ = 1;
         if (b.key != kNone) {
             queue_ = BucketQueue(b.key);
-            queue_.push(b.key, (b.goal ? kGoalFlag : 0));
+            queue_.push(b.key, rootIndex_ | (b.goal ? kGoalFlag : 0));
         }
         // Positions are taken a batch at a time, the batch growing with the search and never
         // with the threads, so every thread count searches the very same positions.
-        while (takeBatch(std::clamp<std::size_t>(positions_.size() / std::max(1u, tuning_.positionsPerTaken), 1, kMostTaken))) {
+        while (takeBatch(std::clamp<std::size_t>(stored_ / std::max(1u, tuning_.positionsPerTaken), 1, kMostTaken))) {
             playBatch();
             settleBatch();
             if (stop_ == SolveStop::OutOfMemory) break;
@@ -882,14 +1026,14 @@ SolveReport Search::run() {
 }
 
 void Search::report(SolveReport& out) {
-    out.states = positions_.size();
+    out.states = stored_;
     out.stop = stop_;
     // What was left unsearched bounds what a complete search could still have found.
     std::int32_t openGoal = lostGoal_, openOther = lostOther_;
     queue_.forEach([&](std::int32_t key, std::uint64_t entry) {
         const bool goal = (entry & kGoalFlag) != 0;
         const auto index = static_cast<std::uint32_t>(entry & 0x7fffffffu);
-        if (static_cast<std::int32_t>(entry >> 32) != tiles_[index] || !useful({key, goal})) return;
+        if (static_cast<std::int32_t>(entry >> 32) != tilesOf(index) || !useful({key, goal})) return;
         (goal ? openGoal : openOther) = std::max(goal ? openGoal : openOther, key);
     });
     if (openGoal <= success_) openGoal = kNone;

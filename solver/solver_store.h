@@ -24,7 +24,9 @@ namespace slidora::solver {
 template <typename T>
 class BlockArray {
 public:
-    static constexpr std::size_t kBlock = std::size_t{1} << 16;  // values a block holds at most
+    // Values a block holds at most: small enough that the many stores of a sharded search hold
+    // little memory they do not use, large enough that a block's pointer costs nothing.
+    static constexpr std::size_t kBlock = std::size_t{1} << 12;
 
     // A power of two records to a block, so finding one takes a shift, not a division.
     explicit BlockArray(std::size_t width = 1) : width_(width), shift_(std::bit_width(kBlock / width) - 1), perBlock_(std::size_t{1} << shift_) {}
@@ -44,8 +46,13 @@ public:
     void push_back(const T& value) { append(&value); }
     std::size_t bytes() const { return blocks_.size() * perBlock_ * width_ * sizeof(T) + blocks_.capacity() * sizeof(void*); }
     // Memory the next append may take.
-    std::size_t bytesToGrow() const {
-        return size_ == blocks_.size() * perBlock_ ? perBlock_ * width_ * sizeof(T) + sizeof(void*) * (blocks_.size() + 1) : 0;
+    std::size_t bytesToGrow() const { return bytesToGrowBy(1); }
+    // Memory the next count appends may take at most.
+    std::size_t bytesToGrowBy(std::size_t count) const {
+        const std::size_t room = blocks_.size() * perBlock_ - size_;
+        if (count <= room) return 0;
+        const std::size_t more = (count - room + perBlock_ - 1) / perBlock_;
+        return more * perBlock_ * width_ * sizeof(T) + 2 * sizeof(void*) * (blocks_.size() + more);
     }
 
 private:
@@ -101,7 +108,7 @@ private:
 // A set of keys of a fixed number of 64-bit words; each key gets the index of its insertion.
 class PackedSet {
 public:
-    explicit PackedSet(int words) : words_(words), keys_(static_cast<std::size_t>(words)), table_(1024) {}
+    explicit PackedSet(int words, std::size_t slots = 1024) : words_(words), keys_(static_cast<std::size_t>(words)), table_(slots) {}
 
     int words() const { return words_; }
     std::uint32_t size() const { return static_cast<std::uint32_t>(keys_.size()); }
@@ -160,11 +167,18 @@ public:
         const bool rehash = full(std::size_t{size()} + 1);
         return keys_.bytesToGrow() + (rehash ? table_.size() * 2 * sizeof(std::uint64_t) : 0);
     }
+    // Memory the next count inserts may take at their peak: the last table and the one before.
+    std::size_t bytesToGrowBy(std::size_t count) const {
+        std::size_t slots = table_.size();
+        while (full(std::size_t{size()} + count, slots)) slots *= 2;
+        return keys_.bytesToGrowBy(count) + (slots > table_.size() ? slots * 2 * sizeof(std::uint64_t) : 0);
+    }
 
 private:
     // Up to three quarters full: the tags keep the longer runs of probes within the table's own
     // cache lines, and a table a quarter emptier would cost a position more than its key.
-    bool full(std::size_t keys) const { return keys * 4 > table_.size() * 3; }
+    bool full(std::size_t keys) const { return full(keys, table_.size()); }
+    static bool full(std::size_t keys, std::size_t slots) { return keys * 4 > slots * 3; }
     static std::uint64_t mix(std::uint64_t h) {
         h ^= h >> 31;
         h *= 0xbf58476d1ce4e5b9u;
@@ -256,6 +270,8 @@ public:
     }
     std::size_t bytes() const { return chunks_.bytes() + heads_.bytes(); }
     std::size_t bytesToGrow() const { return chunks_.bytesToGrow() + heads_.bytesToGrow(); }
+    // For count appends to as many new lists at most.
+    std::size_t bytesToGrowBy(std::size_t count) const { return chunks_.bytesToGrowBy(count) + heads_.bytesToGrowBy(count); }
 
 private:
     static constexpr std::uint32_t kEmpty = 0xffffffffu;
