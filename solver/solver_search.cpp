@@ -896,18 +896,20 @@ void Search::firstPass(const Position& start, std::size_t width, std::uint64_t m
         std::reverse(out.begin(), out.end());
         return out;
     };
-    // One move from a line: played by any thread, weighed in order afterwards.
+    // One move from a line: played, weighed and packed by any thread, chosen from in order afterwards.
     struct Move {
         MoveOutcome outcome;
         Bound bound;
-        std::int32_t tiles = 0;
+        std::int32_t tiles = 0, held = 0;
+        std::uint64_t hash = 0;
         Position at;
         std::vector<std::uint64_t> key;
     };
     std::vector<Line> lines = {{0, 0, start, 0, 0}}, next;
     std::vector<Move> moves;
-    std::vector<std::pair<std::vector<std::uint64_t>, std::size_t>> seen;  // packed position, line
+    std::vector<std::uint32_t> chosen;  // moves worth going on from, by their number
     std::uint64_t moved = 0;
+    const int words = layout_.words();
     while (!lines.empty() && moved < most) {
         if (options_.stop.stop_requested()) return;
         moves.resize(4 * lines.size());
@@ -925,8 +927,11 @@ void Search::firstPass(const Position& start, std::size_t width, std::uint64_t m
                     m.tiles = line.tiles + paid;
                     m.bound = m.outcome.result == PlayResult::Playing ? boundOf(m.at, m.tiles) : Bound{};
                     if (!useful(m.bound)) continue;
-                    m.key.resize(static_cast<std::size_t>(layout_.words()));
+                    // Ranked by what it holds: bottles taken, less the tiles paid for them.
+                    m.held = kBottleWorth * layout_.bottlesOf(m.at) - m.tiles;
+                    m.key.resize(static_cast<std::size_t>(words));
                     layout_.pack(m.at, m.key.data());
+                    m.hash = shards_[0]->positions.hashOf(m.key.data());
                 }
             } catch (const std::bad_alloc&) {
                 refused = true;
@@ -934,38 +939,46 @@ void Search::firstPass(const Position& start, std::size_t width, std::uint64_t m
         };
         runOnTeam(work, lines.size());
         if (refused) throw std::bad_alloc();
-        next.clear();
-        seen.clear();
+        chosen.clear();
         for (std::size_t k = 0; k < lines.size(); ++k) {
             const Line& line = lines[k];
             for (int d = 0; d < 4; ++d) {
                 ++moved;
-                Move& m = moves[4 * k + static_cast<std::size_t>(d)];
+                const Move& m = moves[4 * k + static_cast<std::size_t>(d)];
                 if (m.outcome.result != PlayResult::Playing) {
                     record(m.outcome, [&] { return spell(line.from, kLetters[d]); });
                     continue;
                 }
                 // The best end may have risen since the move was weighed.
-                if (!useful(m.bound)) continue;
-                // Ranked by what it holds: bottles taken, less the tiles paid for them.
-                const std::int32_t held = kBottleWorth * layout_.bottlesOf(m.at) - m.tiles;
-                next.push_back({held, m.tiles, std::move(m.at), line.from, kLetters[d]});
-                seen.push_back({std::move(m.key), next.size() - 1});
+                if (useful(m.bound)) chosen.push_back(static_cast<std::uint32_t>(4 * k + static_cast<std::size_t>(d)));
             }
         }
-        // One line to each position, the one with fewest tiles; then the most promising few.
-        std::sort(seen.begin(), seen.end(), [&](const auto& a, const auto& b) {
-            return a.first != b.first ? a.first < b.first : next[a.second].tiles < next[b.second].tiles;
+        // One line to each position, the one with fewest tiles (the first among equals); then the
+        // few that hold most, the first among equals. Hashes first: keys are compared only when
+        // two hashes agree.
+        const auto samePlace = [&](std::uint32_t a, std::uint32_t b) {
+            return moves[a].hash == moves[b].hash && moves[a].key == moves[b].key;
+        };
+        std::sort(chosen.begin(), chosen.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const Move &x = moves[a], &y = moves[b];
+            if (x.hash != y.hash) return x.hash < y.hash;
+            if (x.key != y.key) return x.key < y.key;
+            return x.tiles != y.tiles ? x.tiles < y.tiles : a < b;
         });
-        lines.clear();
-        for (std::size_t k = 0; k < seen.size(); ++k)
-            if (k == 0 || seen[k].first != seen[k - 1].first) lines.push_back(std::move(next[seen[k].second]));
-        std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.key > b.key; });
-        if (lines.size() > width) lines.resize(width);
-        for (Line& line : lines) {
-            steps.push_back({line.from, line.letter});
-            line.from = static_cast<std::uint32_t>(steps.size() - 1);
+        chosen.erase(std::unique(chosen.begin(), chosen.end(), samePlace), chosen.end());
+        const auto better = [&](std::uint32_t a, std::uint32_t b) { return moves[a].held != moves[b].held ? moves[a].held > moves[b].held : a < b; };
+        if (chosen.size() > width) {
+            std::nth_element(chosen.begin(), chosen.begin() + static_cast<std::ptrdiff_t>(width), chosen.end(), better);
+            chosen.resize(width);
         }
+        std::sort(chosen.begin(), chosen.end(), better);
+        next.clear();
+        for (std::uint32_t c : chosen) {
+            Move& m = moves[c];
+            steps.push_back({lines[c / 4].from, kLetters[c % 4]});
+            next.push_back({m.held, m.tiles, std::move(m.at), static_cast<std::uint32_t>(steps.size() - 1), 0});
+        }
+        lines.swap(next);
     }
 }
 
