@@ -138,7 +138,7 @@ private:
     // depends on those moves alone, so never on the threads.
     struct Shard {
         Shard(const Layout& layout, int n)
-            : number(n), positions(layout.words(), 256), rivalPlaces(layout.placeWords() + layout.itemWords(), 256),
+            : number(n), positions(layout.words(), 256, layout.keyBytes()), rivalPlaces(layout.placeWords() + layout.itemWords(), 256),
               rivalLists(layout.itemWords()) {}
         int number;
         PackedSet positions;

@@ -1,6 +1,7 @@
 #include "solver/solver_places.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <limits>
@@ -90,7 +91,16 @@ PlaceMap::Step PlaceMap::step(std::uint32_t place, int direction) const {
 }
 
 bool PlaceMap::standAt(std::uint32_t place, Position& p) const {
-    BitReader r(places_.key(place));
+    // Read on any thread: the key goes into a buffer of the caller's, on the stack when it is small.
+    std::array<std::uint64_t, 8> small{};
+    std::vector<std::uint64_t> large;
+    std::uint64_t* key = small.data();
+    if (places_.words() > static_cast<int>(small.size())) {
+        large.resize(static_cast<std::size_t>(places_.words()));
+        key = large.data();
+    }
+    places_.copyKey(place, key);
+    BitReader r(key);
     p.hero = static_cast<int>(r.get(kCellBits));
     p.snowmen.resize(layout_.snowmenCount());
     for (int& cell : p.snowmen) cell = static_cast<int>(r.get(kCellBits));

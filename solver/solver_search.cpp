@@ -317,7 +317,7 @@ std::uint64_t bytesPerState(const GameState& position) {
     // share of its chunk's link.
     const Layout layout(position);
     const auto itemBytes = 8u * static_cast<std::uint64_t>(layout.itemWords());
-    return 8u * static_cast<std::uint64_t>(layout.words()) + 4 + 4 + 1 + 32 + 16 + 8 + itemBytes + 4 + 1;
+    return static_cast<std::uint64_t>(layout.keyBytes()) + 4 + 4 + 1 + 32 + 16 + 8 + itemBytes + 4 + 1;
 }
 
 SolveReport searchBest(const GameState& position, const SolveOptions& options, const Tuning& tuning) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -106,15 +107,21 @@ private:
 };
 
 // A set of keys of a fixed number of 64-bit words; each key gets the index of its insertion.
+// A key whose last bytes are always zero is kept without them (keyBytes): the bytes are read
+// as the words' own, lowest first.
 class PackedSet {
 public:
-    explicit PackedSet(int words, std::size_t slots = 1024) : words_(words), keys_(static_cast<std::size_t>(words)), table_(slots) {}
+    static_assert(std::endian::native == std::endian::little);
+
+    explicit PackedSet(int words, std::size_t slots = 1024, int keyBytes = 0)
+        : words_(words), bytes_(keyBytes > 0 ? keyBytes : 8 * words), keys_(static_cast<std::size_t>(bytes_)), table_(slots),
+          scratch_(static_cast<std::size_t>(words)) {}
 
     int words() const { return words_; }
     std::uint32_t size() const { return static_cast<std::uint32_t>(keys_.size()); }
-    const std::uint64_t* key(std::uint32_t index) const { return keys_.record(index); }
     void copyKey(std::uint32_t index, std::uint64_t* out) const {
-        std::copy_n(keys_.record(index), words_, out);
+        out[words_ - 1] = 0;
+        std::memcpy(out, keys_.record(index), static_cast<std::size_t>(bytes_));
     }
 
     // A key's hash, found once for the look-ups below that take it.
@@ -143,7 +150,7 @@ public:
     // Inserts a key that locate found missing, with nothing inserted since.
     std::uint32_t insertAt(const Spot& spot, const std::uint64_t* key) {
         const std::uint32_t index = size();
-        keys_.append(key);
+        keys_.append(reinterpret_cast<const unsigned char*>(key));
         table_[spot.slot] = spot.tag | (index + 1);
         if (full(size())) grow();
         return index;
@@ -155,7 +162,7 @@ public:
         const std::size_t at = slot(key, h);
         if (table_[at] != 0) return {indexOf(table_[at]), false};
         const std::uint32_t index = size();
-        keys_.append(key);
+        keys_.append(reinterpret_cast<const unsigned char*>(key));
         table_[at] = tagOf(h) | (index + 1);
         if (full(size())) grow();
         return {index, true};
@@ -185,11 +192,8 @@ private:
         h ^= h >> 29;
         return h;
     }
-    // Keys are a few words: a plain loop beats a call to the library's compare.
-    bool same(const std::uint64_t* a, const std::uint64_t* b) const {
-        for (int i = 0; i < words_; ++i)
-            if (a[i] != b[i]) return false;
-        return true;
+    bool same(const std::uint64_t* a, const unsigned char* b) const {
+        return std::memcmp(a, b, static_cast<std::size_t>(bytes_)) == 0;
     }
     std::uint64_t hash(const std::uint64_t* key) const {
         std::uint64_t h = 0x9e3779b97f4a7c15u;
@@ -215,14 +219,15 @@ private:
         old.swap(table_);
         for (std::size_t at = 0; at < old.size(); ++at)
             if (const std::uint64_t entry = old[at]; entry != 0) {
-                const std::uint64_t* key = keys_.record(indexOf(entry));
-                table_[slot(key, hash(key))] = entry;
+                copyKey(indexOf(entry), scratch_.data());
+                table_[slot(scratch_.data(), hash(scratch_.data()))] = entry;
             }
     }
 
-    int words_;
-    BlockArray<std::uint64_t> keys_;
+    int words_, bytes_;
+    BlockArray<unsigned char> keys_;
     HashSlots table_;  // hash tag | index + 1; 0 empty
+    std::vector<std::uint64_t> scratch_;  // a key read back while the table grows
 };
 
 // Lists of records of a fixed number of words, read from the latest back, kept in chunks of a
