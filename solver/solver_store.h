@@ -192,8 +192,17 @@ private:
         h ^= h >> 29;
         return h;
     }
+    // Keys are a few words: a plain loop beats a call to the library's compare.
     bool same(const std::uint64_t* a, const unsigned char* b) const {
-        return std::memcmp(a, b, static_cast<std::size_t>(bytes_)) == 0;
+        const int whole = bytes_ / 8;
+        for (int i = 0; i < whole; ++i) {
+            std::uint64_t w;
+            std::memcpy(&w, b + 8 * i, 8);
+            if (a[i] != w) return false;
+        }
+        std::uint64_t rest = 0;  // the last word's bytes kept, lowest first
+        for (int k = bytes_ - 1; k >= 8 * whole; --k) rest = rest << 8 | b[k];
+        return whole * 8 == bytes_ || a[whole] == rest;
     }
     std::uint64_t hash(const std::uint64_t* key) const {
         std::uint64_t h = 0x9e3779b97f4a7c15u;

@@ -8,7 +8,7 @@ namespace slidora {
 
 void FrameSearches::askHint(const GameState& position, std::function<void(Hint)> answer) {
     waiting_[HintQuestion] =
-        Question{position, [position, answer = std::move(answer)] { answer(bestNextSlide(position, {}, kMaxStates)); }};
+        Question{position, [position, answer = std::move(answer)] { answer(bestNextSlide(position, {}, kMaxStates, kHintWithin)); }};
 }
 
 void FrameSearches::askOutlook(const GameState& position, std::function<void(StoveOutlook)> answer) {
