@@ -163,7 +163,7 @@ private:
 
         std::size_t bytes() const {
             return positions.bytes() + tiles.bytes() + parent.bytes() + how.bytes() + rivalPlaces.bytes() + rivalMost.bytes() +
-                   rivalLists.bytes() + rivalBatch.bytes() + rivalsInBatch.bytes() + batchSlots.capacity() * sizeof(std::size_t);
+                   rivalLists.bytes() + rivalBatch.bytes() + rivalsInBatch.bytes();
         }
         // Memory count more positions may take at most, each a rival in a place of its own.
         std::size_t bytesToGrowBy(std::size_t count) const {
@@ -198,14 +198,20 @@ private:
     void record(const MoveOutcome& end, Moves moves);
     void firstPass(const Position& start, std::size_t width, std::uint64_t most);
     std::string movesTo(std::uint32_t index) const;
+    // What the search holds, its shards as they were after the last batch.
     std::size_t bytes() const {
+        return batchBytes_ + slotListBytes_ + (map_ ? map_->bytes() : 0) + storeBytes_ + places_.bytes() + placeItems_.bytes() +
+               placeOutlooks_.bytes() + queue_.bytes();
+    }
+    std::size_t shardBytes() const {
         std::size_t stores = 0;
         for (const auto& s : shards_) stores += s->bytes();
-        return batchBytes_ + (map_ ? map_->bytes() : 0) + stores + places_.bytes() + placeItems_.bytes() + placeOutlooks_.bytes() +
-               queue_.bytes();
+        return stores;
     }
+    // With the shards as they are now: for a batch stored one position at a time.
     bool roomForOne(const Shard& s) const {
-        return bytes() + s.bytesToGrowBy(1) + places_.bytesToGrow() + queue_.bytesToGrow() + kSpareBytes <= maxBytes_;
+        return bytes() - storeBytes_ + shardBytes() + s.bytesToGrowBy(1) + places_.bytesToGrow() + queue_.bytesToGrow() + kSpareBytes <=
+               maxBytes_;
     }
     void report(SolveReport& out);
     void weighHardest();
@@ -224,6 +230,8 @@ private:
     std::vector<std::unique_ptr<Shard>> shards_;
     PackedSet rivalHasher_;       // hashes rivals' shared parts the way every shard does
     std::uint64_t stored_ = 0;    // positions in all shards
+    std::size_t storeBytes_ = 0;  // what the shards held after the last batch
+    std::size_t slotListBytes_ = 0;  // the shards' lists of the batch's slots
     std::uint32_t rootIndex_ = 0;
     PackedSet places_;
     BlockArray<std::uint64_t> placeItems_;  // per place: the items it may still reach

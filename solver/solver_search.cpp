@@ -239,6 +239,7 @@ SolveReport BestSearch::run() {
         s.how.push_back(0);
         rootIndex_ = indexIn(0, s.number);
         stored_ = 1;
+        storeBytes_ = shardBytes();
         if (b.key != kNone) {
             queue_ = BucketQueue(b.key);
             queue_.push(b.key, rootIndex_ | (b.goal ? kGoalFlag : 0));

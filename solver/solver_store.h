@@ -115,7 +115,7 @@ public:
 
     explicit PackedSet(int words, std::size_t slots = 1024, int keyBytes = 0)
         : words_(words), bytes_(keyBytes > 0 ? keyBytes : 8 * words), keys_(static_cast<std::size_t>(bytes_)), table_(slots),
-          scratch_(static_cast<std::size_t>(words)) {}
+          scratch_() {}
 
     int words() const { return words_; }
     std::uint32_t size() const { return static_cast<std::uint32_t>(keys_.size()); }
@@ -224,6 +224,7 @@ private:
         }
     }
     void grow() {
+        scratch_.resize(static_cast<std::size_t>(words_));
         HashSlots old(table_.size() * 2);
         old.swap(table_);
         for (std::size_t at = 0; at < old.size(); ++at)

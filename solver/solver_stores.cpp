@@ -142,6 +142,11 @@ void BestSearch::settleBatch() {
     } catch (const std::bad_alloc&) {
         return loseBatch();
     }
+    slotListBytes_ = 0;
+    for (const auto& s : shards_) slotListBytes_ += s->batchSlots.capacity() * sizeof(std::size_t);
+    std::array<std::size_t, kShards> before{};
+    for (int k = 0; k < kShards; ++k)
+        if (counts[static_cast<std::size_t>(k)] != 0) before[static_cast<std::size_t>(k)] = shards_[static_cast<std::size_t>(k)]->bytes();
     if (batchFits(counts, total)) {
         std::atomic<int> nextShard{0};
         runOnTeam(
@@ -155,18 +160,22 @@ void BestSearch::settleBatch() {
             refused = refused || s->refused;
             s->refused = false;
             stored_ += s->positions.size();
+            if (counts[static_cast<std::size_t>(s->number)] != 0) storeBytes_ += s->bytes() - before[static_cast<std::size_t>(s->number)];
         }
         if (refused) return loseBatch();
     } else {
         // Near a limit: what fits is stored, as the batch was taken, and what does not is lost.
+        bool refused = false;
         try {
             for (std::size_t k = 0; k < 4 * batch_.size(); ++k)
                 if (const Slot& slot = slots_[k]; slot.kind == Slot::Next) settle(*shards_[slot.shard], k, true);
         } catch (const std::bad_alloc&) {
-            stored_ = 0;
-            for (auto& s : shards_) stored_ += s->positions.size();
-            return loseBatch();
+            refused = true;
         }
+        stored_ = 0;
+        for (auto& s : shards_) stored_ += s->positions.size();
+        storeBytes_ = shardBytes();
+        if (refused) return loseBatch();
     }
     const std::size_t others = bytes() - queue_.bytes();
     for (std::size_t k = 0; k < 4 * batch_.size(); ++k) {
@@ -192,9 +201,11 @@ bool BestSearch::batchFits(const std::array<std::size_t, kShards>& counts, std::
     if (stored_ + total > maxStates_) return false;
     std::size_t grow = places_.bytesToGrow() + queue_.bytesToGrow() + kSpareBytes;
     for (int k = 0; k < kShards; ++k) {
+        const std::size_t count = counts[static_cast<std::size_t>(k)];
+        if (count == 0) continue;
         const Shard& s = *shards_[static_cast<std::size_t>(k)];
-        if (s.positions.size() + counts[static_cast<std::size_t>(k)] > kMostInShard) return false;
-        grow += s.bytesToGrowBy(counts[static_cast<std::size_t>(k)]);
+        if (s.positions.size() + count > kMostInShard) return false;
+        grow += s.bytesToGrowBy(count);
     }
     return bytes() + grow <= maxBytes_;
 }
