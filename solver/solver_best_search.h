@@ -178,7 +178,10 @@ private:
     std::int32_t tilesOf(std::uint32_t index) const { return shardOf(index).tiles[localOf(index)]; }
 
     bool takeBatch(std::size_t most);
-    void runOnTeam(const std::function<void(int)>& work, std::size_t items);
+    // unmapped: the work asks nothing of the outlooks found as the search goes, so it may run on
+    // every thread before the places are mapped.
+    void runOnTeam(const std::function<void(int)>& work, std::size_t items, bool unmapped = false);
+    PlaceMap::ForEach teamForEach(bool heavy);
     void playBatch();
     void expand(Worker& w, const Taken& t, Slot* slots, std::uint64_t* words);
     void settleBatch();

@@ -137,9 +137,29 @@ SLIDORA_COUNTS_BITS std::int32_t BestSearch::bestTaking(const Position& p, const
     return best;
 }
 
+// Jobs of the map played on every thread; a refusal of memory on any of them comes back here.
+// They touch no store of the search, so they may run before the map is there.
+// heavy: each job is worth a thread however few there are.
+PlaceMap::ForEach BestSearch::teamForEach(bool heavy) {
+    return [this, heavy](std::size_t count, const std::function<void(std::size_t, int)>& job) {
+        std::atomic<std::size_t> next{0};
+        std::atomic<bool> refused{false};
+        runOnTeam(
+            [&](int worker) {
+                try {
+                    for (std::size_t k; (k = next.fetch_add(1)) < count;) job(k, worker);
+                } catch (const std::bad_alloc&) {
+                    refused = true;
+                }
+            },
+            heavy ? std::max<std::size_t>(count, tuning_.batchForTeam) : count, true);
+        if (refused) throw std::bad_alloc();
+    };
+}
+
 void BestSearch::mapPlaces(std::uint32_t most, std::size_t share) {
     try {
-        map_.emplace(layout_, most, share, options_.stop);
+        map_.emplace(layout_, most, share, options_.stop, threads_, teamForEach(true));
         if (!map_->complete()) map_.reset();
     } catch (const std::bad_alloc&) {
         map_.reset();  // the search does without: its bounds hold, only looser
@@ -165,22 +185,7 @@ void BestSearch::weighHardest() {
     try {
         // The map's share of the memory, and no more than is left.
         const std::size_t room = maxBytes_ > bytes() + kWeighSpare ? maxBytes_ - bytes() - kWeighSpare : 0;
-        // Played on every thread; a refusal of memory on any of them comes back here.
-        const PlaceMap::ForEach forEach = [&](std::size_t count, const std::function<void(std::size_t, int)>& job) {
-            std::atomic<std::size_t> next{0};
-            std::atomic<bool> refused{false};
-            runOnTeam(
-                [&](int worker) {
-                    try {
-                        for (std::size_t k; (k = next.fetch_add(1)) < count;) job(k, worker);
-                    } catch (const std::bad_alloc&) {
-                        refused = true;
-                    }
-                },
-                count);
-            if (refused) throw std::bad_alloc();
-        };
-        if (!map_->weighHardest(figures, std::min<std::size_t>(maxBytes_ / 4, map_->bytes() + room), options_.stop, threads_, forEach))
+        if (!map_->weighHardest(figures, std::min<std::size_t>(maxBytes_ / 4, map_->bytes() + room), options_.stop, threads_, teamForEach(false)))
             return;
     } catch (const std::bad_alloc&) {
         return;  // the bounds hold without it

@@ -32,15 +32,15 @@ BestSearch::BestSearch(const GameState& position, const SolveOptions& options, c
     maxStates_ = std::min<std::uint64_t>(maxStates_, 0x7ffffff0u);  // indices are 31-bit
     maxBytes_ = options.maxBytes ? options.maxBytes : defaultSolverBytes();
     here_.resize(layout_.words());
+    threads_ = options.threads ? static_cast<int>(options.threads) : coresForThisProcess();
+    threads_ = std::clamp(threads_, 1, kMostThreads);
+    workers_.push_back(std::make_unique<Worker>(layout_));
     mapPlaces(tuning.mostPlaces, maxBytes_ / 4);
     child_.resize(layout_.words());
     place_.resize(layout_.placeWords());
     rivalWords_ = layout_.placeWords() + 2 * layout_.itemWords();
     rivalKey_.resize(static_cast<std::size_t>(rivalWords_));
     slotWords_ = static_cast<std::size_t>(layout_.words() + rivalWords_);
-    threads_ = options.threads ? static_cast<int>(options.threads) : coresForThisProcess();
-    threads_ = std::clamp(threads_, 1, kMostThreads);
-    workers_.push_back(std::make_unique<Worker>(layout_));
 }
 
 // Plays every move from a taken position into its four slots, reading the stores as the batch
@@ -185,8 +185,8 @@ void BestSearch::playBatch() {
 
 // Runs a job on every thread, or on the caller's alone for a few items or without the map:
 // without it, bounds come from outlooks found as the search goes, kept in one place.
-void BestSearch::runOnTeam(const std::function<void(int)>& work, std::size_t items) {
-    if (threads_ > 1 && map_ && items >= tuning_.batchForTeam) {
+void BestSearch::runOnTeam(const std::function<void(int)>& work, std::size_t items, bool unmapped) {
+    if (threads_ > 1 && (map_ || unmapped) && items >= tuning_.batchForTeam) {
         if (!team_) {
             try {
                 while (static_cast<int>(workers_.size()) < threads_) workers_.push_back(std::make_unique<Worker>(layout_));
