@@ -6,7 +6,7 @@ namespace slidora {
 
 void AdvisorSearches::askHint(const GameState& position, std::function<void(Hint)> answer) {
     advisor_.ask<Hint>(
-        Advisor::HintQuestion, [position](std::stop_token stop) { return bestNextSlide(position, stop); },
+        Advisor::HintQuestion, [position](std::stop_token stop) { return bestNextSlide(position, stop, 0, kHintWithin); },
         std::move(answer));
 }
 

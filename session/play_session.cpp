@@ -440,7 +440,8 @@ void PlaySession::slideEnded() {
 // the note says so, as the hint and the result screen do.
 PlayNotes PlaySession::deadEndNotes(bool atStart) const {
     const std::optional<std::int32_t>& best = play_.memo.ProvenBest;
-    if (readyHint_ && readyHint_->kind == Hint::Kind::Move && !readyHint_->success && best && readyHint_->score == *best)
+    if (readyHint_ && readyHint_->kind == Hint::Kind::Move && readyHint_->proven && !readyHint_->success && best &&
+        readyHint_->score == *best)
         return sacrificeNotes(readyHint_->score);
     return stoveOutOfReachNotes(atStart);
 }

@@ -22,6 +22,12 @@ SolveOptions boundedOptions(std::uint64_t states, std::stop_token stop) {
     return options;
 }
 
+// A clear wins over a crush of the same score.
+const std::optional<SolvedEnd>& bestEnd(const SolveReport& report) {
+    return report.bestSuccess && report.best && report.bestSuccess->score >= report.best->score ? report.bestSuccess
+                                                                                                : report.best;
+}
+
 }  // namespace
 
 BestRoute bestRoute(const GameState& position, std::stop_token stop, std::uint64_t maxStates) {
@@ -30,10 +36,7 @@ BestRoute bestRoute(const GameState& position, std::stop_token stop, std::uint64
     BestRoute route;
     if (report.stop != SolveStop::None || !report.provenOptimal) return route;
     route.settled = true;
-    // A clear wins over a crush of the same score.
-    const std::optional<SolvedEnd>& best =
-        report.bestSuccess && report.best && report.bestSuccess->score >= report.best->score ? report.bestSuccess
-                                                                                             : report.best;
+    const std::optional<SolvedEnd>& best = bestEnd(report);
     if (!best) return route;
     route.moves = best->moves;
     route.score = best->score;
@@ -42,20 +45,27 @@ BestRoute bestRoute(const GameState& position, std::stop_token stop, std::uint64
     return route;
 }
 
-Hint bestNextSlide(const GameState& position, std::stop_token stop, std::uint64_t maxStates) {
-    const BestRoute route = bestRoute(position, std::move(stop), maxStates);
+Hint bestNextSlide(const GameState& position, std::stop_token stop, std::uint64_t maxStates,
+                   std::optional<std::chrono::milliseconds> within) {
+    SolveOptions options = boundedOptions(maxStates ? maxStates : kHintStates, stop);
+    if (within) options.deadline = std::chrono::steady_clock::now() + *within;
+    const SolveReport report = solvePosition(position, options);
     Hint hint;
-    if (!route.settled) return hint;
-    const auto direction = route.moves.empty() ? std::nullopt : directionOfLetter(route.moves.front());
+    const bool proven = report.stop == SolveStop::None && report.provenOptimal;
+    // A stop the player asked for wants no answer; one the search's own limits made offers what it found.
+    if (!proven && (!within || stop.stop_requested() || report.stop == SolveStop::Cancelled)) return hint;
+    const std::optional<SolvedEnd>& best = bestEnd(report);
+    const auto direction = !best || best->moves.empty() ? std::nullopt : directionOfLetter(best->moves.front());
     if (!direction) {
-        hint.kind = Hint::Kind::NoEnd;
+        if (proven) hint.kind = Hint::Kind::NoEnd;
         return hint;
     }
     hint.kind = Hint::Kind::Move;
     hint.direction = *direction;
-    hint.score = route.score;
-    hint.success = route.success;
-    hint.clearScore = route.clearScore;
+    hint.score = best->score;
+    hint.success = best->result == PlayResult::Success;
+    hint.proven = proven;
+    if (report.bestSuccess) hint.clearScore = report.bestSuccess->score;
     return hint;
 }
 

@@ -21,6 +21,9 @@ struct Hint {
     std::int32_t direction = dirWaiting;
     std::int32_t score = 0;  // the final score of the best continuation
     bool success = false;    // that continuation clears the stage
+    // Move only: the search proved nothing ends better. When it ran out of time first, the slide
+    // is the first of the best game found so far and the score that game's, which the best may beat.
+    bool proven = true;
     // The best a clear from here scores, when the stove is still in reach: beside a crush that
     // scores more, what the sacrifice is worth against it.
     std::optional<std::int32_t> clearScore = std::nullopt;

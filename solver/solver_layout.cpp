@@ -31,6 +31,7 @@ Layout::Layout(const GameState& root) : root_(root) {
     const std::size_t placeBits = kCellBits + static_cast<std::size_t>(standBits_) * homes_.size();
     placeWords_ = static_cast<int>((placeBits + 63) / 64);
     words_ = static_cast<int>((placeBits + items_.size() + 63) / 64);
+    keyBytes_ = static_cast<int>((placeBits + items_.size() + 7) / 8);
 }
 
 Position Layout::read(const GameState& s) const {

@@ -61,6 +61,7 @@ public:
     int itemCell(int item) const { return items_[item]; }
     int snowmenCount() const { return static_cast<int>(homes_.size()); }
     int words() const { return words_; }            // of a whole position
+    int keyBytes() const { return keyBytes_; }      // of a whole position, without the words' unused bytes
     int placeWords() const { return placeWords_; }  // of the hero's and snowmen's cells alone
     int itemWords() const { return itemWords_; }    // of the item bits alone
     const std::vector<std::uint64_t>& bottleBits() const { return bottleBits_; }
@@ -90,7 +91,7 @@ private:
     std::array<std::int16_t, kCells> standIndex_{};  // per cell: its place in stands_, or -1
     int standBits_ = 0;                               // bits that hold such a place
     std::vector<std::uint64_t> bottleBits_, keroseneBits_, movingBits_;
-    int words_ = 1, placeWords_ = 1, itemWords_ = 0;
+    int words_ = 1, placeWords_ = 1, itemWords_ = 0, keyBytes_ = 8;
 };
 
 inline int heroCell(const GameState& s) { return s.HeroY / kCellPixels * kBoardSize + s.HeroX / kCellPixels; }

@@ -1,6 +1,7 @@
 #include "solver/solver_places.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <limits>
@@ -49,12 +50,13 @@ private:
 
 }  // namespace
 
-PlaceMap::PlaceMap(const Layout& layout, std::uint32_t maxPlaces, std::size_t maxBytes, std::stop_token stop)
+PlaceMap::PlaceMap(const Layout& layout, std::uint32_t maxPlaces, std::size_t maxBytes, std::stop_token stop, int workers,
+                   const ForEach& forEach)
     : layout_(layout), places_(placeWordsOf(layout)), masks_(static_cast<std::size_t>(layout.itemWords())) {
     build(maxPlaces, maxBytes, stop);
     if (complete_) {
         closeOver();
-        measureWays(maxBytes, stop);
+        measureWays(maxBytes, stop, std::max(1, workers), forEach);
     }
 }
 
@@ -90,7 +92,16 @@ PlaceMap::Step PlaceMap::step(std::uint32_t place, int direction) const {
 }
 
 bool PlaceMap::standAt(std::uint32_t place, Position& p) const {
-    BitReader r(places_.key(place));
+    // Read on any thread: the key goes into a buffer of the caller's, on the stack when it is small.
+    std::array<std::uint64_t, 8> small{};
+    std::vector<std::uint64_t> large;
+    std::uint64_t* key = small.data();
+    if (places_.words() > static_cast<int>(small.size())) {
+        large.resize(static_cast<std::size_t>(places_.words()));
+        key = large.data();
+    }
+    places_.copyKey(place, key);
+    BitReader r(key);
     p.hero = static_cast<int>(r.get(kCellBits));
     p.snowmen.resize(layout_.snowmenCount());
     for (int& cell : p.snowmen) cell = static_cast<int>(r.get(kCellBits));
@@ -314,7 +325,7 @@ SLIDORA_COUNTS_BITS void PlaceMap::closeOver() {
 // The fewest tiles from each place to an end of each kind, over every way on the map allows
 // (Dijkstra's, backwards from the ending moves), and the same for ways that take a given bottle
 // on the way. Every real game follows map edges, so none pays fewer.
-void PlaceMap::measureWays(std::size_t maxBytes, const std::stop_token& stop) {
+void PlaceMap::measureWays(std::size_t maxBytes, const std::stop_token& stop, int workers, const ForEach& forEach) {
     const std::uint32_t n = places_.size();
     goalTiles_.assign(n, kFar);
     crushTiles_.assign(n, kFar);
@@ -328,8 +339,7 @@ void PlaceMap::measureWays(std::size_t maxBytes, const std::stop_token& stop) {
     const MovesIn in = movesIn();
 
     // dist holds each place's first figure; spreads it backwards along the edges.
-    Frontier frontier;
-    const auto spread = [&](std::vector<std::int32_t>& dist) {
+    const auto spread = [&](std::vector<std::int32_t>& dist, Frontier& frontier) {
         frontier.clear();
         for (std::uint32_t v = 0; v < n; ++v)
             if (dist[v] != kFar) frontier.push(dist[v], v);
@@ -348,7 +358,8 @@ void PlaceMap::measureWays(std::size_t maxBytes, const std::stop_token& stop) {
         for (std::uint32_t v = 0; v < n; ++v)
             for (std::uint32_t k = firstEdge_[v]; k < firstEdge_[v + 1]; ++k)
                 if (edges_[k].end == end) dist[v] = std::min(dist[v], edges_[k].tiles);
-        spread(dist);
+        Frontier frontier;
+        spread(dist, frontier);
     };
     measure(kSuccess, goalTiles_);
     measure(kFailure, crushTiles_);
@@ -363,19 +374,24 @@ void PlaceMap::measureWays(std::size_t maxBytes, const std::stop_token& stop) {
             bottleOf_[i] = count++;
             itemOfBottle_.push_back(i);
         }
-    const std::size_t tableBytes = std::size_t{2} * n * static_cast<std::size_t>(count) * (sizeof(std::int32_t) + sizeof(std::uint16_t));
+    // Each worker measures with a figure per place of its own.
+    const std::size_t tableBytes = std::size_t{2} * n * static_cast<std::size_t>(count) * (sizeof(std::int32_t) + sizeof(std::uint16_t)) +
+                                   static_cast<std::size_t>(workers) * n * sizeof(std::int32_t);
     if (count == 0 || bytes() + tableBytes > maxBytes) return;  // the bound does without them
     bottles_ = count;
     goalVia_.assign(static_cast<std::size_t>(n) * count, kFar);
     crushVia_.assign(static_cast<std::size_t>(n) * count, kFar);
-    std::vector<std::int32_t> dist(n);
-    for (int item = 0; item < layout_.itemCount(); ++item) {
-        const int b = bottleOf_[item];
-        if (b < 0) continue;
-        if (stop.stop_requested()) {  // without the tables, the bound is looser but holds
-            bottles_ = 0;
+    std::vector<std::vector<std::int32_t>> dists(static_cast<std::size_t>(workers), std::vector<std::int32_t>(n));
+    std::vector<Frontier> frontiers(static_cast<std::size_t>(workers));
+    std::atomic<bool> stopped{false};
+    // One bottle's column of the tables: its own, so the bottles may be measured at once.
+    const auto measureBottle = [&](std::size_t b, int worker) {
+        const int item = itemOfBottle_[b];
+        if (stop.stop_requested()) {
+            stopped = true;
             return;
         }
+        std::vector<std::int32_t>& dist = dists[static_cast<std::size_t>(worker)];
         for (int kind = 0; kind < 2; ++kind) {
             const std::uint8_t end = kind == 0 ? kSuccess : kFailure;
             const std::vector<std::int32_t>& after = kind == 0 ? goalTiles_ : crushTiles_;
@@ -387,23 +403,44 @@ void PlaceMap::measureWays(std::size_t maxBytes, const std::stop_token& stop) {
                     if (e.end == end) dist[v] = std::min(dist[v], e.tiles);
                     if (e.end == kNoEnd && after[e.to] != kFar) dist[v] = std::min(dist[v], e.tiles + after[e.to]);
                 }
-            spread(dist);
+            spread(dist, frontiers[static_cast<std::size_t>(worker)]);
             std::vector<std::int32_t>& table = kind == 0 ? goalVia_ : crushVia_;
             for (std::uint32_t v = 0; v < n; ++v) table[static_cast<std::size_t>(v) * count + b] = dist[v];
         }
+    };
+    if (forEach) {
+        forEach(static_cast<std::size_t>(count), measureBottle);
+    } else {
+        for (std::size_t b = 0; b < static_cast<std::size_t>(count); ++b) measureBottle(b, 0);
     }
+    if (stopped) {  // without the tables, the bound is looser but holds
+        bottles_ = 0;
+        return;
+    }
+    dists.clear();
     // Each place's bottles in the order the bound weighs them, sorted once here rather than at
     // every position.
-    for (int kind = 0; kind < 2; ++kind) {
-        const std::vector<std::int32_t>& table = kind == 0 ? goalVia_ : crushVia_;
-        std::vector<std::uint16_t>& order = kind == 0 ? goalOrder_ : crushOrder_;
-        order.resize(static_cast<std::size_t>(n) * count);
-        for (std::uint32_t v = 0; v < n; ++v) {
-            const auto first = order.begin() + static_cast<std::ptrdiff_t>(std::size_t{v} * count);
-            const std::int32_t* via = &table[std::size_t{v} * count];
-            for (int b = 0; b < count; ++b) first[b] = static_cast<std::uint16_t>(b);
-            std::stable_sort(first, first + count, [via](std::uint16_t a, std::uint16_t b) { return via[a] < via[b]; });
+    goalOrder_.resize(static_cast<std::size_t>(n) * count);
+    crushOrder_.resize(static_cast<std::size_t>(n) * count);
+    constexpr std::uint32_t kPlacesSorted = 1024;  // places a worker sorts at a time
+    const auto sortPlaces = [&](std::size_t chunk, int) {
+        for (int kind = 0; kind < 2; ++kind) {
+            const std::vector<std::int32_t>& table = kind == 0 ? goalVia_ : crushVia_;
+            std::vector<std::uint16_t>& order = kind == 0 ? goalOrder_ : crushOrder_;
+            const std::uint32_t from = static_cast<std::uint32_t>(chunk) * kPlacesSorted;
+            for (std::uint32_t v = from; v < std::min(n, from + kPlacesSorted); ++v) {
+                const auto first = order.begin() + static_cast<std::ptrdiff_t>(std::size_t{v} * count);
+                const std::int32_t* via = &table[std::size_t{v} * count];
+                for (int b = 0; b < count; ++b) first[b] = static_cast<std::uint16_t>(b);
+                std::stable_sort(first, first + count, [via](std::uint16_t a, std::uint16_t b) { return via[a] < via[b]; });
+            }
         }
+    };
+    const std::size_t chunks = (n + kPlacesSorted - 1) / kPlacesSorted;
+    if (forEach) {
+        forEach(chunks, sortPlaces);
+    } else {
+        for (std::size_t c = 0; c < chunks; ++c) sortPlaces(c, 0);
     }
 }
 

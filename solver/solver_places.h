@@ -34,7 +34,10 @@ public:
     // Maps every place the root can lead to, unless there are more than maxPlaces, they take
     // more than maxBytes or a stop is requested: then complete() is false and the map must not
     // be used.
-    PlaceMap(const Layout& layout, std::uint32_t maxPlaces, std::size_t maxBytes, std::stop_token stop = {});
+    // forEach and workers as for weighHardest below: the ways through each bottle are measured on them.
+    using ForEach = std::function<void(std::size_t, const std::function<void(std::size_t, int)>&)>;
+    PlaceMap(const Layout& layout, std::uint32_t maxPlaces, std::size_t maxBytes, std::stop_token stop = {}, int workers = 1,
+             const ForEach& forEach = {});
 
     bool complete() const { return complete_; }
     std::size_t bytes() const;
@@ -66,7 +69,6 @@ public:
     // than are weighed already or there is no room.
     // forEach(count, job), when given, calls job(item, worker) for every item below count, on up
     // to workers threads at once (worker 0 .. workers - 1); without it they are weighed in turn.
-    using ForEach = std::function<void(std::size_t, const std::function<void(std::size_t, int)>&)>;
     bool weighHardest(std::size_t maxEntries, std::size_t maxBytes, const std::stop_token& stop, int workers = 1,
                       const ForEach& forEach = {});
     int hardCount() const { return hard_; }
@@ -115,7 +117,7 @@ private:
     };
     MovesIn movesIn() const;
     void closeOver();
-    void measureWays(std::size_t maxBytes, const std::stop_token& stop);
+    void measureWays(std::size_t maxBytes, const std::stop_token& stop, int workers, const ForEach& forEach);
 
     const Layout& layout_;
     PackedSet places_;

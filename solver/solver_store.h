@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -24,7 +25,9 @@ namespace slidora::solver {
 template <typename T>
 class BlockArray {
 public:
-    static constexpr std::size_t kBlock = std::size_t{1} << 16;  // values a block holds at most
+    // Values a block holds at most: small enough that the many stores of a sharded search hold
+    // little memory they do not use, large enough that a block's pointer costs nothing.
+    static constexpr std::size_t kBlock = std::size_t{1} << 12;
 
     // A power of two records to a block, so finding one takes a shift, not a division.
     explicit BlockArray(std::size_t width = 1) : width_(width), shift_(std::bit_width(kBlock / width) - 1), perBlock_(std::size_t{1} << shift_) {}
@@ -44,8 +47,13 @@ public:
     void push_back(const T& value) { append(&value); }
     std::size_t bytes() const { return blocks_.size() * perBlock_ * width_ * sizeof(T) + blocks_.capacity() * sizeof(void*); }
     // Memory the next append may take.
-    std::size_t bytesToGrow() const {
-        return size_ == blocks_.size() * perBlock_ ? perBlock_ * width_ * sizeof(T) + sizeof(void*) * (blocks_.size() + 1) : 0;
+    std::size_t bytesToGrow() const { return bytesToGrowBy(1); }
+    // Memory the next count appends may take at most.
+    std::size_t bytesToGrowBy(std::size_t count) const {
+        const std::size_t room = blocks_.size() * perBlock_ - size_;
+        if (count <= room) return 0;
+        const std::size_t more = (count - room + perBlock_ - 1) / perBlock_;
+        return more * perBlock_ * width_ * sizeof(T) + 2 * sizeof(void*) * (blocks_.size() + more);
     }
 
 private:
@@ -99,15 +107,21 @@ private:
 };
 
 // A set of keys of a fixed number of 64-bit words; each key gets the index of its insertion.
+// A key whose last bytes are always zero is kept without them (keyBytes): the bytes are read
+// as the words' own, lowest first.
 class PackedSet {
 public:
-    explicit PackedSet(int words) : words_(words), keys_(static_cast<std::size_t>(words)), table_(1024) {}
+    static_assert(std::endian::native == std::endian::little);
+
+    explicit PackedSet(int words, std::size_t slots = 1024, int keyBytes = 0)
+        : words_(words), bytes_(keyBytes > 0 ? keyBytes : 8 * words), keys_(static_cast<std::size_t>(bytes_)), table_(slots),
+          scratch_() {}
 
     int words() const { return words_; }
     std::uint32_t size() const { return static_cast<std::uint32_t>(keys_.size()); }
-    const std::uint64_t* key(std::uint32_t index) const { return keys_.record(index); }
     void copyKey(std::uint32_t index, std::uint64_t* out) const {
-        std::copy_n(keys_.record(index), words_, out);
+        out[words_ - 1] = 0;
+        std::memcpy(out, keys_.record(index), static_cast<std::size_t>(bytes_));
     }
 
     // A key's hash, found once for the look-ups below that take it.
@@ -136,7 +150,7 @@ public:
     // Inserts a key that locate found missing, with nothing inserted since.
     std::uint32_t insertAt(const Spot& spot, const std::uint64_t* key) {
         const std::uint32_t index = size();
-        keys_.append(key);
+        keys_.append(reinterpret_cast<const unsigned char*>(key));
         table_[spot.slot] = spot.tag | (index + 1);
         if (full(size())) grow();
         return index;
@@ -148,7 +162,7 @@ public:
         const std::size_t at = slot(key, h);
         if (table_[at] != 0) return {indexOf(table_[at]), false};
         const std::uint32_t index = size();
-        keys_.append(key);
+        keys_.append(reinterpret_cast<const unsigned char*>(key));
         table_[at] = tagOf(h) | (index + 1);
         if (full(size())) grow();
         return {index, true};
@@ -160,11 +174,18 @@ public:
         const bool rehash = full(std::size_t{size()} + 1);
         return keys_.bytesToGrow() + (rehash ? table_.size() * 2 * sizeof(std::uint64_t) : 0);
     }
+    // Memory the next count inserts may take at their peak: the last table and the one before.
+    std::size_t bytesToGrowBy(std::size_t count) const {
+        std::size_t slots = table_.size();
+        while (full(std::size_t{size()} + count, slots)) slots *= 2;
+        return keys_.bytesToGrowBy(count) + (slots > table_.size() ? slots * 2 * sizeof(std::uint64_t) : 0);
+    }
 
 private:
     // Up to three quarters full: the tags keep the longer runs of probes within the table's own
     // cache lines, and a table a quarter emptier would cost a position more than its key.
-    bool full(std::size_t keys) const { return keys * 4 > table_.size() * 3; }
+    bool full(std::size_t keys) const { return full(keys, table_.size()); }
+    static bool full(std::size_t keys, std::size_t slots) { return keys * 4 > slots * 3; }
     static std::uint64_t mix(std::uint64_t h) {
         h ^= h >> 31;
         h *= 0xbf58476d1ce4e5b9u;
@@ -172,10 +193,16 @@ private:
         return h;
     }
     // Keys are a few words: a plain loop beats a call to the library's compare.
-    bool same(const std::uint64_t* a, const std::uint64_t* b) const {
-        for (int i = 0; i < words_; ++i)
-            if (a[i] != b[i]) return false;
-        return true;
+    bool same(const std::uint64_t* a, const unsigned char* b) const {
+        const int whole = bytes_ / 8;
+        for (int i = 0; i < whole; ++i) {
+            std::uint64_t w;
+            std::memcpy(&w, b + 8 * i, 8);
+            if (a[i] != w) return false;
+        }
+        std::uint64_t rest = 0;  // the last word's bytes kept, lowest first
+        for (int k = bytes_ - 1; k >= 8 * whole; --k) rest = rest << 8 | b[k];
+        return whole * 8 == bytes_ || a[whole] == rest;
     }
     std::uint64_t hash(const std::uint64_t* key) const {
         std::uint64_t h = 0x9e3779b97f4a7c15u;
@@ -197,18 +224,20 @@ private:
         }
     }
     void grow() {
+        scratch_.resize(static_cast<std::size_t>(words_));
         HashSlots old(table_.size() * 2);
         old.swap(table_);
         for (std::size_t at = 0; at < old.size(); ++at)
             if (const std::uint64_t entry = old[at]; entry != 0) {
-                const std::uint64_t* key = keys_.record(indexOf(entry));
-                table_[slot(key, hash(key))] = entry;
+                copyKey(indexOf(entry), scratch_.data());
+                table_[slot(scratch_.data(), hash(scratch_.data()))] = entry;
             }
     }
 
-    int words_;
-    BlockArray<std::uint64_t> keys_;
+    int words_, bytes_;
+    BlockArray<unsigned char> keys_;
     HashSlots table_;  // hash tag | index + 1; 0 empty
+    std::vector<std::uint64_t> scratch_;  // a key read back while the table grows
 };
 
 // Lists of records of a fixed number of words, read from the latest back, kept in chunks of a
@@ -256,6 +285,8 @@ public:
     }
     std::size_t bytes() const { return chunks_.bytes() + heads_.bytes(); }
     std::size_t bytesToGrow() const { return chunks_.bytesToGrow() + heads_.bytesToGrow(); }
+    // For count appends to as many new lists at most.
+    std::size_t bytesToGrowBy(std::size_t count) const { return chunks_.bytesToGrowBy(count) + heads_.bytesToGrowBy(count); }
 
 private:
     static constexpr std::uint32_t kEmpty = 0xffffffffu;

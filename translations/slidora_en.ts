@@ -521,6 +521,14 @@
         <source>ステージを保存できませんでした: 同じ名前のファイルが多すぎます</source>
         <translation>The stage could not be kept: too many files of that name</translation>
     </message>
+    <message>
+        <source>%1点でクリア（未証明）</source>
+        <translation>%1, a clear (not proven)</translation>
+    </message>
+    <message>
+        <source>%1点（激突・未証明）</source>
+        <translation>%1, a crash (not proven)</translation>
+    </message>
 </context>
 <context>
     <name>Title</name>

@@ -23,6 +23,13 @@ std::string slideLine(std::int32_t direction) {
 PlayNotes hintNotes(const Hint& hint) {
     switch (hint.kind) {
     case Hint::Kind::Move:
+        // Not proven: the best game found in the time there was, which a better one may beat.
+        if (!hint.proven)
+            return {hint.direction,
+                    {slideLine(hint.direction),
+                     withArguments(hint.success ? gameText("Screen", "%1点でクリア（未証明）")
+                                                : gameText("Screen", "%1点（激突・未証明）"),
+                                   {std::to_string(hint.score)})}};
         if (hint.success)
             return {hint.direction,
                     {slideLine(hint.direction), withArguments(gameText("Screen", "最高 %1点でクリア"), {std::to_string(hint.score)})}};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 #include "solver/advice.h"
 #include "solver/solver.h"
@@ -28,8 +29,12 @@ EMSCRIPTEN_KEEPALIVE void search_run(int kind, int id, const std::uint8_t* bytes
     try {
         switch (kind) {
         case 0: {
-            const Hint hint = readable ? bestNextSlide(position, {}, kWorkerSearchStates) : Hint{};
-            post_answer(kind, id, static_cast<int>(hint.kind), hint.direction, hint.score, hint.success ? 1 : 0, "");
+            // Within the desktop's time: on a stage too big to prove, the best slide found by then.
+            const Hint hint = readable ? bestNextSlide(position, {}, kWorkerSearchStates, kHintWithin) : Hint{};
+            // d: 1 a clear, 2 not proven; the text: the best clear left, beside a crush that scores more.
+            const std::string clear = hint.clearScore ? std::to_string(*hint.clearScore) : std::string();
+            post_answer(kind, id, static_cast<int>(hint.kind), hint.direction, hint.score,
+                        (hint.success ? 1 : 0) | (hint.proven ? 0 : 2), clear.c_str());
             return;
         }
         case 1: {

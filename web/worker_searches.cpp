@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <utility>
 
 #include "solver/advice_answers.h"
@@ -26,12 +27,14 @@ void WorkerSearches::ask(Kind kind, const GameState& position,
 }
 
 void WorkerSearches::askHint(const GameState& position, std::function<void(Hint)> answer) {
-    ask(HintQuestion, position, [answer = std::move(answer)](int a, int b, int c, int d, const std::string&) {
+    ask(HintQuestion, position, [answer = std::move(answer)](int a, int b, int c, int d, const std::string& clear) {
         Hint hint;
         hint.kind = a == 0 ? Hint::Kind::Move : a == 1 ? Hint::Kind::NoEnd : Hint::Kind::Unsettled;
         hint.direction = b;
         hint.score = c;
-        hint.success = d != 0;
+        hint.success = (d & 1) != 0;
+        hint.proven = (d & 2) == 0;
+        if (!clear.empty()) hint.clearScore = std::atoi(clear.c_str());
         answer(hint);
     });
 }

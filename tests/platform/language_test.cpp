@@ -292,9 +292,10 @@ std::vector<std::vector<DrawnText>> everyDrawnText() {
                                     sacrificeNotes(1234), hintNotes({Hint::Kind::NoEnd}), hintNotes({Hint::Kind::Unsettled})};
     for (const std::int32_t direction : {dirUp, dirDown, dirLeft, dirRight})
         for (const bool success : {true, false})
-            notes.push_back(hintNotes({Hint::Kind::Move, direction, 19999, success}));
+            for (const bool proven : {true, false})
+                notes.push_back(hintNotes({Hint::Kind::Move, direction, 19999, success, proven}));
     // A sacrifice against the clear still open.
-    notes.push_back(hintNotes({Hint::Kind::Move, dirLeft, 19999, false, 19999}));
+    notes.push_back(hintNotes({Hint::Kind::Move, dirLeft, 19999, false, true, 19999}));
     for (const PlayNotes& n : notes)
         capture([&](Surface& surface) { composeNotedRestFrame(surface, playing(), n); });
     return frames;

@@ -4,6 +4,7 @@
 #include "stage/play_moves.h"
 #include "solver/solver.h"
 #include "tests/core/board_fixture.h"
+#include "tests/solver/random_field.h"
 
 namespace slidora::testing {
 namespace {
@@ -65,7 +66,34 @@ TEST(Hint, IsTheFirstSlideOfTheBestContinuation) {
         ASSERT_TRUE(report.best);
         EXPECT_EQ(std::max(report.best->score, report.bestSuccess ? report.bestSuccess->score : INT32_MIN), hint.score);
         EXPECT_EQ(bestAfter(position, hint.direction), hint.score);
+        // Given time it needs far less of, the hint is the same, and proven.
+        const Hint timed = bestNextSlide(position, {}, 0, kHintWithin);
+        EXPECT_EQ(timed.kind, Hint::Kind::Move);
+        EXPECT_EQ(timed.direction, hint.direction);
+        EXPECT_EQ(timed.score, hint.score);
+        EXPECT_TRUE(timed.proven);
     }
+}
+
+// A stage far too big to prove in a fraction of a second: the hint given then is the first slide
+// of the best game found so far, marked not proven: a slide that goes somewhere.
+TEST(Hint, GivesTheBestFoundSoFarWhenTimeRunsOut) {
+    const GameState position = randomField(4242, {{tcBottle, 60}, {tcSnowman, 12}, {tcLitStove, 1}, {tcStart, 1}});
+    const Hint hint = bestNextSlide(position, {}, 0, std::chrono::milliseconds(200));
+    ASSERT_EQ(hint.kind, Hint::Kind::Move);
+    EXPECT_FALSE(hint.proven);
+    Game game;
+    game.restore(position);
+    game.MoveHero(hint.direction);
+    EXPECT_TRUE(game.ended() || game.state().HeroX != position.HeroX || game.state().HeroY != position.HeroY);
+    // The bound of positions stops it the same way.
+    const Hint bounded = bestNextSlide(position, {}, 2000, std::chrono::seconds(60));
+    ASSERT_EQ(bounded.kind, Hint::Kind::Move);
+    EXPECT_FALSE(bounded.proven);
+    // A stop the player asked for wants no answer at all.
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(bestNextSlide(position, stop.get_token(), 0, std::chrono::milliseconds(200)).kind, Hint::Kind::Unsettled);
 }
 
 TEST(Hint, SaysSoWhenTheSearchCouldNotSettleIt) {

@@ -12,6 +12,20 @@ const std::vector<std::string> kStage = {"", "#@...S", "#.####", "#b####"};
 // Right, down, left: the only way to the stove.
 const std::vector<std::string> kForcedRoute = {"", "#@...", "####.", "####.", "#S...", "#####"};
 
+// Ice strewn with pillars, bottles and snowmen: far too many games to weigh in a second.
+std::vector<std::string> busyField() {
+    std::vector<std::string> rows = {""};
+    for (int row = 1; row < 21; ++row) {
+        std::string line = "#";
+        for (int column = 1; column < 21; ++column)
+            line += (row * 7 + column * 3) % 11 == 0 ? '#' : (row + column) % 5 == 0 ? 'b' : (row * column) % 13 == 0 ? 'm' : '.';
+        rows.push_back(line + "#");
+    }
+    rows[1][1] = '@';
+    rows[20][20] = 'S';
+    return rows;
+}
+
 TEST(SolveCommand, PrintsOneJsonObject) {
     TempDir dir;
     const std::string path = dir.write("s.ST2", stageFileText(kStage));
@@ -78,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{"BoundFirst", kStage, {}, {"\"proven_optimal\": true"}},
         // Any number of threads finds the same proven best.
         JsonCase{"OneThread", kStage, {"--threads", "1"}, {"\"best_score\": 1193,", "\"proven_optimal\": true"}},
-        JsonCase{"EightThreads", kStage, {"--threads", "8"}, {"\"best_score\": 1193,", "\"proven_optimal\": true"}}),
+        JsonCase{"EightThreads", kStage, {"--threads", "8"}, {"\"best_score\": 1193,", "\"proven_optimal\": true"}},
+        // Time to spare changes nothing; too little ends the search with what it found, and says so.
+        JsonCase{"TimeToSpare", kStage, {"--seconds", "600"}, {"\"best_score\": 1193,", "\"proven_optimal\": true"}},
+        JsonCase{"OutOfTime", busyField(), {"--seconds", "1", "--threads", "2"},
+                 {"{\"solvable\": true,", "\"proven_optimal\": false,", "\"stopped_by\": \"time\"}"}}),
     [](const ::testing::TestParamInfo<JsonCase>& info) { return std::string(info.param.name); });
 
 TEST(SolveCommand, TakesTheBoundBeforeTheStageToo) {
@@ -126,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"ThreadsWithoutNumber", {"STAGE", "--threads"}},
                       UsageCase{"ThreadsZero", {"STAGE", "--threads", "0"}},
                       UsageCase{"ThreadsBeyondReason", {"STAGE", "--threads", "5000"}},
+                      UsageCase{"SecondsZero", {"STAGE", "--seconds", "0"}},
+                      UsageCase{"SecondsBeyondReason", {"STAGE", "--seconds", "99999999999"}},
                       UsageCase{"TwoStages", {"STAGE", "STAGE"}}, UsageCase{"UnknownOption", {"STAGE", "--fast"}}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 

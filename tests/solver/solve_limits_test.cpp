@@ -194,6 +194,49 @@ TEST(SolveLimits, EveryThreadCountGivesTheSameAnswers) {
     EXPECT_EQ(shared.best->moves, alone.best->moves);
 }
 
+// Stopped by its bounds on a stage far too busy to prove, a search stores the very same positions
+// and reports the very same ends and bounds on any number of threads: every batch of thousands of
+// moves goes into the stores shard by shard, each in the batch's order, and only where a bound is
+// near does the batch go in one move at a time.
+TEST(SolveLimits, BoundedSearchesAgreeOnEveryThreadCount) {
+    struct BoundCase {
+        const char* name;
+        std::uint64_t maxStates, maxBytes;
+        SolveStop stop;
+    };
+    const BoundCase cases[] = {
+        {"positions", 300000, 0, SolveStop::StateBound},
+        {"memory", 0, 24u << 20, SolveStop::MemoryBound},
+    };
+    // Mapped, so its batches are played and stored on every thread.
+    const GameState start = randomField(1, {{tcBottle, 48}, {tcSnowman, 8}, {tcKerosene, 1}, {tcStove, 1},
+                                            {tcSpring, 1}, {tcLanding, 1}, {tcStart, 1}});
+    for (const BoundCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto solve = [&](unsigned threads) {
+            SolveOptions options;
+            options.maxStates = c.maxStates;
+            options.maxBytes = c.maxBytes;
+            options.threads = threads;
+            return solvePosition(start, options);
+        };
+        const SolveReport alone = solve(1);
+        EXPECT_EQ(alone.stop, c.stop);
+        EXPECT_GT(alone.states, 100000u) << "batches of thousands, so every shard has its share";
+        expectHonest(start, alone);
+        for (unsigned threads : {2u, 8u}) {
+            const SolveReport r = solve(threads);
+            EXPECT_EQ(r.stop, alone.stop) << threads;
+            EXPECT_EQ(r.states, alone.states) << threads;
+            ASSERT_TRUE(r.best && r.bestSuccess && alone.bestSuccess) << threads;
+            EXPECT_EQ(r.best->moves, alone.best->moves) << threads;
+            EXPECT_EQ(r.bestSuccess->moves, alone.bestSuccess->moves) << threads;
+            EXPECT_EQ(r.upperBound, alone.upperBound) << threads;
+            EXPECT_EQ(r.successUpperBound, alone.successUpperBound) << threads;
+        }
+    }
+}
+
 TEST(SolveLimits, AStateBoundIsSaid) {
     const GameState start = busyStage();
     SolveOptions options;

@@ -1,4 +1,5 @@
 #include <charconv>
+#include <chrono>
 #include <iostream>
 #include <sstream>
 
@@ -41,16 +42,18 @@ std::string mebibytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) 
 
 }  // namespace
 
-// slidora-stage solve STAGE [--max-states N] [--threads N]: the best score any game on the stage
-// can end with, and whether and how well it can be cleared, as one JSON object. It searches on
-// every core unless told otherwise; the answers are the same for any number of threads.
+// slidora-stage solve STAGE [--max-states N] [--threads N] [--seconds N]: the best score any game
+// on the stage can end with, and whether and how well it can be cleared, as one JSON object. It
+// searches on every core unless told otherwise; the answers are the same for any number of
+// threads. Given seconds, a search still running then ends with the best found and its bounds.
 int runSolve(const std::vector<std::string>& args) {
-    const char* usage = "usage: slidora-stage solve STAGE [--max-states N] [--threads N]   (N: a positive whole number)\n";
+    const char* usage =
+        "usage: slidora-stage solve STAGE [--max-states N] [--threads N] [--seconds N]   (N: a positive whole number)\n";
     std::string stage;
-    std::uint64_t maxStates = 0, threads = 0;
+    std::uint64_t maxStates = 0, threads = 0, seconds = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--max-states" || args[i] == "--threads") {
-            std::uint64_t& value = args[i] == "--threads" ? threads : maxStates;
+        if (args[i] == "--max-states" || args[i] == "--threads" || args[i] == "--seconds") {
+            std::uint64_t& value = args[i] == "--threads" ? threads : args[i] == "--seconds" ? seconds : maxStates;
             if (i + 1 == args.size() || !parseCount(args[i + 1], &value)) {
                 std::cerr << "slidora-stage solve: " << countProblem(args[i], i + 1 < args.size() ? args[i + 1] : "")
                           << '\n' << usage;
@@ -58,6 +61,10 @@ int runSolve(const std::vector<std::string>& args) {
             }
             if (&value == &threads && value > 1024) {
                 std::cerr << "slidora-stage solve: --threads needs a positive whole number of at most 1024\n" << usage;
+                return 2;
+            }
+            if (&value == &seconds && value > 1'000'000'000) {
+                std::cerr << "slidora-stage solve: --seconds needs a positive whole number of at most 1000000000\n" << usage;
                 return 2;
             }
             ++i;
@@ -82,6 +89,7 @@ int runSolve(const std::vector<std::string>& args) {
 
     SolveOptions options;
     options.threads = static_cast<unsigned>(threads);  // 0: one for each core
+    if (seconds != 0) options.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     if (maxStates != 0) {
         // A bound of its own may use the memory there is, but never more.
         options.maxBytes = availableSolverBytes();
