@@ -486,6 +486,14 @@
         <source>つぶれても自己ベスト更新</source>
         <translation>Crushed, but a new best</translation>
     </message>
+    <message>
+        <source>%1点でクリア（未証明）</source>
+        <translation>%1, a clear (not proven)</translation>
+    </message>
+    <message>
+        <source>%1点（激突・未証明）</source>
+        <translation>%1, a crash (not proven)</translation>
+    </message>
 </context>
 <context>
     <name>StageCode</name>
@@ -520,14 +528,6 @@
     <message>
         <source>ステージを保存できませんでした: 同じ名前のファイルが多すぎます</source>
         <translation>The stage could not be kept: too many files of that name</translation>
-    </message>
-    <message>
-        <source>%1点でクリア（未証明）</source>
-        <translation>%1, a clear (not proven)</translation>
-    </message>
-    <message>
-        <source>%1点（激突・未証明）</source>
-        <translation>%1, a crash (not proven)</translation>
     </message>
 </context>
 <context>
