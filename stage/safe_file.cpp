@@ -408,8 +408,11 @@ bool placeNewFile(const std::string& path, std::string_view content, std::string
     if (!writeNewBeside(t, kSaveMark, 0666, content, &tempPath, reason)) return false;
     Scratch tempFile(tempPath);
 #ifdef __EMSCRIPTEN__
-    // The browser's C library has no renameat2: only the hard link, which never replaces either.
-    if (int e = ::link(tempPath.c_str(), t.path.c_str()) == 0 ? 0 : errno; e != 0) {
+    // The browser's C library has neither renameat2 nor hard links (link fails with EMLINK). Its file
+    // system lives in this page's memory and only this thread writes it, so no other writer can come
+    // between the look and the rename.
+    const int e = ::lstat(t.path.c_str(), &st) == 0 ? EEXIST : ::rename(tempPath.c_str(), t.path.c_str()) == 0 ? 0 : errno;
+    if (e != 0) {
 #else
     if (::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, t.path.c_str(), RENAME_NOREPLACE) != 0) {
         int e = errno;

@@ -233,6 +233,19 @@
     for (const button of document.querySelectorAll("#controls button[data-command]")) {
       button.disabled = !game.ccall("web_can", "number", ["string"], [button.dataset.command]);
     }
+    document.getElementById("keep-button").disabled = game._web_can_keep() !== 1;
+  }
+
+  // A linked or made stage kept among the player's stages, as the desktop keeps one: from then on it
+  // keeps its best score and is listed, and the game goes on from its file.
+  async function keepStage() {
+    const kept = game.ccall("web_keep_stage", "string", ["string"], [stageFolder]);
+    if (!kept) return;
+    await storeFiles();
+    showStageList();
+    askStageBests();
+    startStage(kept);
+    page.message("Kept as " + kept.substring(kept.lastIndexOf("/") + 1));
   }
 
   function storeFiles() {
@@ -444,6 +457,7 @@
       });
     }
     document.getElementById("share-button").addEventListener("click", share);
+    document.getElementById("keep-button").addEventListener("click", keepStage);
     window.addEventListener("hashchange", startLinkedStage);
     document.getElementById("random-button").addEventListener("click", () => playRandomStage(true));
     document.getElementById("seed-button").addEventListener("click", () => playRandomStage(false));

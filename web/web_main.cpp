@@ -442,6 +442,27 @@ EMSCRIPTEN_KEEPALIVE const char* web_stage_code() {
     return code.c_str();
 }
 
+// Whether the stage on screen has no file yet (a linked or a made stage), so it can be kept.
+EMSCRIPTEN_KEEPALIVE int web_can_keep() {
+    const PlaySession& session = game().session;
+    return session.phase() != PlayPhase::Title && session.stagePath().empty() && !session.showingGame() ? 1 : 0;
+}
+
+// The stage on screen kept in the folder as the desktop keeps a pasted one (never over another
+// file), from then on a stage as any other. The kept path, or empty with the reason told.
+EMSCRIPTEN_KEEPALIVE const char* web_keep_stage(const char* folder) {
+    static std::string kept;
+    kept.clear();
+    if (!web_can_keep()) return kept.c_str();
+    const KeptStage result = keepCodedStage(folder, game().session.game().stage());
+    if (!result.ok) {
+        page_message(result.message.c_str());
+        return kept.c_str();
+    }
+    kept = result.path;
+    return kept.c_str();
+}
+
 // A cell of the board under way, for the page's tests.
 EMSCRIPTEN_KEEPALIVE int web_cell(int row, int column) {
     if (row < 0 || column < 0 || row >= kBoardSize || column >= kBoardSize) return -1;

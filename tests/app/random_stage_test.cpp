@@ -121,8 +121,10 @@ TEST_F(RandomStageTest, MadeStagePlaysAtOnceWithItsTargetAndWritesNothing) {
     // Kept twice: the second copy takes the next free name, the first stays whole.
     for (const char* name : {"random-easy-small-12345.ST2", "random-easy-small-12345-2.ST2"}) {
         ASSERT_TRUE(window->session().can(PlayCommand::StartStage));
+        // Through the Game menu's one "ステージを保存(&W)", which keeps a pasted stage as well.
+        ASSERT_TRUE(window->keepPastedStageAction->isEnabled());
         answerNextMessageBox();
-        menu->keepAction->trigger();
+        window->keepPastedStageAction->trigger();
         EXPECT_EQ(menu->keptPath().toStdString(), (folder.path / name).string());
         EXPECT_TRUE(lastMessage.contains(QString::fromUtf8(name))) << lastMessage.toStdString();
         const auto kept = parseStage(read(folder.path / name));

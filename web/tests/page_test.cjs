@@ -214,6 +214,13 @@ async function main() {
     const refused = await linked.$eval("#message", (m) => m.textContent);
     check(refused.includes("途中で切れています") && (await linked.evaluate(() => window.slidoraTest.phase())) === phase.waiting,
           "a link cut short is refused with its reason, and the game on screen goes on: " + refused);
+    // Kept among the player's stages: listed, and played from its file from then on.
+    await linked.click("#keep-button");
+    await linked.waitForFunction(() => /\/code-[0-9a-f]{8}\.ST2$/.test(window.slidoraTest.stagePath()), {timeout: 10000});
+    const keptName = await linked.evaluate(() => window.slidoraTest.stagePath().split("/").pop());
+    check((await linked.evaluate(() => window.slidoraTest.stages().map((p) => p.split("/").pop()))).includes(keptName) &&
+          (await linked.$eval("#keep-button", (b) => b.disabled)),
+          "Keep puts the linked stage among the player's stages and plays it from there: " + keptName);
     await linked.close();
 
     check(problems.length === 0, "no console errors" + (problems.length ? ": " + problems.join("; ") : ""));
