@@ -269,7 +269,7 @@ async function main() {
       await cdp.send("Page.setDownloadBehavior", {behavior: "allow", downloadPath: downloads});
 
       const before = await page.evaluate(() => window.slidoraTest.stages().length);
-      const stageTwo = "02-kerosene-first.ST2";
+      const stageTwo = fs.readdirSync(stagesFolder).find((f) => /^02-.*\.ST2$/.test(f));
       const bytes = Array.from(fs.readFileSync(path.join(stagesFolder, stageTwo)));
       // Through the file picker, as the player brings one.
       const picked = path.join(fs.mkdtempSync(path.join(work, "picked-")), "my own.st2");
@@ -320,7 +320,7 @@ async function main() {
       }
 
       // Stage 1 cleared here and on the desktop: the exported file holds the desktop's very bytes.
-      const stageOne = "01-first-slide.ST2";
+      const stageOne = fs.readdirSync(stagesFolder).find((f) => /^01-.*\.ST2$/.test(f));
       await startStage(page, 1);
       await play(page, bestGames[stageOne].moves);
       await page.waitForFunction("window.slidoraTest.kept > 1", {timeout: 10000});
@@ -354,7 +354,7 @@ async function main() {
       await inPhase(page, phase.waiting);
       check((await page.evaluate(() => window.slidoraTest.stagePath())).endsWith("/" + stageTwo), "Next Stage after stage 1 is stage 2");
       await startStage(page, 30);
-      await play(page, bestGames["30-all-or-nothing.ST2"].moves);
+      await play(page, Object.entries(bestGames).find(([file]) => file.startsWith("30-"))[1].moves);
       await page.waitForFunction(() => !document.querySelector('#controls button[data-command="next"]').disabled, {timeout: 10000});
       await page.click('#controls button[data-command="next"]');
       await inPhase(page, phase.waiting);
