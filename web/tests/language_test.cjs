@@ -39,7 +39,8 @@ const phase = {title: 0, waiting: 2, ended: 4};
 async function main() {
   const server = await serve(site);
   const address = "http://127.0.0.1:" + server.address().port + "/";
-  const {browser, profile} = await launch(work);
+  // An English browser, so Auto is English here and Japanese comes only when chosen.
+  const {browser, profile} = await launch(work, "en-US");
   const problems = [];
   try {
     const page = await browser.newPage();
@@ -58,11 +59,11 @@ async function main() {
     const has = (texts, wanted) => texts.some((t) => t.includes(wanted));
 
     // The same game in each language: the notes as it starts, the result screen as it ends.
-    const navigatorEnglish = !(await page.evaluate(() => navigator.language.toLowerCase().startsWith("ja")));
+    check(await page.evaluate(() => navigator.language) === "en-US", "the browser prefers English");
     const cases = [
       {language: "ja", english: false},
       {language: "en", english: true},
-      {language: "auto", english: navigatorEnglish},  // as the browser prefers
+      {language: "auto", english: true},  // as the browser prefers
       {language: "ja", english: false},  // and back, with no reload
     ];
     const cleared = "成功";
