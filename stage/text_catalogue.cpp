@@ -45,7 +45,8 @@ std::optional<TextCatalogue> TextCatalogue::parse(std::string_view table, std::s
         std::string context, text, english;
         if (raw.size() != 3 || raw[0].empty() || raw[1].empty() || !unescape(raw[0], &context) ||
             !unescape(raw[1], &text) || !unescape(raw[2], &english)) {
-            if (error) *error = "line " + std::to_string(lineNumber) + " of the catalogue is not context, text and English";
+            if (error)
+                *error = "line " + std::to_string(lineNumber) + " of the catalogue is not context, text and English";
             return std::nullopt;
         }
         catalogue.texts_[context + '\0' + text] = std::move(english);

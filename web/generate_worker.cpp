@@ -14,9 +14,8 @@ namespace {
 
 // hash: the board's fingerprint in hex (the golden table's); content: the stage file's text; both
 // empty when no stage comes of the seed and choice.
-EM_JS(void, post_made, (int id, const char* hash, int best, const char* content), {
-    postMessage({id : id, hash : UTF8ToString(hash), best : best, content : UTF8ToString(content)});
-});
+EM_JS(void, post_made, (int id, const char* hash, int best, const char* content),
+      { postMessage({id : id, hash : UTF8ToString(hash), best : best, content : UTF8ToString(content)}); });
 
 }  // namespace
 

@@ -16,10 +16,10 @@
 #include "generate/random_stage.h"
 
 #include "core/game.h"
+#include "platform/setting_choices.h"
 #include "session/best_score_keeper.h"
 #include "session/held_direction.h"
 #include "session/play_session.h"
-#include "platform/setting_choices.h"
 #include "session/stage_order.h"
 #include "stage/play_moves.h"
 #include "stage/safe_file.h"
@@ -467,10 +467,9 @@ EMSCRIPTEN_KEEPALIVE int web_start_code(const char* code) {
     if (!shared->route.empty()) {
         const PlayReport played = playMovesOn(shared->stage, shared->route);
         // The desktop's words for their score, from its main window's catalogue.
-        notes.lines.push_back(played.score
-                                  ? withArguments(gameText("slidora::MainWindow", "相手のスコア: %1"),
-                                                  {std::to_string(*played.score)})
-                                  : gameText("slidora::MainWindow", "相手のルートではゲームが終わりません"));
+        notes.lines.push_back(played.score ? withArguments(gameText("slidora::MainWindow", "相手のスコア: %1"),
+                                                           {std::to_string(*played.score)})
+                                           : gameText("slidora::MainWindow", "相手のルートではゲームが終わりません"));
     }
     game().session.startUnsaved(shared->stage, std::nullopt, notes);
     return 1;
@@ -511,9 +510,9 @@ EMSCRIPTEN_KEEPALIVE int web_play_made(const char* content, int best, const char
     const auto data = parseStage(content);
     if (!data) return 0;
     PlayNotes notes;
-    notes.lines = {withArguments(gameText("slidora::RandomStageMenu", "%1・%2 #%3"),
-                                 {difficultyName(*d), sizeName(*s), seedText}),
-                   "目標 / Target: " + std::to_string(best)};
+    notes.lines = {
+        withArguments(gameText("slidora::RandomStageMenu", "%1・%2 #%3"), {difficultyName(*d), sizeName(*s), seedText}),
+        "目標 / Target: " + std::to_string(best)};
     game().session.startUnsaved(*data, best, notes);
     return 1;
 }
