@@ -1,5 +1,5 @@
-// The page's language over the drawn screens: with English chosen the start notes, the result screen
-// and a made stage's note are the desktop's English (its catalogue, translations/slidora_en.ts, read
+// The page's language over the drawn screens: with English chosen the start notes, the result screen,
+// a made stage's note and a refusal are the desktop's English (its catalogue, translations/slidora_en.ts, read
 // here on its own); with Japanese they stay the texts of the code. Then made stages in their own
 // worker: the page draws while a hard stage is made, and Cancel ends the worker.
 //   node language_test.cjs SITE_FOLDER WORK_FOLDER    (NODE_PATH reaching puppeteer-core)
@@ -105,11 +105,19 @@ async function main() {
     check(has(await drawn(), note), `en: a made stage's note says "${note}"`);
     await page.screenshot({path: path.join(shots, "made-en.png")});
 
+    // The messages too: a file too large to be a stage is refused in the desktop's English words.
+    await page.evaluate(() => { document.getElementById("message").textContent = ""; });
+    await page.evaluate((n) => window.slidoraTest.importStage("huge.ST2", new Array(n).fill(0x30)), (1 << 20) + 1);
+    const tooLarge = "huge.ST2: " + inEnglish("Files", "ステージではありません: ファイルが %1 バイトを超えています").replace("%1", "1048576");
+    await page.waitForFunction((m) => document.getElementById("message").textContent === m, {timeout: 10000}, tooLarge);
+    check(true, `en: a file too large is refused with "${tooLarge}"`);
+
     // ---- An expert stage is made in its worker: the page keeps drawing, Cancel ends the worker and
     // plays nothing, and the next one is made anew.
     await page.select("#random-difficulty", "expert");
     await page.select("#random-size", "large");
-    await page.$eval("#random-seed", (f) => { f.value = "1"; });
+    // Seed 11 takes the desktop's generator 1.8 s on this machine: long enough to cancel while it is made.
+    await page.$eval("#random-seed", (f) => { f.value = "11"; });
     const before = await page.evaluate(() => window.slidoraTest.stagePath());
     const moves = await page.evaluate(() => window.slidoraTest.moves());
     await page.click("#seed-button");
