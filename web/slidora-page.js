@@ -103,6 +103,8 @@
     frame.scrollLeft = Math.max(0, (game._web_hero_x() + 10) * scale - frame.clientWidth / 2);
   }
 
+  // Every text drawn since the test last asked, for the tests to read the screens' words.
+  let drawnTexts = [];
   const page = {
     ready: () => pictures.length === 4,
     fillRect: (x, y, w, h, rgb) => { draw.fillStyle = colour(rgb); draw.fillRect(x, y, w, h); },
@@ -112,7 +114,12 @@
       draw.font = (italic ? "italic " : "") + (bold ? "bold " : "") + pixels + "px IPAPGothic";
       draw.textBaseline = "top";
     },
-    text: (x, y, text) => { draw.fillText(text, x, y); },
+    text: (x, y, text) => {
+      draw.fillText(text, x, y);
+      // Only the latest are kept: a long game must not fill the memory with them.
+      if (drawnTexts.length >= 4000) drawnTexts.splice(0, 1000);
+      drawnTexts.push(text);
+    },
     textWidth: (text) => Math.ceil(draw.measureText(text).width),
     present: () => { shown.drawImage(back, 0, 0); },
     soundsReady: () => audio !== null,
@@ -350,28 +357,77 @@
     if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(link).catch(() => {});
   }
 
+  // Made stages come from a Web Worker of their own (generate-worker.js): a hard or expert stage
+  // takes seconds, and the page keeps drawing and listening meanwhile. One stage is made at a time;
+  // Cancel, or a new stage asked for, ends the worker (a making cannot be stopped otherwise).
+  let makingWorker = null;
+  let making = null;  // {id, resolve} of the stage being made
+  let lastMakingId = 0;
+
+  function stopMaking() {
+    if (makingWorker) makingWorker.terminate();
+    makingWorker = null;
+    if (making) making.resolve(null);
+    making = null;
+    document.getElementById("random-cancel").hidden = true;
+  }
+
+  // Resolves to {hash, best, content} (hash and content empty when the seed makes no stage), or null
+  // when cancelled or the worker failed.
+  function makeStage(seed, difficulty, size) {
+    if (making) stopMaking();
+    if (!makingWorker) {
+      makingWorker = new Worker("generate-worker.js");
+      makingWorker.onmessage = (e) => {
+        if (!making || e.data.id !== making.id) return;
+        const done = making;
+        making = null;
+        document.getElementById("random-cancel").hidden = true;
+        done.resolve(e.data);
+      };
+      makingWorker.onerror = (e) => {
+        e.preventDefault();
+        stopMaking();
+        page.message("The stage could not be made in this browser.");
+      };
+    }
+    return new Promise((resolve) => {
+      making = {id: ++lastMakingId, resolve: resolve};
+      document.getElementById("random-cancel").hidden = false;
+      makingWorker.postMessage({id: making.id, seed: seed, difficulty: difficulty, size: size});
+    });
+  }
+
   // A made stage, the same as the desktop's for the same seed; "Random" draws a fresh seed first.
   // Only a new seed comes from Math.random: the stage depends on the seed alone.
-  function playRandomStage(fresh) {
+  async function playRandomStage(fresh) {
     const field = document.getElementById("random-seed");
     if (fresh || !/^[0-9]+$/.test(field.value)) field.value = String(Math.floor(Math.random() * 1e9));
+    const seed = field.value;
     const difficulty = document.getElementById("random-difficulty").value;
     const size = document.getElementById("random-size").value;
     startAudio();
     page.message("Making the stage…");
-    // The message shows before the making starts.
-    requestAnimationFrame(() => setTimeout(() => {
-      const answer = game.ccall("web_random_stage", "string", ["string", "string", "string", "number"],
-                                [field.value, difficulty, size, 1]);
-      if (!answer) {
-        page.message("No stage could be made from this seed.");
-        return;
-      }
-      page.message("Random " + difficulty + " " + size + ", seed " + field.value + " — 目標 / Target: " + answer.split(" ")[1]);
-      screen.scrollIntoView({block: "start"});
-      updateButtons();
-      startFrames();
-    }, 0));
+    const made = await makeStage(seed, difficulty, size);
+    if (!made) return;  // cancelled: the message says so already
+    if (!made.content) {
+      page.message("No stage could be made from this seed.");
+      return;
+    }
+    if (!game.ccall("web_play_made", "number", ["string", "number", "string", "string", "string"],
+                    [made.content, made.best, difficulty, size, seed])) {
+      page.message("A made stage starts once the game under way has ended.");
+      return;
+    }
+    page.message("Random " + difficulty + " " + size + ", seed " + seed + " — 目標 / Target: " + made.best);
+    screen.scrollIntoView({block: "start"});
+    updateButtons();
+    startFrames();
+  }
+
+  function cancelMaking() {
+    stopMaking();
+    page.message("The stage was not made: cancelled.");
   }
 
   // A stage with its best score as a .ST2 file of the player's: the very bytes kept here, which are
@@ -461,6 +517,7 @@
     window.addEventListener("hashchange", startLinkedStage);
     document.getElementById("random-button").addEventListener("click", () => playRandomStage(true));
     document.getElementById("seed-button").addEventListener("click", () => playRandomStage(false));
+    document.getElementById("random-cancel").addEventListener("click", cancelMaking);
     document.getElementById("list-button").addEventListener("click",
         () => document.getElementById("stages").scrollIntoView({block: "start"}));
     const picker = document.getElementById("import-file");
@@ -630,8 +687,10 @@
   window.slidoraTest = {ready: false, kept: 0, setEnded: 0, phase: () => game._web_phase(),
                         ending: () => game._web_ending() === 1,
                         cell: (row, column) => game._web_cell(row, column), shared: "",
-                        randomStage: (seed, difficulty, size) =>
-                          game.ccall("web_random_stage", "string", ["string", "string", "string", "number"], [seed, difficulty, size, 0]),
+                        // "HASH BEST" of a made stage, from the page's own worker; "" for none.
+                        randomStage: (seed, difficulty, size) => makeStage(seed, difficulty, size).then(
+                          (made) => made && made.content ? made.hash + " " + made.best : ""),
+                        making: () => making !== null, makingWorker: () => makingWorker !== null,
                         moves: () => game._web_moves(), padChanged: startPadPolling, hintReady: () => game._web_hint_ready() === 1,
                         scoreOf: (n) => game.ccall("web_score_of", "number", ["string"], [stageFiles[n - 1].path]),
                         stageBytes: (n) => Array.from(stageBytes(stageFiles[n - 1].path)),
@@ -645,7 +704,8 @@
                         importStage: (name, bytes) => importStage(new File([new Uint8Array(bytes)], name)),
                         stagePath: () => game.ccall("web_stage_path", "string", [], []),
                         totalTiles: () => game._web_total_tiles(), showing: () => game._web_showing() === 1,
-                        heroX: () => game._web_hero_x()};
+                        heroX: () => game._web_hero_x(),
+                        drawnTexts: () => drawnTexts.splice(0)};
 
   async function start() {
     loadSettings();

@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,16 +16,17 @@
 #include "generate/random_stage.h"
 
 #include "core/game.h"
+#include "platform/setting_choices.h"
 #include "session/best_score_keeper.h"
 #include "session/held_direction.h"
 #include "session/play_session.h"
-#include "platform/setting_choices.h"
 #include "session/stage_order.h"
 #include "stage/play_moves.h"
 #include "stage/safe_file.h"
 #include "stage/stage_code.h"
 #include "stage/stage_file.h"
 #include "stage/stage_index.h"
+#include "stage/text_catalogue.h"
 #include "stage/texts.h"
 #include "view/about_texts.h"
 #include "view/cues.h"
@@ -84,8 +84,8 @@ public:
         const std::string key = stage ? boardKey(stage->cells) : std::string();
         if (const StageIndexEntry* entry = entryOf(path, key)) {
             intro.provenBest = entry->bestScore;
-            intro.startNotes = teachingNotes(*entry, Language::Japanese);
-            // The list's titles follow the page's language; the drawn screens stay Japanese.
+            intro.startNotes = teachingNotes(*entry, englishTitles ? Language::English : Language::Japanese);
+            // The list's titles follow the page's language, as the drawn screens do.
             intro.title = englishTitles && !entry->titleEn.empty() ? entry->titleEn : entry->titleJa;
         } else if (const auto proven = provenByBoard_.find(key);
                    !key.empty() && proven != provenByBoard_.end() && proven->second >= 0) {
@@ -151,6 +151,16 @@ struct WebGame {
 WebGame& game() {
     static WebGame web;
     return web;
+}
+
+// The desktop's English catalogue as the build wrote it (web/catalogue_table.py), read when English
+// is first chosen.
+constexpr const char* kEnglishCatalogue = "/i18n/slidora_en.tsv";
+std::optional<TextCatalogue> englishCatalogue;
+
+std::string englishText(const char* context, const char* text) {
+    const std::string* english = englishCatalogue ? englishCatalogue->find(context, text) : nullptr;
+    return english ? *english : std::string(text);
 }
 
 EM_JS(void, page_changed, (), {
@@ -256,6 +266,26 @@ KeptPlace placeFor(const std::string& folder, const std::string& name, const Sta
         if (there && there->cells == brought.cells) return {path, brought.bestScore > there->bestScore};
     }
     return {{}, false};
+}
+
+// The desktop's names of a made stage's choices, from its menu's catalogue.
+std::string difficultyName(Difficulty difficulty) {
+    switch (difficulty) {
+    case Difficulty::Easy: return gameText("slidora::RandomStageMenu", "やさしい");
+    case Difficulty::Medium: return gameText("slidora::RandomStageMenu", "ふつう");
+    case Difficulty::Hard: return gameText("slidora::RandomStageMenu", "むずかしい");
+    case Difficulty::Expert: return gameText("slidora::RandomStageMenu", "達人");
+    }
+    return {};
+}
+
+std::string sizeName(StageSize size) {
+    switch (size) {
+    case StageSize::Small: return gameText("slidora::RandomStageMenu", "小");
+    case StageSize::Medium: return gameText("slidora::RandomStageMenu", "中");
+    case StageSize::Large: return gameText("slidora::RandomStageMenu", "大");
+    }
+    return {};
 }
 
 PlayCommand commandNamed(const std::string& name, bool* known) {
@@ -401,9 +431,21 @@ EMSCRIPTEN_KEEPALIVE int web_total_tiles() { return game().session.state().Total
 EMSCRIPTEN_KEEPALIVE int web_showing() { return game().session.showingGame() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE const char* web_stage_path() { return game().session.stagePath().c_str(); }
 
-// The page's settings: sound effects and vibration, 1 on, 0 off; english 1 for the English titles.
+// The page's settings: sound effects and vibration, 1 on, 0 off; english 1 for English titles,
+// notes and drawn texts (from the next frame drawn). A catalogue that does not read leaves Japanese.
 EMSCRIPTEN_KEEPALIVE void web_settings(int sound, int vibration, int english) {
-    game().order.englishTitles = english != 0;
+    if (english && !englishCatalogue) {
+        std::string error;
+        englishCatalogue = TextCatalogue::parse(readWhole(kEnglishCatalogue), &error);
+        if (englishCatalogue && englishCatalogue->size() == 0) {
+            englishCatalogue.reset();
+            error = "it holds no texts";
+        }
+        if (!englishCatalogue) page_message((std::string(kEnglishCatalogue) + ": " + error).c_str());
+    }
+    const bool inEnglish = english != 0 && englishCatalogue;
+    setTextLookup(inEnglish ? englishText : nullptr);
+    game().order.englishTitles = inEnglish;
     game().choices.SeChoice = sound == 0 ? 1 : 0;
     game().choices.VibrationChoice = vibration == 0 ? 1 : 0;
 }
@@ -424,8 +466,10 @@ EMSCRIPTEN_KEEPALIVE int web_start_code(const char* code) {
     PlayNotes notes;
     if (!shared->route.empty()) {
         const PlayReport played = playMovesOn(shared->stage, shared->route);
-        notes.lines.push_back(played.score ? "相手のスコア: " + std::to_string(*played.score)
-                                           : std::string("相手のルートではゲームが終わりません"));
+        // The desktop's words for their score, from its main window's catalogue.
+        notes.lines.push_back(played.score ? withArguments(gameText("slidora::MainWindow", "相手のスコア: %1"),
+                                                           {std::to_string(*played.score)})
+                                           : gameText("slidora::MainWindow", "相手のルートではゲームが終わりません"));
     }
     game().session.startUnsaved(shared->stage, std::nullopt, notes);
     return 1;
@@ -476,35 +520,22 @@ EMSCRIPTEN_KEEPALIVE int web_score_of(const char* path) {
     return stage ? static_cast<int>(stage->bestScore) : -1;
 }
 
-// A made stage from a seed, a difficulty and a size ("easy", "small", ...). The seed comes as text:
-// a page's numbers do not hold every 64-bit seed. play: started at once, as it is (nothing is
-// stored), with its proven best as the target. Answers "HASH BEST" (the board's hash in hex, for the
-// golden table), or "" for a seed or choice that is no good.
-EMSCRIPTEN_KEEPALIVE const char* web_random_stage(const char* seedText, const char* difficulty, const char* size, int play) {
-    static std::string answer;
-    answer.clear();
-    const std::string text = seedText;
-    RandomStageRequest request;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), request.seed);
+// A made stage, as the page's stage maker (generate_worker.cpp) gave it: the stage file's text and
+// its proven best, started at once as it is (nothing is stored), with that best as the target and the
+// desktop's note of its seed and choices. 0 when it is not started (a game under way, bad text).
+EMSCRIPTEN_KEEPALIVE int web_play_made(const char* content, int best, const char* difficulty, const char* size,
+                                       const char* seedText) {
     const auto d = difficultyOfWord(difficulty);
     const auto s = sizeOfWord(size);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !d || !s) return answer.c_str();
-    request.difficulty = *d;
-    request.size = *s;
-    const auto stage = generateRandomStage(request);
-    if (!stage) return answer.c_str();
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(boardHash(stage->board)));
-    answer = std::string(hash) + " " + std::to_string(stage->bestScore);
-    if (play && game().session.can(PlayCommand::StartStage)) {
-        if (const auto data = parseStage(randomStageFileContent(stage->board))) {
-            PlayNotes notes;
-            notes.lines = {std::string(difficulty) + " " + std::string(size) + " #" + text,
-                           "目標 / Target: " + std::to_string(stage->bestScore)};
-            game().session.startUnsaved(*data, stage->bestScore, notes);
-        }
-    }
-    return answer.c_str();
+    if (!d || !s || !game().session.can(PlayCommand::StartStage)) return 0;
+    const auto data = parseStage(content);
+    if (!data) return 0;
+    PlayNotes notes;
+    notes.lines = {
+        withArguments(gameText("slidora::RandomStageMenu", "%1・%2 #%3"), {difficultyName(*d), sizeName(*s), seedText}),
+        "目標 / Target: " + std::to_string(best)};
+    game().session.startUnsaved(*data, best, notes);
+    return 1;
 }
 
 // The shipped index, read once: the list's order, titles, proven bests and notes. 0 when it does not read.

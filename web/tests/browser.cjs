@@ -24,14 +24,16 @@ function serve(site) {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
-async function launch(work) {
+// language: the browser's own (navigator.language), which the page's Auto language follows; the
+// tests hold the page's Japanese words unless they ask for another.
+async function launch(work, language = "ja-JP") {
   const profile = fs.mkdtempSync(path.join(work, "chromium-profile-"));
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: "new",
     userDataDir: profile,
     // CI runs as root, where chromium needs no sandbox to start at all.
-    args: ["--no-sandbox", "--disable-gpu", "--autoplay-policy=no-user-gesture-required"],
+    args: ["--no-sandbox", "--disable-gpu", "--autoplay-policy=no-user-gesture-required", "--accept-lang=" + language],
   });
   return {browser, profile};
 }

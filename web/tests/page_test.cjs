@@ -52,7 +52,8 @@ async function main() {
     headless: "new",
     userDataDir: profile,
     // CI runs as root, where chromium needs no sandbox to start at all.
-    args: ["--no-sandbox", "--disable-gpu", "--autoplay-policy=no-user-gesture-required"],
+    // A Japanese browser: the page's Auto language speaks the Japanese words checked below.
+    args: ["--no-sandbox", "--disable-gpu", "--autoplay-policy=no-user-gesture-required", "--accept-lang=ja-JP"],
   });
   const problems = [];
   try {
