@@ -139,7 +139,7 @@ private:
     struct Shard {
         Shard(const Layout& layout, int n)
             : number(n), positions(layout.words(), 256, layout.keyBytes()), rivalPlaces(layout.placeWords() + layout.itemWords(), 256),
-              rivalLists(layout.itemWords()) {}
+              rivalLists(layout.itemWords(), kRivalsLooked) {}
         int number;
         PackedSet positions;
         BlockArray<std::int32_t> tiles;  // fewest tiles to each position found so far
