@@ -72,24 +72,25 @@ private:
 
 // Zeroed words for a hash table, which a search reads at random: a large one asks the system for
 // huge pages, so its look-ups do not also wait on the processor's page tables.
+template <typename Word>
 class HashSlots {
 public:
     explicit HashSlots(std::size_t count) {
-        const std::size_t bytes = count * sizeof(std::uint64_t);
-        const std::size_t align = bytes >= kHuge ? kHuge : alignof(std::uint64_t);
+        const std::size_t bytes = count * sizeof(Word);
+        const std::size_t align = bytes >= kHuge ? kHuge : alignof(Word);
         const std::size_t rounded = (bytes + align - 1) / align * align;
         data_.get_deleter().align = align;
-        data_.reset(static_cast<std::uint64_t*>(::operator new(rounded, std::align_val_t{align})));
+        data_.reset(static_cast<Word*>(::operator new(rounded, std::align_val_t{align})));
 #if defined(__linux__)
         if (align == kHuge) madvise(data_.get(), rounded, MADV_HUGEPAGE);  // only a hint: fine if refused
 #endif
-        std::fill_n(data_.get(), count, std::uint64_t{0});
+        std::fill_n(data_.get(), count, Word{0});
         size_ = count;
     }
     std::size_t size() const { return size_; }
-    std::uint64_t& operator[](std::size_t i) { return data_[i]; }
-    std::uint64_t operator[](std::size_t i) const { return data_[i]; }
-    const std::uint64_t* data() const { return data_.get(); }
+    Word& operator[](std::size_t i) { return data_[i]; }
+    Word operator[](std::size_t i) const { return data_[i]; }
+    const Word* data() const { return data_.get(); }
     void swap(HashSlots& other) noexcept {
         data_.swap(other.data_);
         std::swap(size_, other.size_);
@@ -99,21 +100,26 @@ private:
     static constexpr std::size_t kHuge = std::size_t{2} << 20;
     struct Free {
         Free() noexcept {}
-        std::size_t align = alignof(std::uint64_t);
-        void operator()(std::uint64_t* p) const { ::operator delete(p, std::align_val_t{align}); }
+        std::size_t align = alignof(Word);
+        void operator()(Word* p) const { ::operator delete(p, std::align_val_t{align}); }
     };
-    std::unique_ptr<std::uint64_t[], Free> data_;
+    std::unique_ptr<Word[], Free> data_;
     std::size_t size_ = 0;
 };
 
 // A set of keys of a fixed number of 64-bit words; each key gets the index of its insertion.
 // A key whose last bytes are always zero is kept without them (keyBytes): the bytes are read
-// as the words' own, lowest first.
-class PackedSet {
+// as the words' own, lowest first. A slot of the table is a Word: 64 bits hold any index and a
+// 32-bit tag; 32 bits hold half the memory a key costs there, for indices below 2^27 and a 5-bit
+// tag (a look-up then reads a key whose hash differs for about one occupied slot in 32 it passes).
+template <typename Word>
+class BasicPackedSet {
 public:
     static_assert(std::endian::native == std::endian::little);
+    static constexpr int kIndexBits = sizeof(Word) == 8 ? 32 : 27;
+    static constexpr std::uint64_t kMostKeys = (std::uint64_t{1} << kIndexBits) - 1;  // indices + 1 fit
 
-    explicit PackedSet(int words, std::size_t slots = 1024, int keyBytes = 0)
+    explicit BasicPackedSet(int words, std::size_t slots = 1024, int keyBytes = 0)
         : words_(words), bytes_(keyBytes > 0 ? keyBytes : 8 * words), keys_(static_cast<std::size_t>(bytes_)), table_(slots),
           scratch_() {}
 
@@ -131,14 +137,14 @@ public:
 
     std::optional<std::uint32_t> find(const std::uint64_t* key) const { return find(key, hash(key)); }
     std::optional<std::uint32_t> find(const std::uint64_t* key, std::uint64_t h) const {
-        const std::uint64_t entry = table_[slot(key, h)];
+        const Word entry = table_[slot(key, h)];
         if (entry == 0) return std::nullopt;
         return indexOf(entry);
     }
     // Where a key is or belongs, found once for a look-up that may be followed by an insert.
     struct Spot {
         std::size_t slot = 0;
-        std::uint64_t tag = 0;
+        Word tag = 0;
         std::optional<std::uint32_t> index;  // when the key is there
     };
     Spot locate(const std::uint64_t* key) const { return locate(key, hash(key)); }
@@ -168,17 +174,17 @@ public:
         return {index, true};
     }
 
-    std::size_t bytes() const { return keys_.bytes() + table_.size() * sizeof(std::uint64_t); }
+    std::size_t bytes() const { return keys_.bytes() + table_.size() * sizeof(Word); }
     // Memory the next insert may take, at its peak.
     std::size_t bytesToGrow() const {
         const bool rehash = full(std::size_t{size()} + 1);
-        return keys_.bytesToGrow() + (rehash ? table_.size() * 2 * sizeof(std::uint64_t) : 0);
+        return keys_.bytesToGrow() + (rehash ? table_.size() * 2 * sizeof(Word) : 0);
     }
     // Memory the next count inserts may take at their peak: the last table and the one before.
     std::size_t bytesToGrowBy(std::size_t count) const {
         std::size_t slots = table_.size();
         while (full(std::size_t{size()} + count, slots)) slots *= 2;
-        return keys_.bytesToGrowBy(count) + (slots > table_.size() ? slots * 2 * sizeof(std::uint64_t) : 0);
+        return keys_.bytesToGrowBy(count) + (slots > table_.size() ? slots * 2 * sizeof(Word) : 0);
     }
 
 private:
@@ -209,26 +215,29 @@ private:
         for (int i = 0; i < words_; ++i) h = mix(h ^ key[i]);
         return h;
     }
-    // A slot holds the high half of its key's hash above the key's index + 1, so a look-up only
-    // reads the keys whose hashes agree: most probes then touch the table alone.
-    static std::uint64_t tagOf(std::uint64_t h) { return h & 0xffffffff00000000u; }
-    static std::uint32_t indexOf(std::uint64_t entry) { return static_cast<std::uint32_t>(entry) - 1; }
+    // A slot holds the top bits of its key's hash above the key's index + 1, so a look-up only
+    // reads the keys whose hashes agree: most probes then touch the table alone. The table's
+    // own position comes from the hash's low bits.
+    static Word tagOf(std::uint64_t h) { return static_cast<Word>(h >> (64 - (8 * sizeof(Word) - kIndexBits))) << kIndexBits; }
+    static std::uint32_t indexOf(Word entry) {
+        return static_cast<std::uint32_t>(entry & static_cast<Word>(kMostKeys)) - 1;
+    }
     // The slot holding this key (of hash h), or the empty slot where it belongs.
     std::size_t slot(const std::uint64_t* key, std::uint64_t h) const {
         const std::size_t mask = table_.size() - 1;
-        const std::uint64_t tag = tagOf(h);
+        const Word tag = tagOf(h);
         for (std::size_t at = h & mask;; at = (at + 1) & mask) {
-            const std::uint64_t entry = table_[at];
+            const Word entry = table_[at];
             if (entry == 0) return at;
-            if (tagOf(entry) == tag && same(key, keys_.record(indexOf(entry)))) return at;
+            if ((entry & ~static_cast<Word>(kMostKeys)) == tag && same(key, keys_.record(indexOf(entry)))) return at;
         }
     }
     void grow() {
         scratch_.resize(static_cast<std::size_t>(words_));
-        HashSlots old(table_.size() * 2);
+        HashSlots<Word> old(table_.size() * 2);
         old.swap(table_);
         for (std::size_t at = 0; at < old.size(); ++at)
-            if (const std::uint64_t entry = old[at]; entry != 0) {
+            if (const Word entry = old[at]; entry != 0) {
                 copyKey(indexOf(entry), scratch_.data());
                 table_[slot(scratch_.data(), hash(scratch_.data()))] = entry;
             }
@@ -236,9 +245,13 @@ private:
 
     int words_, bytes_;
     BlockArray<unsigned char> keys_;
-    HashSlots table_;  // hash tag | index + 1; 0 empty
+    HashSlots<Word> table_;  // hash tag | index + 1; 0 empty
     std::vector<std::uint64_t> scratch_;  // a key read back while the table grows
 };
+
+using PackedSet = BasicPackedSet<std::uint64_t>;
+// For sets of many keys, each below its kMostKeys.
+using CompactSet = BasicPackedSet<std::uint32_t>;
 
 // Lists of records of a fixed number of words, read from the latest back, kept in chunks of a
 // few records chained from the latest: no list ever holds room it does not use beyond one chunk,
