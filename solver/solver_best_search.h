@@ -65,6 +65,7 @@ inline constexpr std::size_t kFetchAhead = 4;  // slots ahead whose next positio
 inline constexpr int kShardBits = 4;
 inline constexpr int kShards = 1 << kShardBits;
 inline constexpr std::uint32_t kMostInShard = (std::uint32_t{1} << (31 - kShardBits)) - 1;
+static_assert(kMostInShard <= CompactSet::kMostKeys);  // a shard's positions keep 32-bit slots
 // Room kept for what grows outside the stores while a batch is played (the outlooks of places
 // found as the search goes among them).
 inline constexpr std::size_t kSpareBytes = 11 * (std::size_t{1} << 16) * sizeof(std::uint64_t);
@@ -139,9 +140,9 @@ private:
     struct Shard {
         Shard(const Layout& layout, int n)
             : number(n), positions(layout.words(), 256, layout.keyBytes()), rivalPlaces(layout.placeWords() + layout.itemWords(), 256),
-              rivalLists(layout.itemWords()) {}
+              rivalLists(layout.itemWords(), kRivalsLooked) {}
         int number;
-        PackedSet positions;
+        CompactSet positions;
         BlockArray<std::int32_t> tiles;  // fewest tiles to each position found so far
         BlockArray<std::uint32_t> parent;
         BlockArray<std::uint8_t> how;    // the move from the parent

@@ -313,12 +313,12 @@ void BestSearch::report(SolveReport& out) {
 namespace slidora::solver {
 
 std::uint64_t bytesPerState(const GameState& position) {
-    // Its key, tiles, parent and move, two to four hash slots of 8 bytes, a queue entry or two,
+    // Its key, tiles, parent and move, two to four hash slots of 4 bytes, a queue entry or two,
     // and its share of the places' outlooks; as a rival, its prizes left, what it holds and its
     // share of its chunk's link.
     const Layout layout(position);
     const auto itemBytes = 8u * static_cast<std::uint64_t>(layout.itemWords());
-    return static_cast<std::uint64_t>(layout.keyBytes()) + 4 + 4 + 1 + 32 + 16 + 8 + itemBytes + 4 + 1;
+    return static_cast<std::uint64_t>(layout.keyBytes()) + 4 + 4 + 1 + 16 + 16 + 8 + itemBytes + 4 + 1;
 }
 
 SolveReport searchBest(const GameState& position, const SolveOptions& options, const Tuning& tuning) {

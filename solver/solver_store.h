@@ -72,24 +72,25 @@ private:
 
 // Zeroed words for a hash table, which a search reads at random: a large one asks the system for
 // huge pages, so its look-ups do not also wait on the processor's page tables.
+template <typename Word>
 class HashSlots {
 public:
     explicit HashSlots(std::size_t count) {
-        const std::size_t bytes = count * sizeof(std::uint64_t);
-        const std::size_t align = bytes >= kHuge ? kHuge : alignof(std::uint64_t);
+        const std::size_t bytes = count * sizeof(Word);
+        const std::size_t align = bytes >= kHuge ? kHuge : alignof(Word);
         const std::size_t rounded = (bytes + align - 1) / align * align;
         data_.get_deleter().align = align;
-        data_.reset(static_cast<std::uint64_t*>(::operator new(rounded, std::align_val_t{align})));
+        data_.reset(static_cast<Word*>(::operator new(rounded, std::align_val_t{align})));
 #if defined(__linux__)
         if (align == kHuge) madvise(data_.get(), rounded, MADV_HUGEPAGE);  // only a hint: fine if refused
 #endif
-        std::fill_n(data_.get(), count, std::uint64_t{0});
+        std::fill_n(data_.get(), count, Word{0});
         size_ = count;
     }
     std::size_t size() const { return size_; }
-    std::uint64_t& operator[](std::size_t i) { return data_[i]; }
-    std::uint64_t operator[](std::size_t i) const { return data_[i]; }
-    const std::uint64_t* data() const { return data_.get(); }
+    Word& operator[](std::size_t i) { return data_[i]; }
+    Word operator[](std::size_t i) const { return data_[i]; }
+    const Word* data() const { return data_.get(); }
     void swap(HashSlots& other) noexcept {
         data_.swap(other.data_);
         std::swap(size_, other.size_);
@@ -99,21 +100,26 @@ private:
     static constexpr std::size_t kHuge = std::size_t{2} << 20;
     struct Free {
         Free() noexcept {}
-        std::size_t align = alignof(std::uint64_t);
-        void operator()(std::uint64_t* p) const { ::operator delete(p, std::align_val_t{align}); }
+        std::size_t align = alignof(Word);
+        void operator()(Word* p) const { ::operator delete(p, std::align_val_t{align}); }
     };
-    std::unique_ptr<std::uint64_t[], Free> data_;
+    std::unique_ptr<Word[], Free> data_;
     std::size_t size_ = 0;
 };
 
 // A set of keys of a fixed number of 64-bit words; each key gets the index of its insertion.
 // A key whose last bytes are always zero is kept without them (keyBytes): the bytes are read
-// as the words' own, lowest first.
-class PackedSet {
+// as the words' own, lowest first. A slot of the table is a Word: 64 bits hold any index and a
+// 32-bit tag; 32 bits hold half the memory a key costs there, for indices below 2^27 and a 5-bit
+// tag (a look-up then reads a key whose hash differs for about one occupied slot in 32 it passes).
+template <typename Word>
+class BasicPackedSet {
 public:
     static_assert(std::endian::native == std::endian::little);
+    static constexpr int kIndexBits = sizeof(Word) == 8 ? 32 : 27;
+    static constexpr std::uint64_t kMostKeys = (std::uint64_t{1} << kIndexBits) - 1;  // indices + 1 fit
 
-    explicit PackedSet(int words, std::size_t slots = 1024, int keyBytes = 0)
+    explicit BasicPackedSet(int words, std::size_t slots = 1024, int keyBytes = 0)
         : words_(words), bytes_(keyBytes > 0 ? keyBytes : 8 * words), keys_(static_cast<std::size_t>(bytes_)), table_(slots),
           scratch_() {}
 
@@ -131,14 +137,14 @@ public:
 
     std::optional<std::uint32_t> find(const std::uint64_t* key) const { return find(key, hash(key)); }
     std::optional<std::uint32_t> find(const std::uint64_t* key, std::uint64_t h) const {
-        const std::uint64_t entry = table_[slot(key, h)];
+        const Word entry = table_[slot(key, h)];
         if (entry == 0) return std::nullopt;
         return indexOf(entry);
     }
     // Where a key is or belongs, found once for a look-up that may be followed by an insert.
     struct Spot {
         std::size_t slot = 0;
-        std::uint64_t tag = 0;
+        Word tag = 0;
         std::optional<std::uint32_t> index;  // when the key is there
     };
     Spot locate(const std::uint64_t* key) const { return locate(key, hash(key)); }
@@ -168,17 +174,17 @@ public:
         return {index, true};
     }
 
-    std::size_t bytes() const { return keys_.bytes() + table_.size() * sizeof(std::uint64_t); }
+    std::size_t bytes() const { return keys_.bytes() + table_.size() * sizeof(Word); }
     // Memory the next insert may take, at its peak.
     std::size_t bytesToGrow() const {
         const bool rehash = full(std::size_t{size()} + 1);
-        return keys_.bytesToGrow() + (rehash ? table_.size() * 2 * sizeof(std::uint64_t) : 0);
+        return keys_.bytesToGrow() + (rehash ? table_.size() * 2 * sizeof(Word) : 0);
     }
     // Memory the next count inserts may take at their peak: the last table and the one before.
     std::size_t bytesToGrowBy(std::size_t count) const {
         std::size_t slots = table_.size();
         while (full(std::size_t{size()} + count, slots)) slots *= 2;
-        return keys_.bytesToGrowBy(count) + (slots > table_.size() ? slots * 2 * sizeof(std::uint64_t) : 0);
+        return keys_.bytesToGrowBy(count) + (slots > table_.size() ? slots * 2 * sizeof(Word) : 0);
     }
 
 private:
@@ -209,26 +215,29 @@ private:
         for (int i = 0; i < words_; ++i) h = mix(h ^ key[i]);
         return h;
     }
-    // A slot holds the high half of its key's hash above the key's index + 1, so a look-up only
-    // reads the keys whose hashes agree: most probes then touch the table alone.
-    static std::uint64_t tagOf(std::uint64_t h) { return h & 0xffffffff00000000u; }
-    static std::uint32_t indexOf(std::uint64_t entry) { return static_cast<std::uint32_t>(entry) - 1; }
+    // A slot holds the top bits of its key's hash above the key's index + 1, so a look-up only
+    // reads the keys whose hashes agree: most probes then touch the table alone. The table's
+    // own position comes from the hash's low bits.
+    static Word tagOf(std::uint64_t h) { return static_cast<Word>(h >> (64 - (8 * sizeof(Word) - kIndexBits))) << kIndexBits; }
+    static std::uint32_t indexOf(Word entry) {
+        return static_cast<std::uint32_t>(entry & static_cast<Word>(kMostKeys)) - 1;
+    }
     // The slot holding this key (of hash h), or the empty slot where it belongs.
     std::size_t slot(const std::uint64_t* key, std::uint64_t h) const {
         const std::size_t mask = table_.size() - 1;
-        const std::uint64_t tag = tagOf(h);
+        const Word tag = tagOf(h);
         for (std::size_t at = h & mask;; at = (at + 1) & mask) {
-            const std::uint64_t entry = table_[at];
+            const Word entry = table_[at];
             if (entry == 0) return at;
-            if (tagOf(entry) == tag && same(key, keys_.record(indexOf(entry)))) return at;
+            if ((entry & ~static_cast<Word>(kMostKeys)) == tag && same(key, keys_.record(indexOf(entry)))) return at;
         }
     }
     void grow() {
         scratch_.resize(static_cast<std::size_t>(words_));
-        HashSlots old(table_.size() * 2);
+        HashSlots<Word> old(table_.size() * 2);
         old.swap(table_);
         for (std::size_t at = 0; at < old.size(); ++at)
-            if (const std::uint64_t entry = old[at]; entry != 0) {
+            if (const Word entry = old[at]; entry != 0) {
                 copyKey(indexOf(entry), scratch_.data());
                 table_[slot(scratch_.data(), hash(scratch_.data()))] = entry;
             }
@@ -236,18 +245,25 @@ private:
 
     int words_, bytes_;
     BlockArray<unsigned char> keys_;
-    HashSlots table_;  // hash tag | index + 1; 0 empty
+    HashSlots<Word> table_;  // hash tag | index + 1; 0 empty
     std::vector<std::uint64_t> scratch_;  // a key read back while the table grows
 };
 
+using PackedSet = BasicPackedSet<std::uint64_t>;
+// For sets of many keys, each below its kMostKeys.
+using CompactSet = BasicPackedSet<std::uint32_t>;
+
 // Lists of records of a fixed number of words, read from the latest back, kept in chunks of a
 // few records chained from the latest: no list ever holds room it does not use beyond one chunk,
-// and growing never copies.
+// and growing never copies. Lists read only up to their latest kept records give the chunks
+// behind those back, to be the next chunks begun: a long list then holds no more than it is read.
 class ChainedLists {
 public:
     static constexpr int kPerChunk = 8;
 
-    explicit ChainedLists(int width) : width_(width), chunks_(static_cast<std::size_t>(chunkWords(width))) {}
+    // kept: the most records a read asks for, 0 for all.
+    explicit ChainedLists(int width, int kept = 0)
+        : width_(width), chunksKept_((kept + kPerChunk - 1) / kPerChunk), chunks_(static_cast<std::size_t>(chunkWords(width))) {}
 
     std::uint32_t size() const { return static_cast<std::uint32_t>(heads_.size()); }
     // A new empty list; its number.
@@ -258,11 +274,25 @@ public:
     void append(std::uint32_t list, std::int32_t figure, const std::uint64_t* words) {
         std::uint32_t head = heads_[list];
         if (head == kEmpty || countOf(head) == kPerChunk) {
-            std::vector<std::uint64_t>& fresh = scratch_;
-            fresh.assign(static_cast<std::size_t>(chunkWords(width_)), 0);
-            fresh[0] = head;  // the previous chunk; count 0
-            chunks_.append(fresh.data());
-            head = heads_[list] = static_cast<std::uint32_t>(chunks_.size() - 1);
+            // The new chunk holds at least this record, so the kept chunks behind it hold the rest
+            // any read reaches: the one after them is never read again and is taken over.
+            std::uint32_t reused = kEmpty;
+            if (chunksKept_ > 0 && head != kEmpty) {
+                std::uint32_t last = head;
+                for (int k = 1; k < chunksKept_ && last != kEmpty; ++k) last = nextOf(last);
+                if (last != kEmpty && nextOf(last) != kEmpty) {
+                    reused = nextOf(last);
+                    setNext(last, kEmpty);
+                }
+            }
+            if (reused == kEmpty) {
+                std::vector<std::uint64_t>& fresh = scratch_;
+                fresh.assign(static_cast<std::size_t>(chunkWords(width_)), 0);
+                chunks_.append(fresh.data());
+                reused = static_cast<std::uint32_t>(chunks_.size() - 1);
+            }
+            chunks_.record(reused)[0] = head;  // the previous chunk; count 0
+            head = heads_[list] = reused;
         }
         std::uint64_t* chunk = chunks_.record(head);
         const int k = countOf(head);
@@ -270,10 +300,11 @@ public:
         std::copy_n(words, width_, chunk + 1 + kPerChunk / 2 + static_cast<std::size_t>(k) * width_);
         chunk[0] += std::uint64_t{1} << 32;
     }
-    // Calls f(figure, words) for at most most records of a list, the latest first, until f says true;
-    // whether one did.
+    // Calls f(figure, words) for at most most records of a list (no more than the kept), the latest
+    // first, until f says true; whether one did.
     template <typename F>
     bool anyOfLatest(std::uint32_t list, int most, F f) const {
+        if (chunksKept_ > 0) most = std::min(most, chunksKept_ * kPerChunk);
         for (std::uint32_t at = heads_[list]; at != kEmpty && most > 0;) {
             const std::uint64_t* chunk = chunks_.record(at);
             const auto* figures = reinterpret_cast<const std::int32_t*>(chunk + 1);
@@ -293,17 +324,27 @@ private:
     // A chunk: the previous chunk and its count, its figures two to a word, then its records.
     static int chunkWords(int width) { return 1 + kPerChunk / 2 + kPerChunk * width; }
     int countOf(std::uint32_t chunk) const { return static_cast<int>(chunks_.record(chunk)[0] >> 32); }
+    std::uint32_t nextOf(std::uint32_t chunk) const { return static_cast<std::uint32_t>(chunks_.record(chunk)[0]); }
+    void setNext(std::uint32_t chunk, std::uint32_t next) {
+        std::uint64_t& link = chunks_.record(chunk)[0];
+        link = (link & 0xffffffff00000000u) | next;
+    }
 
     int width_;
+    int chunksKept_;  // behind the latest chunk; 0 keeps all
     BlockArray<std::uint64_t> chunks_;
     BlockArray<std::uint32_t> heads_;
     std::vector<std::uint64_t> scratch_;
 };
 
 // Entries by an integer priority, the highest first; among equals the latest first, so the
-// search goes deep along equally promising positions and meets ends early.
+// search goes deep along equally promising positions and meets ends early. Each priority's
+// entries lie in blocks of a pool: a block emptied goes back to it for whichever priority fills
+// next, so the queue holds about what it holds now, not every priority's most at once.
 class BucketQueue {
 public:
+    static constexpr std::size_t kPerBlock = 256;
+
     explicit BucketQueue(std::int32_t highest) : highest_(highest) {}
 
     bool empty() const { return count_ == 0; }
@@ -311,12 +352,21 @@ public:
     // Priorities above the first one given count as that one.
     void push(std::int32_t priority, std::uint64_t entry) {
         const std::size_t at = static_cast<std::size_t>(highest_ - std::min(priority, highest_));
-        if (at >= buckets_.size()) buckets_.resize(at + 1);
-        std::vector<std::uint64_t>& bucket = buckets_[at];
-        const std::size_t before = bucket.capacity();
-        bucket.push_back(entry);
-        bytes_ += (bucket.capacity() - before) * sizeof(std::uint64_t);
-        largest_ = std::max(largest_, bucket.capacity());
+        if (at >= buckets_.size()) {
+            const std::size_t before = buckets_.capacity();
+            buckets_.resize(at + 1);
+            bytes_ += (buckets_.capacity() - before) * sizeof(Bucket);
+        }
+        Bucket& bucket = buckets_[at];
+        if (bucket.inLast == kPerBlock || bucket.blocks.empty()) {
+            const std::uint32_t block = takeBlock();
+            const std::size_t before = bucket.blocks.capacity();
+            bucket.blocks.push_back(block);
+            bytes_ += (bucket.blocks.capacity() - before) * sizeof(std::uint32_t);
+            largest_ = std::max(largest_, bucket.blocks.capacity());
+            bucket.inLast = 0;
+        }
+        blocks_[bucket.blocks.back()][bucket.inLast++] = entry;
         ++count_;
         top_ = std::min(top_, at);
     }
@@ -326,32 +376,66 @@ public:
     }
     std::uint64_t pop() {
         settle();
-        const std::uint64_t entry = buckets_[top_].back();
-        buckets_[top_].pop_back();
+        Bucket& bucket = buckets_[top_];
+        const std::uint64_t entry = blocks_[bucket.blocks.back()][--bucket.inLast];
+        if (bucket.inLast == 0) {
+            free_.push_back(bucket.blocks.back());  // room kept for every block: never grows here
+            bucket.blocks.pop_back();
+            bucket.inLast = bucket.blocks.empty() ? 0 : kPerBlock;
+        }
         --count_;
         return entry;
     }
     // Calls f(priority, entry) for every entry.
     template <typename F>
     void forEach(F f) const {
-        for (std::size_t at = 0; at < buckets_.size(); ++at)
-            for (std::uint64_t entry : buckets_[at]) f(highest_ - static_cast<std::int32_t>(at), entry);
+        for (std::size_t at = 0; at < buckets_.size(); ++at) {
+            const Bucket& bucket = buckets_[at];
+            for (std::size_t b = 0; b < bucket.blocks.size(); ++b) {
+                const std::size_t n = b + 1 == bucket.blocks.size() ? bucket.inLast : kPerBlock;
+                for (std::size_t i = 0; i < n; ++i) f(highest_ - static_cast<std::int32_t>(at), blocks_[bucket.blocks[b]][i]);
+            }
+        }
     }
-    std::size_t bytes() const { return bytes_ + buckets_.capacity() * sizeof(buckets_[0]); }
-    // Memory the next push may take at its peak: a full bucket doubles.
-    std::size_t bytesToGrow() const { return largest_ * 3 * sizeof(std::uint64_t) + 64; }
+    std::size_t bytes() const {
+        return bytes_ + blocks_.size() * kPerBlock * sizeof(std::uint64_t) + (blocks_.capacity() + free_.capacity()) * sizeof(void*);
+    }
+    // Memory the next push may take at its peak: a block, the pool's lists and a bucket's list
+    // doubling, and a few new priorities.
+    std::size_t bytesToGrow() const {
+        return kPerBlock * sizeof(std::uint64_t) + 3 * (blocks_.capacity() + free_.capacity() + 2) * sizeof(void*) +
+               largest_ * 3 * sizeof(std::uint32_t) + 64 * sizeof(Bucket) + 64;
+    }
 
 private:
+    struct Bucket {
+        std::vector<std::uint32_t> blocks;  // its blocks in the pool, the latest last
+        std::size_t inLast = 0;             // entries in the latest
+    };
     void settle() {
-        while (top_ < buckets_.size() && buckets_[top_].empty()) ++top_;
+        while (top_ < buckets_.size() && buckets_[top_].blocks.empty()) ++top_;
+    }
+    std::uint32_t takeBlock() {
+        if (!free_.empty()) {
+            const std::uint32_t block = free_.back();
+            free_.pop_back();
+            return block;
+        }
+        // The free list gets room for every block now, so an emptied block always goes back
+        // without asking for memory.
+        if (free_.capacity() < blocks_.size() + 1) free_.reserve(std::max<std::size_t>(16, 2 * free_.capacity()));
+        blocks_.emplace_back(new std::uint64_t[kPerBlock]);
+        return static_cast<std::uint32_t>(blocks_.size() - 1);
     }
 
     std::int32_t highest_;
-    std::vector<std::vector<std::uint64_t>> buckets_;
+    std::vector<Bucket> buckets_;
+    std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;  // the pool
+    std::vector<std::uint32_t> free_;                       // blocks no priority holds
     std::size_t top_ = 0;
     std::size_t count_ = 0;
-    std::size_t bytes_ = 0;
-    std::size_t largest_ = 0;  // the largest bucket's capacity
+    std::size_t bytes_ = 0;     // the buckets and their lists of blocks
+    std::size_t largest_ = 0;   // the longest list's capacity
 };
 
 }  // namespace slidora::solver

@@ -76,7 +76,7 @@ void BestSearch::settle(Shard& s, std::size_t k, bool checkLimits) {
     Slot& slot = slots_[k];
     const Taken& t = batch_[k / 4];
     const std::uint64_t* words = &slotData_[k * slotWords_];
-    const PackedSet::Spot spot = s.positions.locate(words, slot.hash);
+    const CompactSet::Spot spot = s.positions.locate(words, slot.hash);
     const auto known = spot.index;
     if (known && s.tiles[*known] <= slot.tiles) return;
     Bound b = slot.bound;
