@@ -425,6 +425,16 @@
     startFrames();
   }
 
+  // Today's Stage, the desktop's: the local date (YYYYMMDD) as the seed, at medium difficulty and size.
+  function playTodaysStage() {
+    const now = new Date();
+    document.getElementById("random-seed").value =
+        String(now.getFullYear() * 10000 + (now.getMonth() + 1) * 100 + now.getDate());
+    document.getElementById("random-difficulty").value = "medium";
+    document.getElementById("random-size").value = "medium";
+    return playRandomStage(false);
+  }
+
   function cancelMaking() {
     stopMaking();
     page.message("The stage was not made: cancelled.");
@@ -517,6 +527,7 @@
     window.addEventListener("hashchange", startLinkedStage);
     document.getElementById("random-button").addEventListener("click", () => playRandomStage(true));
     document.getElementById("seed-button").addEventListener("click", () => playRandomStage(false));
+    document.getElementById("today-button").addEventListener("click", playTodaysStage);
     document.getElementById("random-cancel").addEventListener("click", cancelMaking);
     document.getElementById("list-button").addEventListener("click",
         () => document.getElementById("stages").scrollIntoView({block: "start"}));

@@ -181,6 +181,14 @@ async function main() {
     const seed = await page.$eval("#random-seed", (f) => f.value);
     const shown = await page.$eval("#message", (m) => m.textContent);
     check(/^[0-9]+$/.test(seed) && shown.includes("seed " + seed), "the Random button plays a stage and shows its seed: " + shown);
+    // Today's Stage: the same seed the desktop takes from the local date, at medium.
+    const now = new Date();
+    const todaySeed = String(now.getFullYear() * 10000 + (now.getMonth() + 1) * 100 + now.getDate());
+    await page.click("#today-button");
+    await page.waitForFunction((s) => document.getElementById("message").textContent.includes("medium medium, seed " + s),
+                               {timeout: 30000}, todaySeed);
+    await inPhase(phase.waiting);
+    check((await page.$eval("#message", (m) => m.textContent)).includes("Target"), "Today's Stage plays the day's stage with its target");
 
     // A stage shared as a link, and the link opened: the same board at once, in play, nothing kept.
     const sharing = await browser.newPage();
