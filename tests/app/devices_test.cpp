@@ -24,6 +24,7 @@
 #include "tests/app/driven_window.h"
 #include "tests/input/virtual_stick.h"
 #include "ui/stage_list_window.h"
+#include "tests/app/window_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace slidora;
@@ -311,11 +312,4 @@ TEST_F(PadTest, ThePadPluggedInLaterIsReadAndNoneAttachedIsToldOnce) {
     EXPECT_EQ(window->state().Paused, 1);
 }
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return slidora::test::runWindowTests(argc, argv); }

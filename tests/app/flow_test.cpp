@@ -30,6 +30,7 @@
 #include "editor/editor_window.h"
 #include "ui/stage_list_model.h"
 #include "ui/stage_list_window.h"
+#include "tests/app/window_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace slidora;
@@ -49,17 +50,8 @@ std::string stage(std::initializer_list<std::tuple<int, int, char>> cells, const
     return board + score + "\r\n";
 }
 
-// Closes whatever message box opens next, and keeps its text.
-QString lastMessage;
-void answerNextMessageBox() {
-    lastMessage.clear();
-    QTimer::singleShot(0, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            lastMessage = box->text();
-            box->accept();
-        }
-    });
-}
+using test::answerNextMessageBox;
+using test::lastMessage;
 
 // How many pixels of a rectangle are pure red ("GAME START!", "成功").
 int redIn(const QImage& image, QRect area) {

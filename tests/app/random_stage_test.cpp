@@ -25,6 +25,7 @@
 #include "stage/stage_file.h"
 #include "tests/app/driven_window.h"
 #include "ui/random_stage_dialog.h"
+#include "tests/app/window_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace slidora;
@@ -43,17 +44,8 @@ int stageFiles(const fs::path& folder) {
     return n;
 }
 
-// Closes whatever message box opens next, and keeps its text.
-QString lastMessage;
-void answerNextMessageBox() {
-    lastMessage.clear();
-    QTimer::singleShot(0, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            lastMessage = box->text();
-            box->accept();
-        }
-    });
-}
+using test::answerNextMessageBox;
+using test::lastMessage;
 
 // Waits for the background maker, a few seconds at most.
 template <typename Done>
@@ -228,11 +220,4 @@ TEST(RandomStageDialogFields, AskForWhatTheyShowAndRefuseANonNumber) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return slidora::test::runWindowTests(argc, argv); }

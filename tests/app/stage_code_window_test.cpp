@@ -18,6 +18,7 @@
 #include "stage/stage_code.h"
 #include "tests/app/driven_window.h"
 #include "tests/core/board_fixture.h"
+#include "tests/app/window_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace slidora;
@@ -32,17 +33,8 @@ namespace {
 // Right: the kerosene; down: onto the stove, the goal (1000 - 3).
 const std::vector<std::string> kStage = {"", "#@k.#", "###.#", "###s#", "###.#", "###b#", "###.#"};
 
-// Closes whatever message box opens next, and keeps its text.
-QString lastMessage;
-void answerNextMessageBox() {
-    lastMessage.clear();
-    QTimer::singleShot(0, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            lastMessage = box->text();
-            box->accept();
-        }
-    });
-}
+using test::answerNextMessageBox;
+using test::lastMessage;
 
 std::vector<std::string> listing(const fs::path& folder) {
     std::vector<std::string> names;
@@ -199,11 +191,4 @@ TEST_F(StageCodeWindow, TheEditorOpensAPastedCodeAsANewUnsavedStage) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return slidora::test::runWindowTests(argc, argv); }

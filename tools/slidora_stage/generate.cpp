@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/game.h"
+#include "generate/seeded_random.h"
 #include "generate/random_stage.h"
 #include "stage/safe_file.h"
 #include "stage/stage_file.h"
@@ -22,22 +23,7 @@ namespace fs = std::filesystem;
 
 using Cell = std::pair<int, int>;  // row, column
 
-// The same seed gives the same candidates on every machine: no library distributions.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15u);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-    int between(int low, int high) { return low + below(high - low + 1); }
-
-private:
-    std::uint64_t state_;
-};
+using Random = SeededRandom;
 
 struct Range {
     std::uint64_t low = 0, high = UINT64_MAX;

@@ -4,10 +4,9 @@
 // opens the link.
 //   node page_test.cjs SITE_FOLDER WORK_FOLDER    (NODE_PATH reaching puppeteer-core)
 "use strict";
-const http = require("http");
 const fs = require("fs");
 const path = require("path");
-const puppeteer = require("puppeteer-core");
+const {serve, launch, check} = require("./browser.cjs");
 
 const [site, work] = process.argv.slice(2);
 const solutions = fs.readFileSync(path.join(__dirname, "..", "..", "stages", "solutions.txt"), "utf8");
@@ -20,41 +19,11 @@ const golden = fs.readFileSync(path.join(__dirname, "..", "..", "tests", "genera
 const keyOf = {U: "ArrowUp", D: "ArrowDown", L: "ArrowLeft", R: "ArrowRight"};
 const phase = {waiting: 2, ended: 4};
 
-const types = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".png": "image/png",
-               ".wav": "audio/wav", ".ttf": "font/ttf", ".data": "application/octet-stream"};
-
-function serve() {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
-    const file = path.join(site, name === "/" ? "index.html" : name);
-    if (!file.startsWith(path.resolve(site)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, {"Content-Type": types[path.extname(file)] || "text/plain"});
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
-
-function check(condition, what) {
-  if (!condition) throw new Error("FAILED: " + what);
-  console.log("ok: " + what);
-}
-
 async function main() {
-  const server = await serve();
+  const server = await serve(site);
   const address = "http://127.0.0.1:" + server.address().port + "/";
-  const profile = fs.mkdtempSync(path.join(work, "chromium-profile-"));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    headless: "new",
-    userDataDir: profile,
-    // CI runs as root, where chromium needs no sandbox to start at all.
-    // A Japanese browser: the page's Auto language speaks the Japanese words checked below.
-    args: ["--no-sandbox", "--disable-gpu", "--autoplay-policy=no-user-gesture-required", "--accept-lang=ja-JP"],
-  });
+  // A Japanese browser: the page's Auto language speaks the Japanese words checked below.
+  const {browser, profile} = await launch(work, "ja-JP");
   const problems = [];
   try {
     const page = await browser.newPage();
