@@ -265,6 +265,7 @@ TEST(Replay, AHintedBestIsMarkedAndAHintFreeGameAtTheSameScoreReplacesIt) {
     }
 }
 
+#if !defined(__EMSCRIPTEN__)  // the full disk is a child process's file size limit
 TEST(Replay, AFailedWriteLeavesTheOldReplayWholeAndSaysWhy) {
     const std::vector<std::string> rows = {"", "#@..#", "###.#", "###S#"};
     HistoryGame g(rows, "-100000");
@@ -293,6 +294,7 @@ TEST(Replay, AFailedWriteLeavesTheOldReplayWholeAndSaysWhy) {
     EXPECT_NE(answer.find("stage.ST2.replay に書き込めません"), std::string::npos) << answer;
     EXPECT_EQ(readFile(replayPathOf(g.path)), old);
 }
+#endif
 
 TEST(Replay, ATamperedReplayIsRefused) {
     const std::vector<std::string> rows = {"", "#@.b#", "##..#", "###S#"};

@@ -26,12 +26,15 @@ BestScoreWrite writeOf(const std::string& path, std::int32_t score, const std::s
     return {path, *stage, score, route};
 }
 
+// The browser's build has no threads: the keeper of its own thread is tested natively only.
+#if !defined(__EMSCRIPTEN__)
 std::optional<BestScoreKept> awaitReport(BestScoreKeeper& keeper) {
     for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
          std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(std::chrono::milliseconds(1)))
         if (auto kept = keeper.report()) return kept;
     return std::nullopt;
 }
+#endif
 
 TEST(BestScoreFiles, WritesTheScoreAndItsRouteAndTellsALeftAloneFileOnce) {
     TempDir dir;
@@ -54,6 +57,7 @@ TEST(BestScoreFiles, WritesTheScoreAndItsRouteAndTellsALeftAloneFileOnce) {
     EXPECT_EQ(readFile(path), "not a stage\r\n");
 }
 
+#if !defined(__EMSCRIPTEN__)
 TEST(KeeperThread, WritesOffTheCallersThreadAndReportsInOrder) {
     TempDir dir;
     const std::string path = dir.write("stage.ST2", stageFileText(kRows));
@@ -92,5 +96,6 @@ TEST(KeeperThread, WritesWhatItWasGivenBeforeItGoes) {
     EXPECT_EQ(readFile(path), stageFileText(kRows, "1197"));
     EXPECT_EQ(readFile(replayPathOf(path)), "RD 1197\r\n");
 }
+#endif
 
 }  // namespace

@@ -382,7 +382,7 @@ TEST_F(SessionTest, TheResultScreenClaimsANewBestOnlyOnceItIsWritten) {
         EXPECT_FALSE(saysSuccess(surface.texts));  // the success screen waits
         EXPECT_EQ(slidora::testing::readFile(path), before);
 
-        keeper.finish(c.failure);
+        keeper.writeWaiting(c.failure);
         untilStill();
         EXPECT_EQ(session.phase(), PlayPhase::Ended);
         EXPECT_TRUE(saysSuccess(surface.texts));

@@ -79,7 +79,7 @@ class HeldKeeper : public BestScoreKeeper {
 public:
     void keep(BestScoreWrite write) override {
         waiting.push_back(std::move(write));
-        if (writesAtOnce) finish();
+        if (writesAtOnce) writeWaiting();
     }
     std::optional<BestScoreKept> report() override {
         if (done_.empty()) return std::nullopt;
@@ -88,7 +88,7 @@ public:
         return kept;
     }
     // The waiting writes are done: written, or (failing) reported with the given message.
-    void finish(std::optional<std::string> failure = std::nullopt) {
+    void writeWaiting(std::optional<std::string> failure = std::nullopt) {
         for (const BestScoreWrite& write : waiting)
             done_.push_back(failure ? BestScoreKept{false, *failure} : files_.keep(write));
         waiting.clear();

@@ -166,6 +166,11 @@ TEST_F(StageFlowTest, AGameKeptWhenTheProgramIsKilledPlaysOnWhereItStood) {
     ASSERT_TRUE(session.gameToKeep());
     const GameState stood = session.state();
 
+#if defined(__EMSCRIPTEN__)
+    // The browser's build cannot fork: kept as the page keeps it, then read back as a new start.
+    std::string keptError;
+    ASSERT_TRUE(writeKeptGame(kept, keep(session), &keptError)) << keptError;
+#else
     // Kept from a process that SIGTERM then ends, as a logout ends the game.
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -178,6 +183,7 @@ TEST_F(StageFlowTest, AGameKeptWhenTheProgramIsKilledPlaysOnWhereItStood) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
+#endif
 
     const auto read = readKeptGame(kept);
     ASSERT_TRUE(read);

@@ -12,6 +12,20 @@
 
 namespace slidora::testing {
 
+// A number in [low, high] from the engine, by multiplying and rejecting as GCC's standard library
+// draws it. Written out because the standard distributions differ between C++ libraries, and a
+// seed must give the same field in the browser's build as on the desktop.
+inline int drawBetween(std::mt19937& random, int low, int high) {
+    const std::uint32_t range = static_cast<std::uint32_t>(high - low) + 1u;
+    std::uint64_t product = std::uint64_t{static_cast<std::uint32_t>(random())} * range;
+    if (static_cast<std::uint32_t>(product) < range) {
+        const std::uint32_t threshold = (0u - range) % range;
+        while (static_cast<std::uint32_t>(product) < threshold)
+            product = std::uint64_t{static_cast<std::uint32_t>(random())} * range;
+    }
+    return low + static_cast<int>(product >> 32);
+}
+
 struct FieldPiece {
     std::int32_t code;
     int count;
@@ -21,7 +35,8 @@ struct FieldPiece {
 // the order given. The start sets the hero's cell, the landing marker the spring's target.
 inline GameState randomField(unsigned seed, std::initializer_list<FieldPiece> pieces) {
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> inside(1, kBoardSize - 2), percent(0, 99);
+    const auto inside = [](std::mt19937& r) { return drawBetween(r, 1, kBoardSize - 2); };
+    const auto percent = [](std::mt19937& r) { return drawBetween(r, 0, 99); };
     GameState s;
     for (int row = 0; row < kBoardSize; ++row)
         for (int column = 0; column < kBoardSize; ++column) {

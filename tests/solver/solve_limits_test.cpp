@@ -24,6 +24,16 @@
 namespace slidora::testing {
 namespace {
 
+// What the allocator has given out and not taken back. (emscripten's C library has only the older
+// mallinfo, whose int fields are wide enough for wasm32's memory.)
+std::size_t allocatedBytes() {
+#if defined(__EMSCRIPTEN__)
+    return static_cast<std::size_t>(mallinfo().uordblks);
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
 // An open field strewn with bottles and snowmen: far too many sets of bottles to search through.
 GameState busyStage() {
     return randomField(4242, {{tcBottle, 60}, {tcSnowman, 12}, {tcLitStove, 1}, {tcStart, 1}});
@@ -44,6 +54,9 @@ void expectHonest(const GameState& start, const SolveReport& r) {
     EXPECT_EQ(game.settlement().score, r.best->score) << r.best->moves;
 }
 
+// The browser's build has no threads: the stop from another thread and the threads' ends are
+// tested natively only.
+#if !defined(__EMSCRIPTEN__)
 TEST(SolveLimits, AStopFromAnotherThreadEndsTheSearchWithWhatItFound) {
     const GameState start = busyStage();
     std::mutex m;
@@ -80,6 +93,7 @@ TEST(SolveLimits, AStopFromAnotherThreadEndsTheSearchWithWhatItFound) {
     }
     EXPECT_EQ(seen.back().upperBound, report.upperBound);
 }
+#endif
 
 TEST(SolveLimits, TheMemoryBoundHoldsAndIsSaid) {
     const GameState start = busyStage();
@@ -89,12 +103,12 @@ TEST(SolveLimits, TheMemoryBoundHoldsAndIsSaid) {
         options.threads = threads;
         std::uint64_t most = 0;
         options.progress = [&](const SolveProgress& p) { most = std::max(most, p.bytes); };
-        const std::size_t before = mallinfo2().uordblks;
+        const std::size_t before = allocatedBytes();
         std::size_t peak = 0;
         const SolveReport report = [&] {
             options.progress = [&](const SolveProgress& p) {
                 most = std::max(most, p.bytes);
-                peak = std::max(peak, mallinfo2().uordblks - before);
+                peak = std::max(peak, allocatedBytes() - before);
             };
             return solvePosition(start, options);
         }();
@@ -106,6 +120,7 @@ TEST(SolveLimits, TheMemoryBoundHoldsAndIsSaid) {
     }
 }
 
+#if !defined(__EMSCRIPTEN__)
 // The threads the system lists for this process, once it has let go of any that just ended (a
 // joined thread may stay listed for a moment).
 std::size_t threadsOfThisProcess(std::size_t expected) {
@@ -125,7 +140,7 @@ TEST(SolveLimits, AStopAtAnyMomentLeavesNoThreadAndNoMemory) {
     const GameState start = busyStage();
     const std::size_t threadsBefore = threadsOfThisProcess(1);
     for (int delayMs : {0, 1, 3, 10, 30, 100, 300}) {
-        const std::size_t before = mallinfo2().uordblks;
+        const std::size_t before = allocatedBytes();
         {
             std::stop_source stop;
             SolveReport report;
@@ -143,9 +158,10 @@ TEST(SolveLimits, AStopAtAnyMomentLeavesNoThreadAndNoMemory) {
         }
         EXPECT_EQ(threadsOfThisProcess(threadsBefore), threadsBefore) << delayMs;
         // The report's moves were freed with it; what is left over is the allocator's own keeping.
-        EXPECT_LE(mallinfo2().uordblks, before + (64u << 10)) << delayMs;
+        EXPECT_LE(allocatedBytes(), before + (64u << 10)) << delayMs;
     }
 }
+#endif
 
 // A deadline ends a search too big to prove with the best found so far, marked as not proven.
 TEST(SolveLimits, ADeadlineGivesTheBestSoFar) {
@@ -247,9 +263,10 @@ TEST(SolveLimits, AStateBoundIsSaid) {
     expectHonest(start, report);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__EMSCRIPTEN__)
 // The system refusing memory ends the search, not the program. (An address-space limit cannot
-// be set under AddressSanitizer, which reserves its shadow memory up front.)
+// be set under AddressSanitizer, which reserves its shadow memory up front; the browser's build
+// cannot fork.)
 TEST(SolveLimits, RunningOutOfMemoryEndsTheSearchWithTheBestFoundSoFar) {
     const GameState start = busyStage();
     const pid_t child = fork();

@@ -7,6 +7,7 @@
 
 #include "core/game.h"
 #include "stage/play_moves.h"
+#include "tests/solver/random_field.h"
 #include "tests/solver/whole_state_key.h"
 #include "solver/solver.h"
 #include "solver/solver_layout.h"
@@ -216,7 +217,8 @@ PlainBest plainSearch(const GameState& start) {
 // An open 20 x 20 field, so slides are long enough to push snowmen and crush the hero.
 std::vector<std::string> randomStage(std::mt19937& random, int bottles, int snowmen) {
     std::vector<std::string> rows(kBoardSize, std::string(kBoardSize, '#'));
-    std::uniform_int_distribution<int> inside(1, kBoardSize - 2), percent(0, 99);
+    const auto inside = [](std::mt19937& r) { return drawBetween(r, 1, kBoardSize - 2); };
+    const auto percent = [](std::mt19937& r) { return drawBetween(r, 0, 99); };
     for (int row = 1; row < kBoardSize - 1; ++row)
         for (int column = 1; column < kBoardSize - 1; ++column) rows[row][column] = percent(random) < 12 ? '#' : '.';
     const auto place = [&](char c, int count) {

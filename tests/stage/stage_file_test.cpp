@@ -255,6 +255,7 @@ TEST_F(StageFileTest, SaveKeepsTheFilesPermissions) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+#if !defined(__EMSCRIPTEN__)  // the browser's build cannot fork
 // Root ignores file permissions, so the failing writes run in a child process that has
 // dropped to an unprivileged user first.
 TEST_F(StageFileTest, FailedWriteLeavesTheOldFileWholeAndIsReported) {
@@ -296,6 +297,7 @@ TEST_F(StageFileTest, FailedWriteLeavesTheOldFileWholeAndIsReported) {
     EXPECT_EQ(read(inLockedFolder), original);
     EXPECT_FALSE(fs::exists(vanished));
 }
+#endif
 
 struct WriteBackCase {
     const char* name;
@@ -379,7 +381,9 @@ TEST_F(StageFileTest, AStageChangedDuringTheGameIsWrittenOnlyWhenStillTheSameAnd
         {"notes added to it", ChangedCase::Content, board + "1200\r\nnotes\r\n", false, "ほかで書き換えられた"},
         {"it became a text", ChangedCase::Content, "hello\r\n", false, "ほかで書き換えられた"},
         {"it was removed", ChangedCase::Removed, "", false, "ファイルまたはフォルダがありません"},
+#if !defined(__EMSCRIPTEN__)  // node's file system makes no FIFOs
         {"a FIFO took its place", ChangedCase::Fifo, "", false, "通常のファイルではありません"},
+#endif
     };
     for (const ChangedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,6 +413,7 @@ TEST_F(StageFileTest, AStageChangedDuringTheGameIsWrittenOnlyWhenStillTheSameAnd
     }
 }
 
+#if !defined(__EMSCRIPTEN__)  // the browser's build has neither FIFOs nor fork
 // Reading waits on nothing: a FIFO without a writer, a device or a huge file is refused at once.
 TEST_F(StageFileTest, OnlyRegularFilesOfAStagesSizeAreRead) {
     const std::string fifo = (dir / "fifo.ST2").string();
@@ -432,3 +437,4 @@ TEST_F(StageFileTest, OnlyRegularFilesOfAStagesSizeAreRead) {
                           ": 通常のファイルではありません（フォルダです）\n" + huge +
                           ": ステージではありません: ファイルが 1048576 バイトを超えています\n");
 }
+#endif

@@ -15,7 +15,9 @@
 #include "stage/stage_index.h"
 #include "core/tiles.h"
 #include "tests/core/board_fixture.h"
+#if !defined(__EMSCRIPTEN__)  // the browser's build runs no programs
 #include "tests/tools/run_tool.h"
+#endif
 #include "generate/measure.h"
 #include "generate/quality.h"
 
@@ -240,9 +242,11 @@ TEST_P(ShippedStage, IsAClosedNeverFinishedBoardWithOneStartAndOneStove) {
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(stoves, 1);
 
+#if !defined(__EMSCRIPTEN__)
     const ToolRun run = runTool({"check", stagePath(GetParam().file)});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
+#endif
 }
 
 // The whole search runs again: a change to the rules or to a stage that moves its proven best, its
