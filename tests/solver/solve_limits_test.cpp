@@ -263,12 +263,19 @@ TEST(SolveLimits, AStateBoundIsSaid) {
     expectHonest(start, report);
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__EMSCRIPTEN__)
+#if !defined(__SANITIZE_ADDRESS__) && (!defined(__EMSCRIPTEN__) || defined(SLIDORA_SMALL_MEMORY_CEILING))
 // The system refusing memory ends the search, not the program. (An address-space limit cannot
-// be set under AddressSanitizer, which reserves its shadow memory up front; the browser's build
-// cannot fork.)
+// be set under AddressSanitizer, which reserves its shadow memory up front. The browser's build
+// cannot fork: its ceiling is set where the test program is linked, one of its own.)
 TEST(SolveLimits, RunningOutOfMemoryEndsTheSearchWithTheBestFoundSoFar) {
     const GameState start = busyStage();
+#if defined(__EMSCRIPTEN__)
+    SolveOptions options;
+    options.maxBytes = std::uint64_t{1} << 40;  // beyond anything the ceiling allows
+    const SolveReport report = solvePosition(start, options);
+    EXPECT_EQ(report.stop, SolveStop::OutOfMemory);
+    expectHonest(start, report);
+#else
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -290,6 +297,7 @@ TEST(SolveLimits, RunningOutOfMemoryEndsTheSearchWithTheBestFoundSoFar) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "the search died instead of answering";
     EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 #endif
 

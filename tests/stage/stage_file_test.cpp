@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "stage/best_score.h"
 #include "core/game.h"
@@ -413,28 +415,37 @@ TEST_F(StageFileTest, AStageChangedDuringTheGameIsWrittenOnlyWhenStillTheSameAnd
     }
 }
 
-#if !defined(__EMSCRIPTEN__)  // the browser's build has neither FIFOs nor fork
 // Reading waits on nothing: a FIFO without a writer, a device or a huge file is refused at once.
 TEST_F(StageFileTest, OnlyRegularFilesOfAStagesSizeAreRead) {
+    std::vector<std::pair<std::string, std::string>> refusals;  // a path and what is said of it
+#if !defined(__EMSCRIPTEN__)  // node's file system makes no FIFOs
     const std::string fifo = (dir / "fifo.ST2").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    refusals.emplace_back(fifo, "通常のファイルではありません（名前付きパイプです）");
+#endif
     const std::string zero = (dir / "zero.ST2").string();
     fs::create_symlink("/dev/zero", zero);
     const std::string huge = write("huge.ST2", ringBoard() + "\r\n");
     fs::resize_file(huge, 64 << 20);
-    const std::string report = slidora::testing::inChild({.hangSeconds = 30}, [&] {
+    refusals.emplace_back(zero, "通常のファイルではありません（デバイスです）");
+    refusals.emplace_back("/dev/null", "通常のファイルではありません（デバイスです）");
+    refusals.emplace_back(dir.string(), "通常のファイルではありません（フォルダです）");
+    refusals.emplace_back(huge, "ステージではありません: ファイルが 1048576 バイトを超えています");
+    const auto readAll = [&] {
         std::string said;
-        for (const std::string& path : {fifo, zero, std::string("/dev/null"), dir.string(), huge}) {
+        for (const auto& [path, refusal] : refusals) {
             Game game;
             std::string error;
             said += (game.LoadStage(path, &error) ? "loaded " + path : error) + "\n";
         }
         return said;
-    });
-    EXPECT_EQ(report, fifo + ": 通常のファイルではありません（名前付きパイプです）\n" + zero +
-                          ": 通常のファイルではありません（デバイスです）\n" +
-                          "/dev/null: 通常のファイルではありません（デバイスです）\n" + dir.string() +
-                          ": 通常のファイルではありません（フォルダです）\n" + huge +
-                          ": ステージではありません: ファイルが 1048576 バイトを超えています\n");
-}
+    };
+    std::string expected;
+    for (const auto& [path, refusal] : refusals) expected += path + ": " + refusal + "\n";
+#if defined(__EMSCRIPTEN__)
+    // The browser's build cannot fork: a read that hangs fails by the test's time limit instead.
+    EXPECT_EQ(readAll(), expected);
+#else
+    EXPECT_EQ(slidora::testing::inChild({.hangSeconds = 30}, readAll), expected);
 #endif
+}
