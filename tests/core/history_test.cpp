@@ -265,7 +265,7 @@ TEST(Replay, AHintedBestIsMarkedAndAHintFreeGameAtTheSameScoreReplacesIt) {
     }
 }
 
-#if !defined(__EMSCRIPTEN__)  // the full disk is a child process's file size limit
+#if !defined(__EMSCRIPTEN__)  // a full disk is a forked child's file size limit: the browser's build cannot fork
 TEST(Replay, AFailedWriteLeavesTheOldReplayWholeAndSaysWhy) {
     const std::vector<std::string> rows = {"", "#@..#", "###.#", "###S#"};
     HistoryGame g(rows, "-100000");
