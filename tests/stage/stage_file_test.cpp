@@ -418,7 +418,8 @@ TEST_F(StageFileTest, AStageChangedDuringTheGameIsWrittenOnlyWhenStillTheSameAnd
 // Reading waits on nothing: a FIFO without a writer, a device or a huge file is refused at once.
 TEST_F(StageFileTest, OnlyRegularFilesOfAStagesSizeAreRead) {
     std::vector<std::pair<std::string, std::string>> refusals;  // a path and what is said of it
-#if !defined(__EMSCRIPTEN__)  // node's file system makes no FIFOs
+    // node's file system makes no FIFOs.
+#if !defined(__EMSCRIPTEN__)
     const std::string fifo = (dir / "fifo.ST2").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     refusals.emplace_back(fifo, "通常のファイルではありません（名前付きパイプです）");
