@@ -2,7 +2,8 @@
 // Both builds print the same answers for the same stage, so the times can be set side by side
 // (tools/wasm-solve-ratio prints the ratio).
 //   solve_timing [--runs N] [--max-mib M] STAGE...
-//       one line a stage: its name, the median time of N solves (5 unless told), the positions
+//       one line a stage: its name, the median time of N solves (5 unless told) and the first one's
+//       (a wasm engine compiles its best code only once a function has run a while), the positions
 //       stored, the best score, whether it is proven, the best success score and the best game
 //   solve_timing --write-generated BOTTLES SNOWMEN SEED OUT.ST2      (native builds only)
 //       writes bench_solver's generated stage of that class and seed as a stage file: its
@@ -84,10 +85,11 @@ int timeStage(const std::string& path, long runs, std::uint64_t maxBytes) {
         report = solvePosition(start, options);
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
     }
+    const double first = times.front();
     std::sort(times.begin(), times.end());
     const double median = runs % 2 ? times[runs / 2] : (times[runs / 2 - 1] + times[runs / 2]) / 2;
-    std::printf("%s median_ms=%.3f runs=%ld positions=%llu best=%d proven=%d success=%d moves=%s stop=%d\n",
-                std::filesystem::path(path).filename().string().c_str(), median, runs,
+    std::printf("%s median_ms=%.3f first_ms=%.3f runs=%ld positions=%llu best=%d proven=%d success=%d moves=%s stop=%d\n",
+                std::filesystem::path(path).filename().string().c_str(), median, first, runs,
                 static_cast<unsigned long long>(report.states), report.best ? report.best->score : -1,
                 report.provenOptimal ? 1 : 0, report.bestSuccess ? report.bestSuccess->score : -1,
                 report.best ? report.best->moves.c_str() : "-", static_cast<int>(report.stop));
