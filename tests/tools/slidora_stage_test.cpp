@@ -9,6 +9,7 @@
 #include <QRect>
 
 #include "generate/random_stage.h"
+#include "stage/stage_file.h"
 #include "stage/stage_index.h"
 #include "tests/core/board_fixture.h"
 #include "platform/app_info.h"
@@ -417,6 +418,60 @@ TEST(RenderCommand, EachLanguageDiffersOnlyInItsTexts) {
     const ToolRun unknown = runTool({"render", stage, (dir.path() / "x.png").string(), "--lang", "fr"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.err, "slidora-stage render: --lang takes ja or en\n");
+}
+
+// The smallest rectangle holding every pixel in which two pictures of one size differ.
+QRect differingRect(const QImage& a, const QImage& b) {
+    QRect differs;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) differs |= QRect(x, y, 1, 1);
+    return differs;
+}
+
+// Once the start delay is over the screen is the start screen but for the rule the stage brings,
+// in the speech box's two lowest lines; only an index line measured on this very board brings it.
+TEST(RenderCommand, AtRestShowsTheStagesRuleInTheSpeechBox) {
+    TempDir dir;
+    const std::string text = stageFileText({"######", "#@.S.#", "#....#", "######"}, "350");
+    const std::string stage = dir.write("01-rule.ST2", text);
+    const auto render = [&](const char* lang, bool atRest) {
+        const std::string png = (dir.path() / "out.png").string();
+        std::vector<std::string> args = {"render", stage, png, "--lang", lang};
+        if (atRest) args.push_back("--at-rest");
+        const ToolRun run = runTool(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        QImage picture;
+        EXPECT_TRUE(picture.load(QString::fromStdString(png)));
+        return picture.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage start = render("ja", false);
+    // No index beside the stage: nothing more to say.
+    EXPECT_EQ(render("ja", true), start);
+
+    StageIndexEntry e;
+    e.file = "01-rule.ST2";
+    e.titleJa = "規則";
+    e.titleEn = "Rule";
+    e.board = "0000000000000000";  // another board's line
+    e.noteJa = "氷の上では止まれない|柱まで滑る";
+    e.noteEn = "No stopping on ice|Slide to a pillar";
+    dir.write("index.tsv", formatStageIndexLine(e) + "\r\n");
+    EXPECT_EQ(render("ja", true), start);
+
+    e.board = boardKey(parseStage(text)->cells);
+    dir.write("index.tsv", formatStageIndexLine(e) + "\r\n");
+    // Lines at y 315 and 330, 13 pixels high, from x 460; a glyph reaches a pixel or two beyond.
+    const QRect lowestLines(458, 313, 174, 34);
+    for (const char* lang : {"ja", "en"}) {
+        SCOPED_TRACE(lang);
+        const QImage before = render(lang, false), atRest = render(lang, true);
+        ASSERT_EQ(atRest.size(), before.size());
+        const QRect differs = differingRect(before, atRest);
+        EXPECT_FALSE(differs.isEmpty());
+        EXPECT_TRUE(lowestLines.contains(differs)) << differs.x() << "," << differs.y() << " " << differs.width()
+                                                   << "x" << differs.height();
+    }
 }
 
 // The picture goes only to a new file or over a PNG: a slip of the arguments never turns a stage (the

@@ -37,8 +37,10 @@ constexpr Command kCommands[] = {
      "refuses one or a replay does not make the stage's best score",
      runCheck},
     {"play", "STAGE MOVES", "play moves (letters U D L R) headless and print the outcome as JSON", runPlay},
-    {"render", "STAGE OUT.png [--lang ja|en]",
-     "write the play screen at the start of a game as a PNG, in the game's language or the one given", runRender},
+    {"render", "STAGE OUT.png [--lang ja|en] [--at-rest]",
+     "write the play screen at the start of a game as a PNG, in the game's language or the one given; --at-rest: "
+     "once the start delay is over, with the stage's rule in the speech box",
+     runRender},
     {"solve", "STAGE [--max-states N] [--threads N]", "search every game on the stage for its best score and print it as JSON",
      runSolve},
     {"stats", "STAGE... [--max-positions N] [--max-states N]",

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -19,11 +20,14 @@
 
 #include "core/game.h"
 #include "stage/safe_file.h"
+#include "stage/stage_file.h"
+#include "stage/stage_index.h"
 #include "platform/back_surface.h"
 #include "platform/language.h"
 #include "platform/user_paths.h"
 #include "platform/settings_file.h"
 #include "view/frames.h"
+#include "view/play_notes.h"
 
 namespace slidora::tool {
 
@@ -65,12 +69,33 @@ std::string refusalOfOutput(const std::string& stage, const std::string& out) {
     return {};
 }
 
+// What the speech box says as a game on the stage starts: the rule its line in the index beside it
+// brings, as the game finds it (the file's name, and the board the line was measured on). An
+// index that is missing or does not read brings none, as in the game.
+PlayNotes startNotesOf(const std::string& stagePath, const BoardArray& cells, Language language) {
+    const std::filesystem::path index = std::filesystem::path(stagePath).parent_path() / "index.tsv";
+    std::string ignored;
+    const auto text = readRegularFile(index.string(), kMaxStageFileBytes, &ignored);
+    if (!text) return {};
+    const auto entries = parseStageIndex(*text);
+    if (!entries) return {};
+    const std::string name = std::filesystem::path(stagePath).filename().string();
+    for (const StageIndexEntry& entry : *entries)
+        if (entry.file == name) return entry.board == boardKey(cells) ? teachingNotes(entry, language) : PlayNotes{};
+    return {};
+}
+
 }  // namespace
 
 int runRender(const std::vector<std::string>& given) {
     std::vector<std::string> args;
     std::optional<Language> language;
+    bool atRest = false;
     for (std::size_t i = 0; i < given.size(); ++i) {
+        if (given[i] == "--at-rest") {
+            atRest = true;
+            continue;
+        }
         if (given[i] != "--lang") {
             args.push_back(given[i]);
             continue;
@@ -83,7 +108,7 @@ int runRender(const std::vector<std::string>& given) {
         language = value == "ja" ? Language::Japanese : Language::English;
     }
     if (args.size() != 2) {
-        std::cerr << "usage: slidora-stage render STAGE OUT.png [--lang ja|en]\n";
+        std::cerr << "usage: slidora-stage render STAGE OUT.png [--lang ja|en] [--at-rest]\n";
         return 2;
     }
     Game game;
@@ -98,7 +123,8 @@ int runRender(const std::vector<std::string>& given) {
     }
     // Only now: a refused stage stays one line, without the platform's start-up chatter.
     const auto app = guiApplication();
-    installLanguage(language.value_or(chosenLanguage(gameLanguageChoice())));
+    const Language drawnLanguage = language.value_or(chosenLanguage(gameLanguageChoice()));
+    installLanguage(drawnLanguage);
 
     QString pictureError;
     const PictureList& pictures = gamePictures(&pictureError);
@@ -114,6 +140,16 @@ int runRender(const std::vector<std::string>& given) {
     drawBestScore(surface, game.state().BestScore);
     game.StartPlay();
     drawStartBoard(surface, game.state());
+    if (atRest) {
+        // Then, as the play session goes on: "GAME START!" for the start delay, the first frame at
+        // rest over it, and the stage's rule in the speech box.
+        drawGameStartText(surface);
+        composeRestFrame(surface, game.state());
+        std::string ignored;
+        const auto stage = readStageFile(args[0], &ignored);
+        const PlayNotes notes = stage ? startNotesOf(args[0], stage->cells, drawnLanguage) : PlayNotes{};
+        if (!notes.empty()) composeNotedRestFrame(surface, game.state(), notes);
+    }
     // The picture is in its language; the tool itself speaks English, reasons for a failure included.
     installLanguage(Language::English);
 

@@ -1,7 +1,8 @@
 // The browser edition beyond stage 1: the layout's whole zoom on phones and desktops, a swipe, the
 // searches in their workers, a stage brought in and one taken out (held against the desktop's own
 // writing), the desktop's stage order, the shown games, the settings kept, and every shipped stage's
-// board as the desktop draws it. Prints the figures the README quotes.
+// start screen as the desktop draws it (the board pixel for pixel, the rest but for its texts'
+// anti-aliasing). Prints the figures the README quotes.
 //   node features_test.cjs SITE_FOLDER WORK_FOLDER    (NODE_PATH reaching puppeteer-core;
 //   SLIDORA_DESKTOP_BUILD: the desktop's build folder, for its stage writer and slidora-stage)
 "use strict";
@@ -397,39 +398,98 @@ async function main() {
       await page.close();
     }
 
-    // ---- Every shipped stage's board at its start, pixel for pixel as slidora-stage renders it.
+    // ---- Every shipped stage's start screen against slidora-stage render --at-rest: the board pixel for
+    // pixel, and the whole screen apart from the texts, which the two draw with their own font engines.
     {
       const page = await open({width: 1280, height: 900, deviceScaleFactor: 1});
       const renders = fs.mkdtempSync(path.join(work, "renders-"));
       const files = fs.readdirSync(stagesFolder).filter((f) => /\.ST2$/.test(f)).sort();
       const listed = await page.evaluate(() => window.slidoraTest.stages().map((p) => p.substring(p.lastIndexOf("/") + 1)));
-      let same = 0;
+      // Where each text on the game's screen goes: its cell (Surface draws a text with its cell's
+      // top-left corner at x, y) and its glyphs' reach, as this browser measures them.
+      await page.evaluate(() => {
+        window.textBoxes = [];
+        const fillText = CanvasRenderingContext2D.prototype.fillText;
+        CanvasRenderingContext2D.prototype.fillText = function (text, x, y) {
+          if (this.canvas.width === 640 && this.canvas.height === 481) {
+            const m = this.measureText(text);
+            const pixels = Number(/(\d+)px/.exec(this.font)[1]);
+            window.textBoxes.push({text, left: Math.min(x, x - m.actualBoundingBoxLeft), right: Math.max(x + m.width, x + m.actualBoundingBoxRight),
+                                   top: Math.min(y, y - m.actualBoundingBoxAscent), bottom: Math.max(y + pixels, y + m.actualBoundingBoxDescent)});
+          }
+          return fillText.apply(this, arguments);
+        };
+      });
+      // The screens' words are in the page's language (English, as the settings above keep it).
+      const language = await page.evaluate(() => document.documentElement.lang);
+      let same = 0, outside = 0, worst = 0, outsideText = 0;
+      // Each stage as the page holds it, with the best score its games here have kept (stage 1's, say),
+      // beside the shipped index, whose lines bring the stages' rules.
+      fs.copyFileSync(path.join(stagesFolder, "index.tsv"), path.join(renders, "index.tsv"));
       for (const file of files) {
         const png = path.join(renders, file + ".png");
-        execFileSync(stageTool, ["render", path.join(stagesFolder, file), png, "--lang", "ja"],
+        const held = path.join(renders, file);
+        fs.writeFileSync(held, Buffer.from(await page.evaluate((n) => window.slidoraTest.stageBytes(n), listed.indexOf(file) + 1)));
+        execFileSync(stageTool, ["render", held, png, "--lang", language, "--at-rest"],
                      {env: {...process.env, QT_QPA_PLATFORM: "offscreen"}, stdio: ["ignore", "ignore", "ignore"]});
+        await page.evaluate(() => { window.textBoxes = []; });
         await startStage(page, listed.indexOf(file) + 1);
-        const differing = await page.evaluate(async (data, board) => {
+        const seen = await page.evaluate(async (data, board, width, height, keep) => {
           const image = new Image();
           image.src = "data:image/png;base64," + data;
           await image.decode();
           const canvas = document.createElement("canvas");
-          canvas.width = board;
-          canvas.height = board;
+          canvas.width = width;
+          canvas.height = height;
           const c = canvas.getContext("2d");
           c.drawImage(image, 0, 0);
-          const want = c.getImageData(0, 0, board, board).data;
-          const got = document.getElementById("screen").getContext("2d").getImageData(0, 0, board, board).data;
-          let differing = 0;
+          const want = c.getImageData(0, 0, width, height).data;
+          const screen = document.getElementById("screen");
+          const got = screen.getContext("2d").getImageData(0, 0, width, height).data;
+          // A pixel of the other engine's anti-aliasing may fall a pixel or two beside this one's box.
+          const margin = 2;
+          const inText = (x, y) => window.textBoxes.some((b) => x >= b.left - margin && x < b.right + margin &&
+                                                               y >= b.top - margin && y < b.bottom + margin);
+          const difference = c.createImageData(width, height);
+          let boardPixels = 0, outside = 0, worst = 0;
+          const strays = [];
           for (let i = 0; i < want.length; i += 4) {
-            if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) ++differing;
+            const d = Math.max(Math.abs(want[i] - got[i]), Math.abs(want[i + 1] - got[i + 1]), Math.abs(want[i + 2] - got[i + 2]));
+            difference.data[i + 3] = 255;
+            if (d === 0) continue;
+            difference.data[i] = 255;
+            difference.data[i + 1] = 255 - d;
+            const x = (i / 4) % width, y = Math.floor(i / 4 / width);
+            if (x < board && y < board) { ++boardPixels; continue; }
+            ++outside;
+            worst = Math.max(worst, d);
+            if (!inText(x, y) && strays.length < 5) strays.push(x + "," + y);
           }
-          return differing;
-        }, fs.readFileSync(png).toString("base64"), kBoard);
-        if (differing === 0) ++same;
-        else console.log(`${file}: ${differing} board pixels differ from slidora-stage render`);
+          c.putImageData(difference, 0, 0);
+          return {board: boardPixels, outside, worst, strays, texts: window.textBoxes.length,
+                  shown: keep ? screen.toDataURL("image/png") : "", difference: keep ? canvas.toDataURL("image/png") : ""};
+        }, fs.readFileSync(png).toString("base64"), kBoard, kWidth, kHeight, file.startsWith("01-"));
+        if (seen.shown) {
+          // The first stage's three pictures, to be looked at.
+          fs.copyFileSync(png, path.join(shots, "whole-screen-render.png"));
+          fs.writeFileSync(path.join(shots, "whole-screen-page.png"), Buffer.from(seen.shown.split(",")[1], "base64"));
+          fs.writeFileSync(path.join(shots, "whole-screen-difference.png"), Buffer.from(seen.difference.split(",")[1], "base64"));
+        }
+        if (seen.board === 0) ++same;
+        else console.log(`${file}: ${seen.board} board pixels differ from slidora-stage render`);
+        outside += seen.outside;
+        worst = Math.max(worst, seen.worst);
+        if (seen.strays.length) {
+          ++outsideText;
+          console.log(`${file}: pixels differ outside every text's box, at ${seen.strays.join(" ")}`);
+        }
+        console.log(`figure: ${file} start screen, ${seen.outside} pixels differ outside the board ` +
+                    `(${(100 * seen.outside / (kWidth * kHeight)).toFixed(2)}% of the screen, at most ${seen.worst} a channel), ${seen.texts} texts drawn`);
       }
+      console.log(`figure: the ${files.length} start screens in ${language}, ${outside} pixels differ outside the board in all ` +
+                  `(${(100 * outside / (files.length * kWidth * kHeight)).toFixed(2)}% of the screens, at most ${worst} a channel)`);
       check(files.length === 30 && same === files.length, `every shipped stage's board starts as the desktop draws it (${same} of ${files.length})`);
+      check(outsideText === 0, "and the rest of every start screen differs from it only inside the texts' boxes");
       await page.close();
     }
 
