@@ -143,7 +143,7 @@ private:
               rivalLists(layout.itemWords(), kRivalsLooked) {}
         int number;
         CompactSet positions;
-        BlockArray<std::int32_t> tiles;  // fewest tiles to each position found so far
+        TileStore tiles;  // fewest tiles to each position found so far, and whether searched with them
         BlockArray<std::uint32_t> parent;
         BlockArray<std::uint8_t> how;    // the move from the parent
         // Rivals: stored positions that share their place, their kerosene and the items that can
@@ -166,9 +166,10 @@ private:
             return positions.bytes() + tiles.bytes() + parent.bytes() + how.bytes() + rivalPlaces.bytes() + rivalMost.bytes() +
                    rivalLists.bytes() + rivalBatch.bytes() + rivalsInBatch.bytes();
         }
-        // Memory count more positions may take at most, each a rival in a place of its own.
-        std::size_t bytesToGrowBy(std::size_t count) const {
-            return positions.bytesToGrowBy(count) + tiles.bytesToGrowBy(count) + parent.bytesToGrowBy(count) +
+        // Memory count more positions may take at most, each a rival in a place of its own, the
+        // most tiles to any of them being mostTiles.
+        std::size_t bytesToGrowBy(std::size_t count, std::int32_t mostTiles) const {
+            return positions.bytesToGrowBy(count) + tiles.bytesToGrowBy(count, mostTiles) + parent.bytesToGrowBy(count) +
                    how.bytesToGrowBy(count) + rivalPlaces.bytesToGrowBy(count) + rivalMost.bytesToGrowBy(count) +
                    rivalLists.bytesToGrowBy(count) + rivalBatch.bytesToGrowBy(count) + rivalsInBatch.bytesToGrowBy(count);
         }
@@ -186,7 +187,8 @@ private:
     void playBatch();
     void expand(Worker& w, const Taken& t, Slot* slots, std::uint64_t* words);
     void settleBatch();
-    bool batchFits(const std::array<std::size_t, kShards>& counts, std::size_t total) const;
+    bool batchFits(const std::array<std::size_t, kShards>& counts, const std::array<std::int32_t, kShards>& mostTiles,
+                   std::size_t total) const;
     void settleShard(Shard& s);
     void settle(Shard& s, std::size_t k, bool checkLimits);
     void loseBatch();
@@ -213,11 +215,12 @@ private:
         return stores;
     }
     // With the shards as they are now: for a batch stored one position at a time.
-    bool roomForOne(const Shard& s) const {
-        return bytes() - storeBytes_ + shardBytes() + s.bytesToGrowBy(1) + places_.bytesToGrow() + queue_.bytesToGrow() + kSpareBytes <=
+    bool roomForOne(const Shard& s, std::int32_t tiles) const {
+        return bytes() - storeBytes_ + shardBytes() + s.bytesToGrowBy(1, tiles) + places_.bytesToGrow() + queue_.bytesToGrow() + kSpareBytes <=
                maxBytes_;
     }
     void report(SolveReport& out);
+    void debugBreakdown() const;
     void weighHardest();
     void mapPlaces(std::uint32_t most, std::size_t share);
     void mapLate();

@@ -116,11 +116,13 @@ bool BestSearch::takeBatch(std::size_t most) {
     while (batch_.size() < most && !queue_.empty()) {
         if (queue_.topPriority() <= success_) break;  // nothing left could beat the best success
         const std::int32_t key = queue_.topPriority();
-        const std::uint64_t entry = queue_.pop();
-        const auto index = static_cast<std::uint32_t>(entry & 0x7fffffffu);
-        const auto tiles = static_cast<std::int32_t>(entry >> 32);
+        const std::uint32_t entry = queue_.pop();
+        const std::uint32_t index = entry & ~kGoalFlag;
         const bool goal = (entry & kGoalFlag) != 0;
-        if (tiles != tilesOf(index)) continue;  // a better way here was found after this entry
+        // Searched since with as few tiles: an entry of a way with more tiles, or of one
+        // searched already through another entry.
+        if (shardOf(index).tiles.searched(localOf(index))) continue;
+        const std::int32_t tiles = tilesOf(index);
         if (!useful({key, goal})) continue;
         if (++searched_ % kStopCheckEvery == 0) {
             const bool late = options_.deadline && std::chrono::steady_clock::now() >= *options_.deadline;
@@ -141,7 +143,7 @@ bool BestSearch::takeBatch(std::size_t most) {
             b.key = std::min(b.key, key);
             if (!useful(b)) continue;
             if (b.key < key) {
-                queue_.push(b.key, (entry & ~std::uint64_t{kGoalFlag}) | (b.goal ? kGoalFlag : 0));
+                queue_.push(b.key, index | (b.goal ? kGoalFlag : 0));
                 continue;
             }
         }
@@ -155,6 +157,7 @@ bool BestSearch::takeBatch(std::size_t most) {
             passes_ = 2;
             firstPass(layout_.read(layout_.root()), kWidePassWidth, kWidePassMoves);
         }
+        shardOf(index).tiles.markSearched(localOf(index));
         batch_.push_back({index, tiles, key, goal});
     }
     return !batch_.empty();
@@ -260,14 +263,15 @@ SolveReport BestSearch::run() {
 }
 
 void BestSearch::report(SolveReport& out) {
+    debugBreakdown();
     out.states = stored_;
     out.stop = stop_;
     // What was left unsearched bounds what a complete search could still have found.
     std::int32_t openGoal = lostGoal_, openOther = lostOther_;
-    queue_.forEach([&](std::int32_t key, std::uint64_t entry) {
+    queue_.forEach([&](std::int32_t key, std::uint32_t entry) {
         const bool goal = (entry & kGoalFlag) != 0;
-        const auto index = static_cast<std::uint32_t>(entry & 0x7fffffffu);
-        if (static_cast<std::int32_t>(entry >> 32) != tilesOf(index) || !useful({key, goal})) return;
+        const std::uint32_t index = entry & ~kGoalFlag;
+        if (shardOf(index).tiles.searched(localOf(index)) || !useful({key, goal})) return;
         (goal ? openGoal : openOther) = std::max(goal ? openGoal : openOther, key);
     });
     if (openGoal <= success_) openGoal = kNone;

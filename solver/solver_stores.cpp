@@ -82,7 +82,7 @@ void BestSearch::settle(Shard& s, std::size_t k, bool checkLimits) {
     Bound b = slot.bound;
     const std::uint64_t* key = words + layout_.words();
     if (!useful(b) || (slot.rivals && outdone(s, key, slot.rivalHash, slot.held, true))) return;
-    if (!known && checkLimits && (stored_ >= maxStates_ || s.positions.size() >= kMostInShard || !roomForOne(s))) {
+    if (!known && checkLimits && (stored_ >= maxStates_ || s.positions.size() >= kMostInShard || !roomForOne(s, slot.tiles))) {
         // Not stored: its bound goes into the bound of what was left unsearched.
         b.key = std::min(b.key, t.key);
         if (useful(b)) {
@@ -96,7 +96,7 @@ void BestSearch::settle(Shard& s, std::size_t k, bool checkLimits) {
     std::uint32_t local;
     if (known) {
         local = *known;
-        s.tiles[local] = slot.tiles;
+        s.tiles.set(local, slot.tiles);
         s.parent[local] = t.index;
         s.how[local] = slot.d;
     } else {
@@ -126,6 +126,7 @@ void BestSearch::settleBatch() {
     for (const Taken& t : batch_)
         if (t.failed) return loseBatch();
     std::array<std::size_t, kShards> counts{};
+    std::array<std::int32_t, kShards> mostTiles{};
     std::size_t total = 0;
     try {
         // Ends first: every shard then weighs its positions against the same best end.
@@ -137,6 +138,7 @@ void BestSearch::settleBatch() {
                 slot.queued = false;
                 shards_[slot.shard]->batchSlots.push_back(k);
                 ++counts[slot.shard];
+                mostTiles[slot.shard] = std::max(mostTiles[slot.shard], slot.tiles);
                 ++total;
             }
     } catch (const std::bad_alloc&) {
@@ -147,7 +149,7 @@ void BestSearch::settleBatch() {
     std::array<std::size_t, kShards> before{};
     for (int k = 0; k < kShards; ++k)
         if (counts[static_cast<std::size_t>(k)] != 0) before[static_cast<std::size_t>(k)] = shards_[static_cast<std::size_t>(k)]->bytes();
-    if (batchFits(counts, total)) {
+    if (batchFits(counts, mostTiles, total)) {
         std::atomic<int> nextShard{0};
         runOnTeam(
             [&](int) {
@@ -187,8 +189,7 @@ void BestSearch::settleBatch() {
             continue;
         }
         try {
-            queue_.push(slot.queuedBound.key,
-                        std::uint64_t(static_cast<std::uint32_t>(slot.tiles)) << 32 | slot.index | (slot.queuedBound.goal ? kGoalFlag : 0));
+            queue_.push(slot.queuedBound.key, slot.index | (slot.queuedBound.goal ? kGoalFlag : 0));
         } catch (const std::bad_alloc&) {
             lose(slot.queuedBound);
             stop_ = SolveStop::OutOfMemory;
@@ -197,7 +198,8 @@ void BestSearch::settleBatch() {
 }
 
 // Whether every next position of the batch fits in the limits, however many turn out new.
-bool BestSearch::batchFits(const std::array<std::size_t, kShards>& counts, std::size_t total) const {
+bool BestSearch::batchFits(const std::array<std::size_t, kShards>& counts, const std::array<std::int32_t, kShards>& mostTiles,
+                           std::size_t total) const {
     if (stored_ + total > maxStates_) return false;
     std::size_t grow = places_.bytesToGrow() + queue_.bytesToGrow() + kSpareBytes;
     for (int k = 0; k < kShards; ++k) {
@@ -205,7 +207,7 @@ bool BestSearch::batchFits(const std::array<std::size_t, kShards>& counts, std::
         if (count == 0) continue;
         const Shard& s = *shards_[static_cast<std::size_t>(k)];
         if (s.positions.size() + count > kMostInShard) return false;
-        grow += s.bytesToGrowBy(count);
+        grow += s.bytesToGrowBy(count, mostTiles[static_cast<std::size_t>(k)]);
     }
     return bytes() + grow <= maxBytes_;
 }
@@ -224,4 +226,28 @@ void BestSearch::settleShard(Shard& s) {
     }
 }
 
+}  // namespace slidora::solver::best
+
+#include <cstdio>
+#include <cstdlib>
+namespace slidora::solver::best {
+// TEMP breakdown
+void BestSearch::debugBreakdown() const {
+    if (!std::getenv("SLIDORA_BREAKDOWN")) return;
+    std::size_t keys = 0, table = 0, tiles = 0, parent = 0, how = 0, rp = 0, rm = 0, rl = 0, rb = 0, rplaces = 0;
+    for (const auto& s : shards_) {
+        keys += s->positions.keyBytesHeld(); table += s->positions.bytes() - s->positions.keyBytesHeld();
+        tiles += s->tiles.bytes(); parent += s->parent.bytes(); how += s->how.bytes();
+        rp += s->rivalPlaces.bytes(); rm += s->rivalMost.bytes(); rl += s->rivalLists.bytes();
+        rb += s->rivalBatch.bytes() + s->rivalsInBatch.bytes(); rplaces += s->rivalPlaces.size();
+    }
+    const double n = static_cast<double>(stored_);
+    std::fprintf(stderr, "stored %llu searched %llu queue %zu rivalPlaces %zu keyBytes %d total %zu\n", (unsigned long long)stored_,
+                 (unsigned long long)searched_, queue_.size(), rplaces, layout_.keyBytes(), bytes());
+    const auto line = [&](const char* name, std::size_t b) { std::fprintf(stderr, "  %-14s %10.1f MiB %6.2f B/pos\n", name, b / 1048576.0, b / n); };
+    line("keys", keys); line("table", table); line("tiles", tiles); line("parent", parent); line("how", how);
+    line("rivalPlaces", rp); line("rivalMost", rm); line("rivalLists", rl); line("rivalBatch+in", rb);
+    line("queue", queue_.bytes()); line("places", places_.bytes() + placeItems_.bytes() + placeOutlooks_.bytes());
+    line("map", map_ ? map_->bytes() : 0); line("batch", batchBytes_ + slotListBytes_);
+}
 }  // namespace slidora::solver::best
