@@ -144,8 +144,7 @@ private:
         int number;
         CompactSet positions;
         TileStore tiles;  // fewest tiles to each position found so far, and whether searched with them
-        BlockArray<std::uint32_t> parent;
-        BlockArray<std::uint8_t> how;    // the move from the parent
+        BlockArray<std::uint32_t> parent;  // of the way with fewest tiles
         // Rivals: stored positions that share their place, their kerosene and the items that can
         // stop a push, and so move alike; they differ only in prizes (the other bottles) and tiles.
         // One that holds more, by 200 for each prize only the other can still take, ends every game
@@ -163,14 +162,14 @@ private:
         bool refused = false;                 // the system refused memory in this batch
 
         std::size_t bytes() const {
-            return positions.bytes() + tiles.bytes() + parent.bytes() + how.bytes() + rivalPlaces.bytes() + rivalMost.bytes() +
+            return positions.bytes() + tiles.bytes() + parent.bytes() + rivalPlaces.bytes() + rivalMost.bytes() +
                    rivalLists.bytes() + rivalBatch.bytes() + rivalsInBatch.bytes();
         }
         // Memory count more positions may take at most, each a rival in a place of its own, the
         // most tiles to any of them being mostTiles.
         std::size_t bytesToGrowBy(std::size_t count, std::int32_t mostTiles) const {
             return positions.bytesToGrowBy(count) + tiles.bytesToGrowBy(count, mostTiles) + parent.bytesToGrowBy(count) +
-                   how.bytesToGrowBy(count) + rivalPlaces.bytesToGrowBy(count) + rivalMost.bytesToGrowBy(count) +
+                   rivalPlaces.bytesToGrowBy(count) + rivalMost.bytesToGrowBy(count) +
                    rivalLists.bytesToGrowBy(count) + rivalBatch.bytesToGrowBy(count) + rivalsInBatch.bytesToGrowBy(count);
         }
     };

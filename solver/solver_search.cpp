@@ -239,7 +239,6 @@ SolveReport BestSearch::run() {
         s.positions.insert(child_.data());
         s.tiles.push_back(0);
         s.parent.push_back(0);
-        s.how.push_back(0);
         rootIndex_ = indexIn(0, s.number);
         stored_ = 1;
         storeBytes_ = shardBytes();
