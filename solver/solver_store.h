@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -43,7 +44,7 @@ public:
     // A key's hash, found once for the look-ups below that take it.
     std::uint64_t hashOf(const std::uint64_t* key) const { return hash(key); }
     // Asks the processor to fetch where a key of this hash belongs, ahead of its look-up.
-    void prefetch(std::uint64_t h) const { __builtin_prefetch(table_.data() + (h & (table_.size() - 1))); }
+    void prefetch(std::uint64_t h) const { __builtin_prefetch(table_.data() + home(h)); }
 
     std::optional<std::uint32_t> find(const std::uint64_t* key) const { return find(key, hash(key)); }
     std::optional<std::uint32_t> find(const std::uint64_t* key, std::uint64_t h) const {
@@ -89,13 +90,14 @@ public:
     // Memory the next insert may take, at its peak.
     std::size_t bytesToGrow() const {
         const bool rehash = full(std::size_t{size()} + 1);
-        return keys_.bytesToGrow() + (rehash ? table_.size() * 2 * sizeof(Word) : 0);
+        return keys_.bytesToGrow() + (rehash ? grown(table_.size()) * sizeof(Word) : 0);
     }
     // Memory the next count inserts may take at their peak: the last table and the one before.
     std::size_t bytesToGrowBy(std::size_t count) const {
-        std::size_t slots = table_.size();
-        while (full(std::size_t{size()} + count, slots)) slots *= 2;
-        return keys_.bytesToGrowBy(count) + (slots > table_.size() ? slots * 2 * sizeof(Word) : 0);
+        std::size_t slots = table_.size(), before = slots;
+        while (full(std::size_t{size()} + count, slots)) before = slots, slots = grown(slots);
+        if (slots == table_.size()) return keys_.bytesToGrowBy(count);
+        return keys_.bytesToGrowBy(count) + (slots + (before > table_.size() ? before : 0)) * sizeof(Word);
     }
 
 private:
@@ -103,6 +105,14 @@ private:
     // cache lines, and a table a quarter emptier would cost a position more than its key.
     bool full(std::size_t keys) const { return full(keys, table_.size()); }
     static bool full(std::size_t keys, std::size_t slots) { return keys * 4 > slots * 3; }
+    // Small tables double; large ones grow by half, so a table holds fewer empty slots at any
+    // size and its growing holds less beside it.
+    static std::size_t grown(std::size_t slots) { return slots < 1024 ? 2 * slots : slots / 2 * 3; }
+    // Where a key of hash h starts looking: the hash's low half scaled to the table (any size,
+    // no division); the tags are its high bits.
+    std::size_t home(std::uint64_t h) const {
+        return static_cast<std::size_t>(((h & 0xffffffffu) * std::uint64_t{table_.size()}) >> 32);
+    }
     static std::uint64_t mix(std::uint64_t h) {
         h ^= h >> 31;
         h *= 0xbf58476d1ce4e5b9u;
@@ -135,9 +145,9 @@ private:
     }
     // The slot holding this key (of hash h), or the empty slot where it belongs.
     std::size_t slot(const std::uint64_t* key, std::uint64_t h) const {
-        const std::size_t mask = table_.size() - 1;
+        const std::size_t end = table_.size();
         const Word tag = tagOf(h);
-        for (std::size_t at = h & mask;; at = (at + 1) & mask) {
+        for (std::size_t at = home(h);; at = at + 1 == end ? 0 : at + 1) {
             const Word entry = table_[at];
             if (entry == 0) return at;
             if ((entry & ~static_cast<Word>(kMostKeys)) == tag && same(key, keys_.record(indexOf(entry)))) return at;
@@ -145,7 +155,8 @@ private:
     }
     void grow() {
         scratch_.resize(static_cast<std::size_t>(words_));
-        HashSlots<Word> old(table_.size() * 2);
+        if (grown(table_.size()) > (std::uint64_t{1} << 32)) throw std::bad_alloc();  // beyond what home() scales to
+        HashSlots<Word> old(grown(table_.size()));
         old.swap(table_);
         for (std::size_t at = 0; at < old.size(); ++at)
             if (const Word entry = old[at]; entry != 0) {
