@@ -61,10 +61,13 @@ inline constexpr std::size_t kTakenPerGrab = 16;   // positions a thread takes f
 inline constexpr int kMostThreads = 256;
 inline constexpr std::size_t kFetchAhead = 4;  // slots ahead whose next positions are fetched
 // The stores are split in this many shards, whatever the threads: a position's index holds its
-// shard in its low bits, its place in the shard above them, 31 bits in all.
+// shard in its low bits, its place in the shard above them, 30 bits in all, so a parent's index
+// and the move from it share a word.
 inline constexpr int kShardBits = 4;
 inline constexpr int kShards = 1 << kShardBits;
-inline constexpr std::uint32_t kMostInShard = (std::uint32_t{1} << (31 - kShardBits)) - 1;
+inline constexpr int kIndexBits = 30;
+inline constexpr std::uint32_t kIndexMask = (std::uint32_t{1} << kIndexBits) - 1;
+inline constexpr std::uint32_t kMostInShard = (std::uint32_t{1} << (kIndexBits - kShardBits)) - 1;
 static_assert(kMostInShard <= CompactSet::kMostKeys);  // a shard's positions keep 32-bit slots
 // Room kept for what grows outside the stores while a batch is played (the outlooks of places
 // found as the search goes among them).
@@ -144,7 +147,7 @@ private:
         int number;
         CompactSet positions;
         TileStore tiles;  // fewest tiles to each position found so far, and whether searched with them
-        BlockArray<std::uint32_t> parent;  // of the way with fewest tiles
+        BlockArray<std::uint32_t> parent;  // of the way with fewest tiles: its index, the move above it
         // Rivals: stored positions that share their place, their kerosene and the items that can
         // stop a push, and so move alike; they differ only in prizes (the other bottles) and tiles.
         // One that holds more, by 200 for each prize only the other can still take, ends every game

@@ -1,37 +1,18 @@
 // The moves to a stored position and the ends found, and the look ahead for a good end.
 #include "solver/solver_best_search.h"
 
-#include <stdexcept>
 #include <string>
 
 namespace slidora::solver::best {
 
-// A stored position keeps its parent but not the move from it: each step's move is the one
-// from the parent that leads there with fewest tiles, found by playing the four again. The route
-// then takes no more tiles than the search counted.
 std::string BestSearch::movesTo(std::uint32_t index) const {
-    std::vector<std::uint32_t> chain = {index};  // from the position back to the root
-    while (chain.back() != rootIndex_ && chain.size() <= stored_) chain.push_back(shardOf(chain.back()).parent[localOf(chain.back())]);
-    Stepper& stepper = workers_.front()->stepper;
-    const std::size_t words = static_cast<std::size_t>(layout_.words());
-    std::vector<std::uint64_t> from(words), to(words), next(words);
-    Position moved;
     std::string moves;
-    for (std::size_t k = chain.size() - 1; k > 0; --k) {
-        shardOf(chain[k]).positions.copyKey(localOf(chain[k]), from.data());
-        shardOf(chain[k - 1]).positions.copyKey(localOf(chain[k - 1]), to.data());
-        stepper.stand(layout_.unpack(from.data()), tilesOf(chain[k]));
-        int best = -1;
-        std::int32_t fewest = 0;
-        for (int d = 0; d < 4; ++d) {
-            std::int32_t paid = 0;
-            if (stepper.move(d, moved, paid).result != PlayResult::Playing || (best >= 0 && paid >= fewest)) continue;
-            layout_.pack(moved, next.data());
-            if (next == to) best = d, fewest = paid;
-        }
-        if (best < 0) throw std::logic_error("a stored position's parent has no move to it");
-        moves += kLetters[best];
+    for (std::uint32_t at = index; at != rootIndex_ && moves.size() <= stored_;) {
+        const std::uint32_t link = shardOf(at).parent[localOf(at)];
+        moves += kLetters[link >> kIndexBits];
+        at = link & kIndexMask;
     }
+    std::reverse(moves.begin(), moves.end());
     return moves;
 }
 

@@ -29,7 +29,7 @@ BestSearch::BestSearch(const GameState& position, const SolveOptions& options, c
       placeItems_(static_cast<std::size_t>(layout_.itemWords())), queue_(0) {
     for (int k = 0; k < kShards; ++k) shards_.push_back(std::make_unique<Shard>(layout_, k));
     maxStates_ = options.maxStates ? options.maxStates : std::numeric_limits<std::uint64_t>::max();
-    maxStates_ = std::min<std::uint64_t>(maxStates_, 0x7ffffff0u);  // indices are 31-bit
+    maxStates_ = std::min<std::uint64_t>(maxStates_, kIndexMask - 15);  // indices are 30-bit
     maxBytes_ = options.maxBytes ? options.maxBytes : defaultSolverBytes();
     here_.resize(layout_.words());
     threads_ = options.threads ? static_cast<int>(options.threads) : coresForThisProcess();
@@ -316,12 +316,12 @@ void BestSearch::report(SolveReport& out) {
 namespace slidora::solver {
 
 std::uint64_t bytesPerState(const GameState& position) {
-    // Its key, tiles, parent and move, two to four hash slots of 4 bytes, a queue entry or two,
-    // and its share of the places' outlooks; as a rival, its prizes left, what it holds and its
-    // share of its chunk's link.
+    // Its key, tiles (2 bytes) and parent, two to four hash slots of 4 bytes, a queue entry or
+    // two of 4, and its share of the places' outlooks; as a rival, its prizes left, what it holds
+    // and its share of its chunk's link.
     const Layout layout(position);
     const auto itemBytes = 8u * static_cast<std::uint64_t>(layout.itemWords());
-    return static_cast<std::uint64_t>(layout.keyBytes()) + 4 + 4 + 1 + 16 + 16 + 8 + itemBytes + 4 + 1;
+    return static_cast<std::uint64_t>(layout.keyBytes()) + 2 + 4 + 16 + 8 + 8 + itemBytes + 4 + 1;
 }
 
 SolveReport searchBest(const GameState& position, const SolveOptions& options, const Tuning& tuning) {

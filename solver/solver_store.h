@@ -105,9 +105,10 @@ private:
     // cache lines, and a table a quarter emptier would cost a position more than its key.
     bool full(std::size_t keys) const { return full(keys, table_.size()); }
     static bool full(std::size_t keys, std::size_t slots) { return keys * 4 > slots * 3; }
-    // Small tables double; large ones grow by half, so a table holds fewer empty slots at any
-    // size and its growing holds less beside it.
-    static std::size_t grown(std::size_t slots) { return slots < 1024 ? 2 * slots : slots / 2 * 3; }
+    // Sets of 32-bit slots hold the many positions: once large they grow by half, so they hold
+    // fewer empty slots at any size and their growing holds less beside them. Others double,
+    // rehashing less often.
+    static std::size_t grown(std::size_t slots) { return sizeof(Word) == 4 && slots >= 1024 ? slots / 2 * 3 : 2 * slots; }
     // Where a key of hash h starts looking: the hash's low half scaled to the table (any size,
     // no division); the tags are its high bits.
     std::size_t home(std::uint64_t h) const {

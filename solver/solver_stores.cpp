@@ -97,11 +97,11 @@ void BestSearch::settle(Shard& s, std::size_t k, bool checkLimits) {
     if (known) {
         local = *known;
         s.tiles.set(local, slot.tiles);
-        s.parent[local] = t.index;
+        s.parent[local] = t.index | std::uint32_t{slot.d} << kIndexBits;
     } else {
         local = s.positions.insertAt(spot, words);
         s.tiles.push_back(slot.tiles);
-        s.parent.push_back(t.index);
+        s.parent.push_back(t.index | std::uint32_t{slot.d} << kIndexBits);
         if (checkLimits) ++stored_;
     }
     if (slot.rivals) rival(s, key, slot.rivalHash, slot.held);
