@@ -222,7 +222,6 @@ private:
                maxBytes_;
     }
     void report(SolveReport& out);
-    void debugBreakdown() const;
     void weighHardest();
     void mapPlaces(std::uint32_t most, std::size_t share);
     void mapLate();

@@ -262,7 +262,6 @@ SolveReport BestSearch::run() {
 }
 
 void BestSearch::report(SolveReport& out) {
-    debugBreakdown();
     out.states = stored_;
     out.stop = stop_;
     // What was left unsearched bounds what a complete search could still have found.

@@ -86,7 +86,6 @@ public:
     }
 
     std::size_t bytes() const { return keys_.bytes() + table_.size() * sizeof(Word); }
-    std::size_t keyBytesHeld() const { return keys_.bytes(); }
     // Memory the next insert may take, at its peak.
     std::size_t bytesToGrow() const {
         const bool rehash = full(std::size_t{size()} + 1);

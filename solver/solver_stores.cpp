@@ -225,27 +225,3 @@ void BestSearch::settleShard(Shard& s) {
 }
 
 }  // namespace slidora::solver::best
-
-#include <cstdio>
-#include <cstdlib>
-namespace slidora::solver::best {
-// TEMP breakdown
-void BestSearch::debugBreakdown() const {
-    if (!std::getenv("SLIDORA_BREAKDOWN")) return;
-    std::size_t keys = 0, table = 0, tiles = 0, parent = 0, rp = 0, rm = 0, rl = 0, rb = 0, rplaces = 0;
-    for (const auto& s : shards_) {
-        keys += s->positions.keyBytesHeld(); table += s->positions.bytes() - s->positions.keyBytesHeld();
-        tiles += s->tiles.bytes(); parent += s->parent.bytes();
-        rp += s->rivalPlaces.bytes(); rm += s->rivalMost.bytes(); rl += s->rivalLists.bytes();
-        rb += s->rivalBatch.bytes() + s->rivalsInBatch.bytes(); rplaces += s->rivalPlaces.size();
-    }
-    const double n = static_cast<double>(stored_);
-    std::fprintf(stderr, "stored %llu searched %llu queue %zu rivalPlaces %zu keyBytes %d total %zu\n", (unsigned long long)stored_,
-                 (unsigned long long)searched_, queue_.size(), rplaces, layout_.keyBytes(), bytes());
-    const auto line = [&](const char* name, std::size_t b) { std::fprintf(stderr, "  %-14s %10.1f MiB %6.2f B/pos\n", name, b / 1048576.0, b / n); };
-    line("keys", keys); line("table", table); line("tiles", tiles); line("parent", parent);
-    line("rivalPlaces", rp); line("rivalMost", rm); line("rivalLists", rl); line("rivalBatch+in", rb);
-    line("queue", queue_.bytes()); line("places", places_.bytes() + placeItems_.bytes() + placeOutlooks_.bytes());
-    line("map", map_ ? map_->bytes() : 0); line("batch", batchBytes_ + slotListBytes_);
-}
-}  // namespace slidora::solver::best
