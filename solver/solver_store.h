@@ -276,9 +276,10 @@ public:
         chunk[0] += std::uint64_t{1} << 32;
     }
     // Calls f(figure, words) for at most most records of a list (no more than the kept), the latest
-    // first, until f says true; whether one did.
+    // first, until f says true; whether one did. Always inlined, so a caller built for the
+    // processor's own bit counting counts the records' bits with it too.
     template <typename F>
-    bool anyOfLatest(std::uint32_t list, int most, F f) const {
+    [[gnu::always_inline]] inline bool anyOfLatest(std::uint32_t list, int most, F f) const {
         if (chunksKept_ > 0) most = std::min(most, chunksKept_ * kPerChunk);
         for (std::uint32_t at = heads_[list]; at != kEmpty && most > 0;) {
             const std::uint64_t* chunk = chunks_.record(at);

@@ -34,7 +34,7 @@ SLIDORA_COUNTS_BITS bool BestSearch::outdone(const Shard& s, const std::uint64_t
     if (!at || s.rivalMost[*at] < held) return false;
     int most = kRivalsLooked;
     if (latestBatchOnly) most = s.rivalBatch[*at] == batchNumber_ ? std::min<int>(most, static_cast<int>(s.rivalsInBatch[*at])) : 0;
-    return s.rivalLists.anyOfLatest(*at, most, [&](std::int32_t rivalHeld, const std::uint64_t* left) {
+    return s.rivalLists.anyOfLatest(*at, most, [&](std::int32_t rivalHeld, const std::uint64_t* left) __attribute__((always_inline)) {
         if (rivalHeld < held) return false;
         int onlyHere = 0;
         for (int i = 0; i < itemWords; ++i) onlyHere += std::popcount(key[leftAt + i] & ~left[i]);
