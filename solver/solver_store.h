@@ -153,16 +153,22 @@ private:
             if ((entry & ~static_cast<Word>(kMostKeys)) == tag && same(key, keys_.record(indexOf(entry)))) return at;
         }
     }
+    // The keys go into the larger table in the order they came: they are read in order, and
+    // none needs comparing (each is there once).
     void grow() {
         scratch_.resize(static_cast<std::size_t>(words_));
-        if (grown(table_.size()) > (std::uint64_t{1} << 32)) throw std::bad_alloc();  // beyond what home() scales to
-        HashSlots<Word> old(grown(table_.size()));
+        const auto slots = static_cast<std::uint64_t>(grown(table_.size()));
+        if (slots > std::uint64_t{1} << 32) throw std::bad_alloc();  // beyond what home() scales to
+        HashSlots<Word> old(static_cast<std::size_t>(slots));
         old.swap(table_);
-        for (std::size_t at = 0; at < old.size(); ++at)
-            if (const Word entry = old[at]; entry != 0) {
-                copyKey(indexOf(entry), scratch_.data());
-                table_[slot(scratch_.data(), hash(scratch_.data()))] = entry;
-            }
+        const std::size_t end = table_.size();
+        for (std::uint32_t index = 0; index < size(); ++index) {
+            copyKey(index, scratch_.data());
+            const std::uint64_t h = hash(scratch_.data());
+            std::size_t at = home(h);
+            while (table_[at] != 0) at = at + 1 == end ? 0 : at + 1;
+            table_[at] = tagOf(h) | (index + 1);
+        }
     }
 
     int words_, bytes_;
