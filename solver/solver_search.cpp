@@ -119,7 +119,7 @@ bool BestSearch::takeBatch(std::size_t most) {
         const std::uint32_t entry = queue_.pop();
         const std::uint32_t index = entry & ~kGoalFlag;
         const bool goal = (entry & kGoalFlag) != 0;
-        // Already searched with its fewest tiles, through another entry (of a way since bettered).
+        // Already searched with its fewest tiles: this entry is of a way since bettered, or a second.
         if (shardOf(index).tiles.searched(localOf(index))) continue;
         const std::int32_t tiles = tilesOf(index);
         if (!useful({key, goal})) continue;
