@@ -146,7 +146,7 @@ private:
               rivalLists(layout.itemWords(), kRivalsLooked) {}
         int number;
         CompactSet positions;
-        TileStore tiles;  // fewest tiles to each position found so far, and whether searched with them
+        TileStore tiles;                   // fewest tiles to each position found so far, and whether searched with them
         BlockArray<std::uint32_t> parent;  // of the way with fewest tiles: its index, the move above it
         // Rivals: stored positions that share their place, their kerosene and the items that can
         // stop a push, and so move alike; they differ only in prizes (the other bottles) and tiles.
@@ -171,9 +171,10 @@ private:
         // Memory count more positions may take at most, each a rival in a place of its own, the
         // most tiles to any of them being mostTiles.
         std::size_t bytesToGrowBy(std::size_t count, std::int32_t mostTiles) const {
-            return positions.bytesToGrowBy(count) + tiles.bytesToGrowBy(count, mostTiles) + parent.bytesToGrowBy(count) +
-                   rivalPlaces.bytesToGrowBy(count) + rivalMost.bytesToGrowBy(count) +
-                   rivalLists.bytesToGrowBy(count) + rivalBatch.bytesToGrowBy(count) + rivalsInBatch.bytesToGrowBy(count);
+            return positions.bytesToGrowBy(count) + tiles.bytesToGrowBy(count, mostTiles) +
+                   parent.bytesToGrowBy(count) + rivalPlaces.bytesToGrowBy(count) + rivalMost.bytesToGrowBy(count) +
+                   rivalLists.bytesToGrowBy(count) + rivalBatch.bytesToGrowBy(count) +
+                   rivalsInBatch.bytesToGrowBy(count);
         }
     };
     static std::uint32_t indexIn(std::uint32_t local, int shard) { return local << kShardBits | static_cast<std::uint32_t>(shard); }
@@ -218,7 +219,8 @@ private:
     }
     // With the shards as they are now: for a batch stored one position at a time.
     bool roomForOne(const Shard& s, std::int32_t tiles) const {
-        return bytes() - storeBytes_ + shardBytes() + s.bytesToGrowBy(1, tiles) + places_.bytesToGrow() + queue_.bytesToGrow() + kSpareBytes <=
+        return bytes() - storeBytes_ + shardBytes() + s.bytesToGrowBy(1, tiles) + places_.bytesToGrow() +
+                   queue_.bytesToGrow() + kSpareBytes <=
                maxBytes_;
     }
     void report(SolveReport& out);

@@ -29,7 +29,8 @@ public:
     static constexpr std::size_t kBlock = std::size_t{1} << 12;
 
     // A power of two records to a block, so finding one takes a shift, not a division.
-    explicit BlockArray(std::size_t width = 1) : width_(width), shift_(std::bit_width(kBlock / width) - 1), perBlock_(std::size_t{1} << shift_) {}
+    explicit BlockArray(std::size_t width = 1)
+        : width_(width), shift_(std::bit_width(kBlock / width) - 1), perBlock_(std::size_t{1} << shift_) {}
 
     std::size_t size() const { return size_; }  // in records
     T* record(std::size_t r) { return &blocks_[r >> shift_][(r & (perBlock_ - 1)) * width_]; }
@@ -39,12 +40,14 @@ public:
     // Appends one record of width values.
     void append(const T* values) {
         if (size_ == blocks_.size() * perBlock_)
-            blocks_.emplace_back(static_cast<T*>(::operator new(perBlock_ * width_ * sizeof(T))));
+            blocks_.emplace_back(static_cast<T*>(::operator new(perBlock_* width_ * sizeof(T))));
         std::copy_n(values, width_, record(size_));
         ++size_;
     }
     void push_back(const T& value) { append(&value); }
-    std::size_t bytes() const { return blocks_.size() * perBlock_ * width_ * sizeof(T) + blocks_.capacity() * sizeof(void*); }
+    std::size_t bytes() const {
+        return blocks_.size() * perBlock_ * width_ * sizeof(T) + blocks_.capacity() * sizeof(void*);
+    }
     // Memory the next append may take.
     std::size_t bytesToGrow() const { return bytesToGrowBy(1); }
     // Memory the next count appends may take at most.
@@ -79,7 +82,7 @@ public:
         const std::size_t align = bytes >= kHuge ? kHuge : alignof(Word);
         const std::size_t rounded = (bytes + align - 1) / align * align;
         data_.get_deleter().align = align;
-        data_.reset(static_cast<Word*>(::operator new(rounded, std::align_val_t{align})));
+        data_.reset(static_cast<Word*>(::operator new (rounded, std::align_val_t{align})));
 #if defined(__linux__)
         if (align == kHuge) madvise(data_.get(), rounded, MADV_HUGEPAGE);  // only a hint: fine if refused
 #endif
@@ -100,7 +103,7 @@ private:
     struct Free {
         Free() noexcept {}
         std::size_t align = alignof(Word);
-        void operator()(Word* p) const { ::operator delete(p, std::align_val_t{align}); }
+        void operator()(Word* p) const { ::operator delete (p, std::align_val_t{align}); }
     };
     std::unique_ptr<Word[], Free> data_;
     std::size_t size_ = 0;

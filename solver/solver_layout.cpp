@@ -38,12 +38,17 @@ Layout::Layout(const GameState& root) : root_(root) {
     for (std::size_t m = 0; m <= n; ++m)
         for (std::size_t i = 0; i <= k; ++i) {
             std::uint64_t& c = choose_[m * (k + 1) + i];
-            if (i == 0) c = 1;
-            else if (m > 0) c = std::min(kTooMany, choose(m - 1, i - 1) + choose(m - 1, i));
+            if (i == 0)
+                c = 1;
+            else if (m > 0)
+                c = std::min(kTooMany, choose(m - 1, i - 1) + choose(m - 1, i));
         }
-    if (k <= n && choose(n, k) < kTooMany) rankBits_ = std::bit_width(choose(n, k) - 1);
-    else choose_.clear();
-    const std::size_t keyBits = kCellBits + (rankBits_ >= 0 ? static_cast<std::size_t>(rankBits_) : standBits_ * k) + items_.size();
+    if (k <= n && choose(n, k) < kTooMany)
+        rankBits_ = std::bit_width(choose(n, k) - 1);
+    else
+        choose_.clear();
+    const std::size_t keyBits =
+        kCellBits + (rankBits_ >= 0 ? static_cast<std::size_t>(rankBits_) : standBits_ * k) + items_.size();
     words_ = static_cast<int>((keyBits + 63) / 64);
     keyBytes_ = static_cast<int>((keyBits + 7) / 8);
 }
@@ -75,7 +80,8 @@ void Layout::pack(const Position& p, std::uint64_t* key) const {
     if (rankBits_ >= 0) {
         // The snowmen stand in board order, so their places rise: the rank of that choice.
         std::uint64_t rank = 0;
-        for (std::size_t i = 0; i < p.snowmen.size(); ++i) rank += choose(static_cast<std::size_t>(standIndex_[p.snowmen[i]]), i + 1);
+        for (std::size_t i = 0; i < p.snowmen.size(); ++i)
+            rank += choose(static_cast<std::size_t>(standIndex_[p.snowmen[i]]), i + 1);
         w.put(rank, rankBits_);
     } else {
         for (int cell : p.snowmen) w.put(static_cast<std::uint64_t>(standIndex_[cell]), standBits_);

@@ -66,12 +66,14 @@ public:
             const Bucket& bucket = buckets_[at];
             for (std::size_t b = 0; b < bucket.blocks.size(); ++b) {
                 const std::size_t n = b + 1 == bucket.blocks.size() ? bucket.inLast : kPerBlock;
-                for (std::size_t i = 0; i < n; ++i) f(highest_ - static_cast<std::int32_t>(at), blocks_[bucket.blocks[b]][i]);
+                for (std::size_t i = 0; i < n; ++i)
+                    f(highest_ - static_cast<std::int32_t>(at), blocks_[bucket.blocks[b]][i]);
             }
         }
     }
     std::size_t bytes() const {
-        return bytes_ + blocks_.size() * kPerBlock * sizeof(std::uint32_t) + (blocks_.capacity() + free_.capacity()) * sizeof(void*);
+        return bytes_ + blocks_.size() * kPerBlock * sizeof(std::uint32_t) +
+               (blocks_.capacity() + free_.capacity()) * sizeof(void*);
     }
     // Memory the next push may take at its peak: a block, the pool's lists and a bucket's list
     // doubling, and a few new priorities.
@@ -107,8 +109,8 @@ private:
     std::vector<std::uint32_t> free_;                       // blocks no priority holds
     std::size_t top_ = 0;
     std::size_t count_ = 0;
-    std::size_t bytes_ = 0;     // the buckets and their lists of blocks
-    std::size_t largest_ = 0;   // the longest list's capacity
+    std::size_t bytes_ = 0;    // the buckets and their lists of blocks
+    std::size_t largest_ = 0;  // the longest list's capacity
 };
 
 }  // namespace slidora::solver

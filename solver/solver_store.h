@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <utility>
@@ -107,7 +107,9 @@ private:
     // Sets of 32-bit slots hold the many positions: once large they grow by half, so they hold
     // fewer empty slots at any size and their growing holds less beside them. Others double,
     // rehashing less often.
-    static std::size_t grown(std::size_t slots) { return sizeof(Word) == 4 && slots >= 1024 ? slots / 2 * 3 : 2 * slots; }
+    static std::size_t grown(std::size_t slots) {
+        return sizeof(Word) == 4 && slots >= 1024 ? slots / 2 * 3 : 2 * slots;
+    }
     // Where a key of hash h starts looking: the hash's low half scaled to the table (any size,
     // no division); the tags are its high bits.
     std::size_t home(std::uint64_t h) const {
@@ -190,23 +192,32 @@ public:
 
     std::size_t size() const { return wide_ ? wideCounts_.size() : narrow_.size(); }
     std::int32_t operator[](std::size_t i) const {
-        return wide_ ? static_cast<std::int32_t>(wideCounts_[i] & kWideTiles) : static_cast<std::int32_t>(narrow_[i] & kNarrowMost);
+        return wide_ ? static_cast<std::int32_t>(wideCounts_[i] & kWideTiles)
+                     : static_cast<std::int32_t>(narrow_[i] & kNarrowMost);
     }
-    bool searched(std::size_t i) const { return wide_ ? (wideCounts_[i] & ~kWideTiles) != 0 : (narrow_[i] & ~kNarrowMost) != 0; }
+    bool searched(std::size_t i) const {
+        return wide_ ? (wideCounts_[i] & ~kWideTiles) != 0 : (narrow_[i] & ~kNarrowMost) != 0;
+    }
     void markSearched(std::size_t i) {
-        if (wide_) wideCounts_[i] |= ~kWideTiles;
-        else narrow_[i] = static_cast<std::uint16_t>(narrow_[i] | ~kNarrowMost);
+        if (wide_)
+            wideCounts_[i] |= ~kWideTiles;
+        else
+            narrow_[i] = static_cast<std::uint16_t>(narrow_[i] | ~kNarrowMost);
     }
     void push_back(std::int32_t tiles) {
         if (!wide_ && tiles > kNarrowMost) widen();
-        if (wide_) wideCounts_.push_back(static_cast<std::uint32_t>(tiles));
-        else narrow_.push_back(static_cast<std::uint16_t>(tiles));
+        if (wide_)
+            wideCounts_.push_back(static_cast<std::uint32_t>(tiles));
+        else
+            narrow_.push_back(static_cast<std::uint16_t>(tiles));
     }
     // A way with fewer tiles: the position is to be searched again.
     void set(std::size_t i, std::int32_t tiles) {
         if (!wide_ && tiles > kNarrowMost) widen();
-        if (wide_) wideCounts_[i] = static_cast<std::uint32_t>(tiles);
-        else narrow_[i] = static_cast<std::uint16_t>(tiles);
+        if (wide_)
+            wideCounts_[i] = static_cast<std::uint32_t>(tiles);
+        else
+            narrow_[i] = static_cast<std::uint16_t>(tiles);
     }
     std::size_t bytes() const { return narrow_.bytes() + wideCounts_.bytes(); }
     // Memory count more positions may take at most, the most tiles among them being most: a

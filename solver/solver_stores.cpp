@@ -34,12 +34,13 @@ SLIDORA_COUNTS_BITS bool BestSearch::outdone(const Shard& s, const std::uint64_t
     if (!at || s.rivalMost[*at] < held) return false;
     int most = kRivalsLooked;
     if (latestBatchOnly) most = s.rivalBatch[*at] == batchNumber_ ? std::min<int>(most, static_cast<int>(s.rivalsInBatch[*at])) : 0;
-    return s.rivalLists.anyOfLatest(*at, most, [&](std::int32_t rivalHeld, const std::uint64_t* left) __attribute__((always_inline)) {
-        if (rivalHeld < held) return false;
-        int onlyHere = 0;
-        for (int i = 0; i < itemWords; ++i) onlyHere += std::popcount(key[leftAt + i] & ~left[i]);
-        return rivalHeld - held >= kBottleWorth * onlyHere;
-    });
+    return s.rivalLists.anyOfLatest(
+        *at, most, [&](std::int32_t rivalHeld, const std::uint64_t* left) __attribute__((always_inline)) {
+            if (rivalHeld < held) return false;
+            int onlyHere = 0;
+            for (int i = 0; i < itemWords; ++i) onlyHere += std::popcount(key[leftAt + i] & ~left[i]);
+            return rivalHeld - held >= kBottleWorth * onlyHere;
+        });
 }
 
 // Keeps a stored position as a rival of later ones.
@@ -82,7 +83,8 @@ void BestSearch::settle(Shard& s, std::size_t k, bool checkLimits) {
     Bound b = slot.bound;
     const std::uint64_t* key = words + layout_.words();
     if (!useful(b) || (slot.rivals && outdone(s, key, slot.rivalHash, slot.held, true))) return;
-    if (!known && checkLimits && (stored_ >= maxStates_ || s.positions.size() >= kMostInShard || !roomForOne(s, slot.tiles))) {
+    if (!known && checkLimits &&
+        (stored_ >= maxStates_ || s.positions.size() >= kMostInShard || !roomForOne(s, slot.tiles))) {
         // Not stored: its bound goes into the bound of what was left unsearched.
         b.key = std::min(b.key, t.key);
         if (useful(b)) {
@@ -196,8 +198,8 @@ void BestSearch::settleBatch() {
 }
 
 // Whether every next position of the batch fits in the limits, however many turn out new.
-bool BestSearch::batchFits(const std::array<std::size_t, kShards>& counts, const std::array<std::int32_t, kShards>& mostTiles,
-                           std::size_t total) const {
+bool BestSearch::batchFits(const std::array<std::size_t, kShards>& counts,
+                           const std::array<std::int32_t, kShards>& mostTiles, std::size_t total) const {
     if (stored_ + total > maxStates_) return false;
     std::size_t grow = places_.bytesToGrow() + queue_.bytesToGrow() + kSpareBytes;
     for (int k = 0; k < kShards; ++k) {

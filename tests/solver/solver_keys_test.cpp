@@ -26,7 +26,8 @@ class Keys : public ::testing::TestWithParam<KeyCase> {};
 // the first and last choices, and random ones between.
 TEST_P(Keys, EveryPositionReadsBackFromItsKey) {
     const KeyCase& c = GetParam();
-    const GameState root = randomField(c.seed, {{tcBottle, c.bottles}, {tcSnowman, c.snowmen}, {tcKerosene, 1}, {tcStart, 1}});
+    const GameState root =
+        randomField(c.seed, {{tcBottle, c.bottles}, {tcSnowman, c.snowmen}, {tcKerosene, 1}, {tcStart, 1}});
     const solver::Layout layout(root);
     const std::vector<int>& stands = layout.stands();
     const auto k = static_cast<std::size_t>(layout.snowmenCount());
@@ -41,8 +42,9 @@ TEST_P(Keys, EveryPositionReadsBackFromItsKey) {
     EXPECT_EQ(c.ranked, choices < 62) << choices;
 
     std::mt19937 random(c.seed);
-    std::vector<std::vector<int>> choicesTried = {std::vector<int>(stands.begin(), stands.begin() + static_cast<std::ptrdiff_t>(k)),
-                                                  std::vector<int>(stands.end() - static_cast<std::ptrdiff_t>(k), stands.end())};
+    std::vector<std::vector<int>> choicesTried = {
+        std::vector<int>(stands.begin(), stands.begin() + static_cast<std::ptrdiff_t>(k)),
+        std::vector<int>(stands.end() - static_cast<std::ptrdiff_t>(k), stands.end())};
     for (int n = 0; n < 400; ++n) {
         std::vector<int> pick;
         std::sample(stands.begin(), stands.end(), std::back_inserter(pick), k, random);
@@ -69,8 +71,10 @@ TEST_P(Keys, EveryPositionReadsBackFromItsKey) {
 
 INSTANTIATE_TEST_SUITE_P(Fields, Keys,
                          ::testing::Values(KeyCase{"NoSnowman", 5, 10, 0, true}, KeyCase{"OneSnowman", 6, 10, 1, true},
-                                           KeyCase{"EightSnowmen", 10, 48, 8, true}, KeyCase{"TwelveSnowmen", 2, 60, 12, true},
-                                           KeyCase{"ManyItems", 3, 130, 4, true}, KeyCase{"FortySnowmen", 1, 80, 40, true},
+                                           KeyCase{"EightSnowmen", 10, 48, 8, true},
+                                           KeyCase{"TwelveSnowmen", 2, 60, 12, true},
+                                           KeyCase{"ManyItems", 3, 130, 4, true},
+                                           KeyCase{"FortySnowmen", 1, 80, 40, true},
                                            // Too many ways to choose their places for one word: a place each.
                                            KeyCase{"TwentyFourSnowmen", 6, 10, 24, false}),
                          [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
