@@ -61,10 +61,13 @@ inline constexpr std::size_t kTakenPerGrab = 16;   // positions a thread takes f
 inline constexpr int kMostThreads = 256;
 inline constexpr std::size_t kFetchAhead = 4;  // slots ahead whose next positions are fetched
 // The stores are split in this many shards, whatever the threads: a position's index holds its
-// shard in its low bits, its place in the shard above them, 31 bits in all.
+// shard in its low bits, its place in the shard above them, 30 bits in all, so a parent's index
+// and the move from it share a word.
 inline constexpr int kShardBits = 4;
 inline constexpr int kShards = 1 << kShardBits;
-inline constexpr std::uint32_t kMostInShard = (std::uint32_t{1} << (31 - kShardBits)) - 1;
+inline constexpr int kIndexBits = 30;
+inline constexpr std::uint32_t kIndexMask = (std::uint32_t{1} << kIndexBits) - 1;
+inline constexpr std::uint32_t kMostInShard = (std::uint32_t{1} << (kIndexBits - kShardBits)) - 1;
 static_assert(kMostInShard <= CompactSet::kMostKeys);  // a shard's positions keep 32-bit slots
 // Room kept for what grows outside the stores while a batch is played (the outlooks of places
 // found as the search goes among them).
@@ -143,9 +146,8 @@ private:
               rivalLists(layout.itemWords(), kRivalsLooked) {}
         int number;
         CompactSet positions;
-        BlockArray<std::int32_t> tiles;  // fewest tiles to each position found so far
-        BlockArray<std::uint32_t> parent;
-        BlockArray<std::uint8_t> how;    // the move from the parent
+        TileStore tiles;                   // fewest tiles to each position found so far, and whether searched with them
+        BlockArray<std::uint32_t> parent;  // of the way with fewest tiles: its index, the move above it
         // Rivals: stored positions that share their place, their kerosene and the items that can
         // stop a push, and so move alike; they differ only in prizes (the other bottles) and tiles.
         // One that holds more, by 200 for each prize only the other can still take, ends every game
@@ -163,14 +165,16 @@ private:
         bool refused = false;                 // the system refused memory in this batch
 
         std::size_t bytes() const {
-            return positions.bytes() + tiles.bytes() + parent.bytes() + how.bytes() + rivalPlaces.bytes() + rivalMost.bytes() +
+            return positions.bytes() + tiles.bytes() + parent.bytes() + rivalPlaces.bytes() + rivalMost.bytes() +
                    rivalLists.bytes() + rivalBatch.bytes() + rivalsInBatch.bytes();
         }
-        // Memory count more positions may take at most, each a rival in a place of its own.
-        std::size_t bytesToGrowBy(std::size_t count) const {
-            return positions.bytesToGrowBy(count) + tiles.bytesToGrowBy(count) + parent.bytesToGrowBy(count) +
-                   how.bytesToGrowBy(count) + rivalPlaces.bytesToGrowBy(count) + rivalMost.bytesToGrowBy(count) +
-                   rivalLists.bytesToGrowBy(count) + rivalBatch.bytesToGrowBy(count) + rivalsInBatch.bytesToGrowBy(count);
+        // Memory count more positions may take at most, each a rival in a place of its own, the
+        // most tiles to any of them being mostTiles.
+        std::size_t bytesToGrowBy(std::size_t count, std::int32_t mostTiles) const {
+            return positions.bytesToGrowBy(count) + tiles.bytesToGrowBy(count, mostTiles) +
+                   parent.bytesToGrowBy(count) + rivalPlaces.bytesToGrowBy(count) + rivalMost.bytesToGrowBy(count) +
+                   rivalLists.bytesToGrowBy(count) + rivalBatch.bytesToGrowBy(count) +
+                   rivalsInBatch.bytesToGrowBy(count);
         }
     };
     static std::uint32_t indexIn(std::uint32_t local, int shard) { return local << kShardBits | static_cast<std::uint32_t>(shard); }
@@ -186,7 +190,8 @@ private:
     void playBatch();
     void expand(Worker& w, const Taken& t, Slot* slots, std::uint64_t* words);
     void settleBatch();
-    bool batchFits(const std::array<std::size_t, kShards>& counts, std::size_t total) const;
+    bool batchFits(const std::array<std::size_t, kShards>& counts, const std::array<std::int32_t, kShards>& mostTiles,
+                   std::size_t total) const;
     void settleShard(Shard& s);
     void settle(Shard& s, std::size_t k, bool checkLimits);
     void loseBatch();
@@ -213,8 +218,9 @@ private:
         return stores;
     }
     // With the shards as they are now: for a batch stored one position at a time.
-    bool roomForOne(const Shard& s) const {
-        return bytes() - storeBytes_ + shardBytes() + s.bytesToGrowBy(1) + places_.bytesToGrow() + queue_.bytesToGrow() + kSpareBytes <=
+    bool roomForOne(const Shard& s, std::int32_t tiles) const {
+        return bytes() - storeBytes_ + shardBytes() + s.bytesToGrowBy(1, tiles) + places_.bytesToGrow() +
+                   queue_.bytesToGrow() + kSpareBytes <=
                maxBytes_;
     }
     void report(SolveReport& out);

@@ -30,8 +30,27 @@ Layout::Layout(const GameState& root) : root_(root) {
     standBits_ = stands_.empty() ? 0 : std::bit_width(stands_.size() - 1);
     const std::size_t placeBits = kCellBits + static_cast<std::size_t>(standBits_) * homes_.size();
     placeWords_ = static_cast<int>((placeBits + 63) / 64);
-    words_ = static_cast<int>((placeBits + items_.size() + 63) / 64);
-    keyBytes_ = static_cast<int>((placeBits + items_.size() + 7) / 8);
+    // Pascal's triangle up to the places and the snowmen, marking where it passes 2^62 (so sums
+    // of the ranks' terms never wrap).
+    const std::size_t k = homes_.size(), n = stands_.size();
+    constexpr std::uint64_t kTooMany = std::uint64_t{1} << 62;
+    choose_.assign((n + 1) * (k + 1), 0);
+    for (std::size_t m = 0; m <= n; ++m)
+        for (std::size_t i = 0; i <= k; ++i) {
+            std::uint64_t& c = choose_[m * (k + 1) + i];
+            if (i == 0)
+                c = 1;
+            else if (m > 0)
+                c = std::min(kTooMany, choose(m - 1, i - 1) + choose(m - 1, i));
+        }
+    if (k <= n && choose(n, k) < kTooMany)
+        rankBits_ = std::bit_width(choose(n, k) - 1);
+    else
+        choose_.clear();
+    const std::size_t keyBits =
+        kCellBits + (rankBits_ >= 0 ? static_cast<std::size_t>(rankBits_) : standBits_ * k) + items_.size();
+    words_ = static_cast<int>((keyBits + 63) / 64);
+    keyBytes_ = static_cast<int>((keyBits + 7) / 8);
 }
 
 Position Layout::read(const GameState& s) const {
@@ -58,7 +77,15 @@ void Layout::pack(const Position& p, std::uint64_t* key) const {
     std::fill_n(key, words_, 0);
     BitWriter w(key);
     w.put(static_cast<std::uint64_t>(p.hero), kCellBits);
-    for (int cell : p.snowmen) w.put(static_cast<std::uint64_t>(standIndex_[cell]), standBits_);
+    if (rankBits_ >= 0) {
+        // The snowmen stand in board order, so their places rise: the rank of that choice.
+        std::uint64_t rank = 0;
+        for (std::size_t i = 0; i < p.snowmen.size(); ++i)
+            rank += choose(static_cast<std::size_t>(standIndex_[p.snowmen[i]]), i + 1);
+        w.put(rank, rankBits_);
+    } else {
+        for (int cell : p.snowmen) w.put(static_cast<std::uint64_t>(standIndex_[cell]), standBits_);
+    }
     // The item bits 32 at a time.
     for (std::size_t i = 0; i < items_.size(); i += 32) {
         const int bits = static_cast<int>(std::min<std::size_t>(32, items_.size() - i));
@@ -71,7 +98,19 @@ Position Layout::unpack(const std::uint64_t* key) const {
     BitReader r(key);
     p.hero = static_cast<int>(r.get(kCellBits));
     p.snowmen.resize(homes_.size());
-    for (int& cell : p.snowmen) cell = stands_[r.get(standBits_)];
+    if (rankBits_ >= 0) {
+        // From the last snowman back: the highest place whose term the rank still holds.
+        std::uint64_t rank = r.get(rankBits_);
+        std::size_t place = stands_.size();
+        for (std::size_t i = p.snowmen.size(); i > 0; --i) {
+            do --place;
+            while (choose(place, i) > rank);
+            rank -= choose(place, i);
+            p.snowmen[i - 1] = stands_[place];
+        }
+    } else {
+        for (int& cell : p.snowmen) cell = stands_[r.get(standBits_)];
+    }
     p.taken.assign(itemWords_, 0);
     for (std::size_t i = 0; i < items_.size(); i += 32)
         p.taken[i / 64] |= r.get(static_cast<int>(std::min<std::size_t>(32, items_.size() - i))) << (i % 64);

@@ -5,6 +5,7 @@
 // position needs is the board it started from, the counters it started with and the tiles since.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,8 @@ public:
     int itemCount() const { return static_cast<int>(items_.size()); }
     int itemCell(int item) const { return items_[item]; }
     int snowmenCount() const { return static_cast<int>(homes_.size()); }
+    // Cells a snowman may ever stand on, in board order.
+    const std::vector<int>& stands() const { return stands_; }
     int words() const { return words_; }            // of a whole position
     int keyBytes() const { return keyBytes_; }      // of a whole position, without the words' unused bytes
     int placeWords() const { return placeWords_; }  // of the hero's and snowmen's cells alone
@@ -90,6 +93,12 @@ private:
     std::vector<int> stands_;  // cells a snowman may ever stand on, in board order
     std::array<std::int16_t, kCells> standIndex_{};  // per cell: its place in stands_, or -1
     int standBits_ = 0;                               // bits that hold such a place
+    // A whole position's snowmen are kept as one number, the rank of their places among every
+    // choice of as many places (fewer bits than a place each), when that number fits in a word:
+    // choose_ holds C(n, i) at n * (snowmen + 1) + i for n up to the places.
+    std::vector<std::uint64_t> choose_;
+    int rankBits_ = -1;  // -1: the snowmen kept one place each
+    std::uint64_t choose(std::size_t n, std::size_t i) const { return choose_[n * (homes_.size() + 1) + i]; }
     std::vector<std::uint64_t> bottleBits_, keroseneBits_, movingBits_;
     int words_ = 1, placeWords_ = 1, itemWords_ = 0, keyBytes_ = 8;
 };

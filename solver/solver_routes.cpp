@@ -7,8 +7,11 @@ namespace slidora::solver::best {
 
 std::string BestSearch::movesTo(std::uint32_t index) const {
     std::string moves;
-    for (std::uint32_t at = index; at != rootIndex_ && moves.size() <= stored_; at = shardOf(at).parent[localOf(at)])
-        moves += kLetters[shardOf(at).how[localOf(at)]];
+    for (std::uint32_t at = index; at != rootIndex_ && moves.size() <= stored_;) {
+        const std::uint32_t link = shardOf(at).parent[localOf(at)];
+        moves += kLetters[link >> kIndexBits];
+        at = link & kIndexMask;
+    }
     std::reverse(moves.begin(), moves.end());
     return moves;
 }

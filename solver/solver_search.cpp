@@ -29,7 +29,7 @@ BestSearch::BestSearch(const GameState& position, const SolveOptions& options, c
       placeItems_(static_cast<std::size_t>(layout_.itemWords())), queue_(0) {
     for (int k = 0; k < kShards; ++k) shards_.push_back(std::make_unique<Shard>(layout_, k));
     maxStates_ = options.maxStates ? options.maxStates : std::numeric_limits<std::uint64_t>::max();
-    maxStates_ = std::min<std::uint64_t>(maxStates_, 0x7ffffff0u);  // indices are 31-bit
+    maxStates_ = std::min<std::uint64_t>(maxStates_, kIndexMask - 15);  // indices are 30-bit
     maxBytes_ = options.maxBytes ? options.maxBytes : defaultSolverBytes();
     here_.resize(layout_.words());
     threads_ = options.threads ? static_cast<int>(options.threads) : coresForThisProcess();
@@ -116,11 +116,12 @@ bool BestSearch::takeBatch(std::size_t most) {
     while (batch_.size() < most && !queue_.empty()) {
         if (queue_.topPriority() <= success_) break;  // nothing left could beat the best success
         const std::int32_t key = queue_.topPriority();
-        const std::uint64_t entry = queue_.pop();
-        const auto index = static_cast<std::uint32_t>(entry & 0x7fffffffu);
-        const auto tiles = static_cast<std::int32_t>(entry >> 32);
+        const std::uint32_t entry = queue_.pop();
+        const std::uint32_t index = entry & ~kGoalFlag;
         const bool goal = (entry & kGoalFlag) != 0;
-        if (tiles != tilesOf(index)) continue;  // a better way here was found after this entry
+        // Already searched with its fewest tiles: this entry is of a way since bettered, or a second.
+        if (shardOf(index).tiles.searched(localOf(index))) continue;
+        const std::int32_t tiles = tilesOf(index);
         if (!useful({key, goal})) continue;
         if (++searched_ % kStopCheckEvery == 0) {
             const bool late = options_.deadline && std::chrono::steady_clock::now() >= *options_.deadline;
@@ -141,7 +142,7 @@ bool BestSearch::takeBatch(std::size_t most) {
             b.key = std::min(b.key, key);
             if (!useful(b)) continue;
             if (b.key < key) {
-                queue_.push(b.key, (entry & ~std::uint64_t{kGoalFlag}) | (b.goal ? kGoalFlag : 0));
+                queue_.push(b.key, index | (b.goal ? kGoalFlag : 0));
                 continue;
             }
         }
@@ -155,6 +156,7 @@ bool BestSearch::takeBatch(std::size_t most) {
             passes_ = 2;
             firstPass(layout_.read(layout_.root()), kWidePassWidth, kWidePassMoves);
         }
+        shardOf(index).tiles.markSearched(localOf(index));
         batch_.push_back({index, tiles, key, goal});
     }
     return !batch_.empty();
@@ -236,7 +238,6 @@ SolveReport BestSearch::run() {
         s.positions.insert(child_.data());
         s.tiles.push_back(0);
         s.parent.push_back(0);
-        s.how.push_back(0);
         rootIndex_ = indexIn(0, s.number);
         stored_ = 1;
         storeBytes_ = shardBytes();
@@ -264,10 +265,10 @@ void BestSearch::report(SolveReport& out) {
     out.stop = stop_;
     // What was left unsearched bounds what a complete search could still have found.
     std::int32_t openGoal = lostGoal_, openOther = lostOther_;
-    queue_.forEach([&](std::int32_t key, std::uint64_t entry) {
+    queue_.forEach([&](std::int32_t key, std::uint32_t entry) {
         const bool goal = (entry & kGoalFlag) != 0;
-        const auto index = static_cast<std::uint32_t>(entry & 0x7fffffffu);
-        if (static_cast<std::int32_t>(entry >> 32) != tilesOf(index) || !useful({key, goal})) return;
+        const std::uint32_t index = entry & ~kGoalFlag;
+        if (shardOf(index).tiles.searched(localOf(index)) || !useful({key, goal})) return;
         (goal ? openGoal : openOther) = std::max(goal ? openGoal : openOther, key);
     });
     if (openGoal <= success_) openGoal = kNone;
@@ -313,12 +314,12 @@ void BestSearch::report(SolveReport& out) {
 namespace slidora::solver {
 
 std::uint64_t bytesPerState(const GameState& position) {
-    // Its key, tiles, parent and move, two to four hash slots of 4 bytes, a queue entry or two,
-    // and its share of the places' outlooks; as a rival, its prizes left, what it holds and its
-    // share of its chunk's link.
+    // Its key, tiles (2 bytes) and parent, two to four hash slots of 4 bytes, a queue entry or
+    // two of 4, and its share of the places' outlooks; as a rival, its prizes left, what it holds
+    // and its share of its chunk's link.
     const Layout layout(position);
     const auto itemBytes = 8u * static_cast<std::uint64_t>(layout.itemWords());
-    return static_cast<std::uint64_t>(layout.keyBytes()) + 4 + 4 + 1 + 16 + 16 + 8 + itemBytes + 4 + 1;
+    return static_cast<std::uint64_t>(layout.keyBytes()) + 2 + 4 + 16 + 8 + 8 + itemBytes + 4 + 1;
 }
 
 SolveReport searchBest(const GameState& position, const SolveOptions& options, const Tuning& tuning) {

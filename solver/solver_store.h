@@ -1,111 +1,22 @@
 #pragma once
 
-// Storage for the solver: packed positions found by hashing, and the queue of positions still
-// to search, both grown in steps whose memory is known before it is taken.
+// Storage for the solver: packed positions found by hashing, the tiles to them, lists of records
+// per key, and (solver_queue.h) the queue of positions still to search, all grown in steps whose
+// memory is known before it is taken.
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <cstdint>
-#include <memory>
+#include <cstring>
 #include <new>
 #include <optional>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "solver/solver_blocks.h"
+#include "solver/solver_queue.h"
 
 namespace slidora::solver {
-
-// Records of a fixed number of values kept in fixed blocks, so growing never copies or holds
-// two copies at once, and a record never straddles two blocks.
-template <typename T>
-class BlockArray {
-public:
-    // Values a block holds at most: small enough that the many stores of a sharded search hold
-    // little memory they do not use, large enough that a block's pointer costs nothing.
-    static constexpr std::size_t kBlock = std::size_t{1} << 12;
-
-    // A power of two records to a block, so finding one takes a shift, not a division.
-    explicit BlockArray(std::size_t width = 1) : width_(width), shift_(std::bit_width(kBlock / width) - 1), perBlock_(std::size_t{1} << shift_) {}
-
-    std::size_t size() const { return size_; }  // in records
-    T* record(std::size_t r) { return &blocks_[r >> shift_][(r & (perBlock_ - 1)) * width_]; }
-    const T* record(std::size_t r) const { return &blocks_[r >> shift_][(r & (perBlock_ - 1)) * width_]; }
-    T& operator[](std::size_t r) { return *record(r); }
-    const T& operator[](std::size_t r) const { return *record(r); }
-    // Appends one record of width values.
-    void append(const T* values) {
-        if (size_ == blocks_.size() * perBlock_)
-            blocks_.emplace_back(static_cast<T*>(::operator new(perBlock_ * width_ * sizeof(T))));
-        std::copy_n(values, width_, record(size_));
-        ++size_;
-    }
-    void push_back(const T& value) { append(&value); }
-    std::size_t bytes() const { return blocks_.size() * perBlock_ * width_ * sizeof(T) + blocks_.capacity() * sizeof(void*); }
-    // Memory the next append may take.
-    std::size_t bytesToGrow() const { return bytesToGrowBy(1); }
-    // Memory the next count appends may take at most.
-    std::size_t bytesToGrowBy(std::size_t count) const {
-        const std::size_t room = blocks_.size() * perBlock_ - size_;
-        if (count <= room) return 0;
-        const std::size_t more = (count - room + perBlock_ - 1) / perBlock_;
-        return more * perBlock_ * width_ * sizeof(T) + 2 * sizeof(void*) * (blocks_.size() + more);
-    }
-
-private:
-    // Blocks are taken as raw memory, neither zeroed nor constructed: a record is written whole
-    // before it is read, and a small search never touches (or pays for) most of its first block.
-    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
-    struct Free {
-        void operator()(T* p) const { ::operator delete(p); }
-    };
-    std::size_t width_;
-    int shift_;
-    std::size_t perBlock_;
-    std::vector<std::unique_ptr<T[], Free>> blocks_;
-    std::size_t size_ = 0;
-};
-
-// Zeroed words for a hash table, which a search reads at random: a large one asks the system for
-// huge pages, so its look-ups do not also wait on the processor's page tables.
-template <typename Word>
-class HashSlots {
-public:
-    explicit HashSlots(std::size_t count) {
-        const std::size_t bytes = count * sizeof(Word);
-        const std::size_t align = bytes >= kHuge ? kHuge : alignof(Word);
-        const std::size_t rounded = (bytes + align - 1) / align * align;
-        data_.get_deleter().align = align;
-        data_.reset(static_cast<Word*>(::operator new(rounded, std::align_val_t{align})));
-#if defined(__linux__)
-        if (align == kHuge) madvise(data_.get(), rounded, MADV_HUGEPAGE);  // only a hint: fine if refused
-#endif
-        std::fill_n(data_.get(), count, Word{0});
-        size_ = count;
-    }
-    std::size_t size() const { return size_; }
-    Word& operator[](std::size_t i) { return data_[i]; }
-    Word operator[](std::size_t i) const { return data_[i]; }
-    const Word* data() const { return data_.get(); }
-    void swap(HashSlots& other) noexcept {
-        data_.swap(other.data_);
-        std::swap(size_, other.size_);
-    }
-
-private:
-    static constexpr std::size_t kHuge = std::size_t{2} << 20;
-    struct Free {
-        Free() noexcept {}
-        std::size_t align = alignof(Word);
-        void operator()(Word* p) const { ::operator delete(p, std::align_val_t{align}); }
-    };
-    std::unique_ptr<Word[], Free> data_;
-    std::size_t size_ = 0;
-};
 
 // A set of keys of a fixed number of 64-bit words; each key gets the index of its insertion.
 // A key whose last bytes are always zero is kept without them (keyBytes): the bytes are read
@@ -133,7 +44,7 @@ public:
     // A key's hash, found once for the look-ups below that take it.
     std::uint64_t hashOf(const std::uint64_t* key) const { return hash(key); }
     // Asks the processor to fetch where a key of this hash belongs, ahead of its look-up.
-    void prefetch(std::uint64_t h) const { __builtin_prefetch(table_.data() + (h & (table_.size() - 1))); }
+    void prefetch(std::uint64_t h) const { __builtin_prefetch(table_.data() + home(h)); }
 
     std::optional<std::uint32_t> find(const std::uint64_t* key) const { return find(key, hash(key)); }
     std::optional<std::uint32_t> find(const std::uint64_t* key, std::uint64_t h) const {
@@ -178,13 +89,14 @@ public:
     // Memory the next insert may take, at its peak.
     std::size_t bytesToGrow() const {
         const bool rehash = full(std::size_t{size()} + 1);
-        return keys_.bytesToGrow() + (rehash ? table_.size() * 2 * sizeof(Word) : 0);
+        return keys_.bytesToGrow() + (rehash ? grown(table_.size()) * sizeof(Word) : 0);
     }
     // Memory the next count inserts may take at their peak: the last table and the one before.
     std::size_t bytesToGrowBy(std::size_t count) const {
-        std::size_t slots = table_.size();
-        while (full(std::size_t{size()} + count, slots)) slots *= 2;
-        return keys_.bytesToGrowBy(count) + (slots > table_.size() ? slots * 2 * sizeof(Word) : 0);
+        std::size_t slots = table_.size(), before = slots;
+        while (full(std::size_t{size()} + count, slots)) before = slots, slots = grown(slots);
+        if (slots == table_.size()) return keys_.bytesToGrowBy(count);
+        return keys_.bytesToGrowBy(count) + (slots + (before > table_.size() ? before : 0)) * sizeof(Word);
     }
 
 private:
@@ -192,6 +104,17 @@ private:
     // cache lines, and a table a quarter emptier would cost a position more than its key.
     bool full(std::size_t keys) const { return full(keys, table_.size()); }
     static bool full(std::size_t keys, std::size_t slots) { return keys * 4 > slots * 3; }
+    // Sets of 32-bit slots hold the many positions: once large they grow by half, so they hold
+    // fewer empty slots at any size and their growing holds less beside them. Others double,
+    // rehashing less often.
+    static std::size_t grown(std::size_t slots) {
+        return sizeof(Word) == 4 && slots >= 1024 ? slots / 2 * 3 : 2 * slots;
+    }
+    // Where a key of hash h starts looking: the hash's low half scaled to the table (any size,
+    // no division); the tags are its high bits.
+    std::size_t home(std::uint64_t h) const {
+        return static_cast<std::size_t>(((h & 0xffffffffu) * std::uint64_t{table_.size()}) >> 32);
+    }
     static std::uint64_t mix(std::uint64_t h) {
         h ^= h >> 31;
         h *= 0xbf58476d1ce4e5b9u;
@@ -224,23 +147,30 @@ private:
     }
     // The slot holding this key (of hash h), or the empty slot where it belongs.
     std::size_t slot(const std::uint64_t* key, std::uint64_t h) const {
-        const std::size_t mask = table_.size() - 1;
+        const std::size_t end = table_.size();
         const Word tag = tagOf(h);
-        for (std::size_t at = h & mask;; at = (at + 1) & mask) {
+        for (std::size_t at = home(h);; at = at + 1 == end ? 0 : at + 1) {
             const Word entry = table_[at];
             if (entry == 0) return at;
             if ((entry & ~static_cast<Word>(kMostKeys)) == tag && same(key, keys_.record(indexOf(entry)))) return at;
         }
     }
+    // The keys go into the larger table in the order they came: they are read in order, and
+    // none needs comparing (each is there once).
     void grow() {
         scratch_.resize(static_cast<std::size_t>(words_));
-        HashSlots<Word> old(table_.size() * 2);
+        const auto slots = static_cast<std::uint64_t>(grown(table_.size()));
+        if (slots > std::uint64_t{1} << 32) throw std::bad_alloc();  // beyond what home() scales to
+        HashSlots<Word> old(static_cast<std::size_t>(slots));
         old.swap(table_);
-        for (std::size_t at = 0; at < old.size(); ++at)
-            if (const Word entry = old[at]; entry != 0) {
-                copyKey(indexOf(entry), scratch_.data());
-                table_[slot(scratch_.data(), hash(scratch_.data()))] = entry;
-            }
+        const std::size_t end = table_.size();
+        for (std::uint32_t index = 0; index < size(); ++index) {
+            copyKey(index, scratch_.data());
+            const std::uint64_t h = hash(scratch_.data());
+            std::size_t at = home(h);
+            while (table_[at] != 0) at = at + 1 == end ? 0 : at + 1;
+            table_[at] = tagOf(h) | (index + 1);
+        }
     }
 
     int words_, bytes_;
@@ -252,6 +182,68 @@ private:
 using PackedSet = BasicPackedSet<std::uint64_t>;
 // For sets of many keys, each below its kMostKeys.
 using CompactSet = BasicPackedSet<std::uint32_t>;
+
+// The fewest tiles to each stored position, and whether the position was searched with them
+// (set when it is taken from the queue, cleared when a way with fewer tiles is found): two bytes
+// a position while every count fits in 15 bits, else four, all widened at once.
+class TileStore {
+public:
+    static constexpr std::int32_t kNarrowMost = 0x7fff;
+
+    std::size_t size() const { return wide_ ? wideCounts_.size() : narrow_.size(); }
+    std::int32_t operator[](std::size_t i) const {
+        return wide_ ? static_cast<std::int32_t>(wideCounts_[i] & kWideTiles)
+                     : static_cast<std::int32_t>(narrow_[i] & kNarrowMost);
+    }
+    bool searched(std::size_t i) const {
+        return wide_ ? (wideCounts_[i] & ~kWideTiles) != 0 : (narrow_[i] & ~kNarrowMost) != 0;
+    }
+    void markSearched(std::size_t i) {
+        if (wide_)
+            wideCounts_[i] |= ~kWideTiles;
+        else
+            narrow_[i] = static_cast<std::uint16_t>(narrow_[i] | ~kNarrowMost);
+    }
+    void push_back(std::int32_t tiles) {
+        if (!wide_ && tiles > kNarrowMost) widen();
+        if (wide_)
+            wideCounts_.push_back(static_cast<std::uint32_t>(tiles));
+        else
+            narrow_.push_back(static_cast<std::uint16_t>(tiles));
+    }
+    // A way with fewer tiles: the position is to be searched again.
+    void set(std::size_t i, std::int32_t tiles) {
+        if (!wide_ && tiles > kNarrowMost) widen();
+        if (wide_)
+            wideCounts_[i] = static_cast<std::uint32_t>(tiles);
+        else
+            narrow_[i] = static_cast<std::uint16_t>(tiles);
+    }
+    std::size_t bytes() const { return narrow_.bytes() + wideCounts_.bytes(); }
+    // Memory count more positions may take at most, the most tiles among them being most: a
+    // widening holds both forms at once.
+    std::size_t bytesToGrowBy(std::size_t count, std::int32_t most = 0) const {
+        if (wide_) return wideCounts_.bytesToGrowBy(count);
+        if (most <= kNarrowMost) return narrow_.bytesToGrowBy(count);
+        return BlockArray<std::uint32_t>().bytesToGrowBy(size() + count) + narrow_.bytesToGrowBy(count);
+    }
+
+private:
+    static constexpr std::uint32_t kWideTiles = 0x7fffffffu;
+    void widen() {
+        BlockArray<std::uint32_t> wide;
+        for (std::size_t i = 0; i < narrow_.size(); ++i) {
+            const std::uint16_t v = narrow_[i];
+            wide.push_back((v & kNarrowMost) | ((v & ~kNarrowMost) != 0 ? ~kWideTiles : 0u));
+        }
+        wideCounts_ = std::move(wide);
+        narrow_ = BlockArray<std::uint16_t>();
+        wide_ = true;
+    }
+    bool wide_ = false;
+    BlockArray<std::uint16_t> narrow_;
+    BlockArray<std::uint32_t> wideCounts_;
+};
 
 // Lists of records of a fixed number of words, read from the latest back, kept in chunks of a
 // few records chained from the latest: no list ever holds room it does not use beyond one chunk,
@@ -301,9 +293,10 @@ public:
         chunk[0] += std::uint64_t{1} << 32;
     }
     // Calls f(figure, words) for at most most records of a list (no more than the kept), the latest
-    // first, until f says true; whether one did.
+    // first, until f says true; whether one did. Always inlined, so a caller built for the
+    // processor's own bit counting counts the records' bits with it too.
     template <typename F>
-    bool anyOfLatest(std::uint32_t list, int most, F f) const {
+    [[gnu::always_inline]] inline bool anyOfLatest(std::uint32_t list, int most, F f) const {
         if (chunksKept_ > 0) most = std::min(most, chunksKept_ * kPerChunk);
         for (std::uint32_t at = heads_[list]; at != kEmpty && most > 0;) {
             const std::uint64_t* chunk = chunks_.record(at);
@@ -335,107 +328,6 @@ private:
     BlockArray<std::uint64_t> chunks_;
     BlockArray<std::uint32_t> heads_;
     std::vector<std::uint64_t> scratch_;
-};
-
-// Entries by an integer priority, the highest first; among equals the latest first, so the
-// search goes deep along equally promising positions and meets ends early. Each priority's
-// entries lie in blocks of a pool: a block emptied goes back to it for whichever priority fills
-// next, so the queue holds about what it holds now, not every priority's most at once.
-class BucketQueue {
-public:
-    static constexpr std::size_t kPerBlock = 256;
-
-    explicit BucketQueue(std::int32_t highest) : highest_(highest) {}
-
-    bool empty() const { return count_ == 0; }
-    std::size_t size() const { return count_; }
-    // Priorities above the first one given count as that one.
-    void push(std::int32_t priority, std::uint64_t entry) {
-        const std::size_t at = static_cast<std::size_t>(highest_ - std::min(priority, highest_));
-        if (at >= buckets_.size()) {
-            const std::size_t before = buckets_.capacity();
-            buckets_.resize(at + 1);
-            bytes_ += (buckets_.capacity() - before) * sizeof(Bucket);
-        }
-        Bucket& bucket = buckets_[at];
-        if (bucket.inLast == kPerBlock || bucket.blocks.empty()) {
-            const std::uint32_t block = takeBlock();
-            const std::size_t before = bucket.blocks.capacity();
-            bucket.blocks.push_back(block);
-            bytes_ += (bucket.blocks.capacity() - before) * sizeof(std::uint32_t);
-            largest_ = std::max(largest_, bucket.blocks.capacity());
-            bucket.inLast = 0;
-        }
-        blocks_[bucket.blocks.back()][bucket.inLast++] = entry;
-        ++count_;
-        top_ = std::min(top_, at);
-    }
-    std::int32_t topPriority() {
-        settle();
-        return highest_ - static_cast<std::int32_t>(top_);
-    }
-    std::uint64_t pop() {
-        settle();
-        Bucket& bucket = buckets_[top_];
-        const std::uint64_t entry = blocks_[bucket.blocks.back()][--bucket.inLast];
-        if (bucket.inLast == 0) {
-            free_.push_back(bucket.blocks.back());  // room kept for every block: never grows here
-            bucket.blocks.pop_back();
-            bucket.inLast = bucket.blocks.empty() ? 0 : kPerBlock;
-        }
-        --count_;
-        return entry;
-    }
-    // Calls f(priority, entry) for every entry.
-    template <typename F>
-    void forEach(F f) const {
-        for (std::size_t at = 0; at < buckets_.size(); ++at) {
-            const Bucket& bucket = buckets_[at];
-            for (std::size_t b = 0; b < bucket.blocks.size(); ++b) {
-                const std::size_t n = b + 1 == bucket.blocks.size() ? bucket.inLast : kPerBlock;
-                for (std::size_t i = 0; i < n; ++i) f(highest_ - static_cast<std::int32_t>(at), blocks_[bucket.blocks[b]][i]);
-            }
-        }
-    }
-    std::size_t bytes() const {
-        return bytes_ + blocks_.size() * kPerBlock * sizeof(std::uint64_t) + (blocks_.capacity() + free_.capacity()) * sizeof(void*);
-    }
-    // Memory the next push may take at its peak: a block, the pool's lists and a bucket's list
-    // doubling, and a few new priorities.
-    std::size_t bytesToGrow() const {
-        return kPerBlock * sizeof(std::uint64_t) + 3 * (blocks_.capacity() + free_.capacity() + 2) * sizeof(void*) +
-               largest_ * 3 * sizeof(std::uint32_t) + 64 * sizeof(Bucket) + 64;
-    }
-
-private:
-    struct Bucket {
-        std::vector<std::uint32_t> blocks;  // its blocks in the pool, the latest last
-        std::size_t inLast = 0;             // entries in the latest
-    };
-    void settle() {
-        while (top_ < buckets_.size() && buckets_[top_].blocks.empty()) ++top_;
-    }
-    std::uint32_t takeBlock() {
-        if (!free_.empty()) {
-            const std::uint32_t block = free_.back();
-            free_.pop_back();
-            return block;
-        }
-        // The free list gets room for every block now, so an emptied block always goes back
-        // without asking for memory.
-        if (free_.capacity() < blocks_.size() + 1) free_.reserve(std::max<std::size_t>(16, 2 * free_.capacity()));
-        blocks_.emplace_back(new std::uint64_t[kPerBlock]);
-        return static_cast<std::uint32_t>(blocks_.size() - 1);
-    }
-
-    std::int32_t highest_;
-    std::vector<Bucket> buckets_;
-    std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;  // the pool
-    std::vector<std::uint32_t> free_;                       // blocks no priority holds
-    std::size_t top_ = 0;
-    std::size_t count_ = 0;
-    std::size_t bytes_ = 0;     // the buckets and their lists of blocks
-    std::size_t largest_ = 0;   // the longest list's capacity
 };
 
 }  // namespace slidora::solver

@@ -34,12 +34,13 @@ SLIDORA_COUNTS_BITS bool BestSearch::outdone(const Shard& s, const std::uint64_t
     if (!at || s.rivalMost[*at] < held) return false;
     int most = kRivalsLooked;
     if (latestBatchOnly) most = s.rivalBatch[*at] == batchNumber_ ? std::min<int>(most, static_cast<int>(s.rivalsInBatch[*at])) : 0;
-    return s.rivalLists.anyOfLatest(*at, most, [&](std::int32_t rivalHeld, const std::uint64_t* left) {
-        if (rivalHeld < held) return false;
-        int onlyHere = 0;
-        for (int i = 0; i < itemWords; ++i) onlyHere += std::popcount(key[leftAt + i] & ~left[i]);
-        return rivalHeld - held >= kBottleWorth * onlyHere;
-    });
+    return s.rivalLists.anyOfLatest(
+        *at, most, [&](std::int32_t rivalHeld, const std::uint64_t* left) __attribute__((always_inline)) {
+            if (rivalHeld < held) return false;
+            int onlyHere = 0;
+            for (int i = 0; i < itemWords; ++i) onlyHere += std::popcount(key[leftAt + i] & ~left[i]);
+            return rivalHeld - held >= kBottleWorth * onlyHere;
+        });
 }
 
 // Keeps a stored position as a rival of later ones.
@@ -82,7 +83,8 @@ void BestSearch::settle(Shard& s, std::size_t k, bool checkLimits) {
     Bound b = slot.bound;
     const std::uint64_t* key = words + layout_.words();
     if (!useful(b) || (slot.rivals && outdone(s, key, slot.rivalHash, slot.held, true))) return;
-    if (!known && checkLimits && (stored_ >= maxStates_ || s.positions.size() >= kMostInShard || !roomForOne(s))) {
+    if (!known && checkLimits &&
+        (stored_ >= maxStates_ || s.positions.size() >= kMostInShard || !roomForOne(s, slot.tiles))) {
         // Not stored: its bound goes into the bound of what was left unsearched.
         b.key = std::min(b.key, t.key);
         if (useful(b)) {
@@ -96,14 +98,12 @@ void BestSearch::settle(Shard& s, std::size_t k, bool checkLimits) {
     std::uint32_t local;
     if (known) {
         local = *known;
-        s.tiles[local] = slot.tiles;
-        s.parent[local] = t.index;
-        s.how[local] = slot.d;
+        s.tiles.set(local, slot.tiles);
+        s.parent[local] = t.index | std::uint32_t{slot.d} << kIndexBits;
     } else {
         local = s.positions.insertAt(spot, words);
         s.tiles.push_back(slot.tiles);
-        s.parent.push_back(t.index);
-        s.how.push_back(slot.d);
+        s.parent.push_back(t.index | std::uint32_t{slot.d} << kIndexBits);
         if (checkLimits) ++stored_;
     }
     if (slot.rivals) rival(s, key, slot.rivalHash, slot.held);
@@ -126,6 +126,7 @@ void BestSearch::settleBatch() {
     for (const Taken& t : batch_)
         if (t.failed) return loseBatch();
     std::array<std::size_t, kShards> counts{};
+    std::array<std::int32_t, kShards> mostTiles{};
     std::size_t total = 0;
     try {
         // Ends first: every shard then weighs its positions against the same best end.
@@ -137,6 +138,7 @@ void BestSearch::settleBatch() {
                 slot.queued = false;
                 shards_[slot.shard]->batchSlots.push_back(k);
                 ++counts[slot.shard];
+                mostTiles[slot.shard] = std::max(mostTiles[slot.shard], slot.tiles);
                 ++total;
             }
     } catch (const std::bad_alloc&) {
@@ -147,7 +149,7 @@ void BestSearch::settleBatch() {
     std::array<std::size_t, kShards> before{};
     for (int k = 0; k < kShards; ++k)
         if (counts[static_cast<std::size_t>(k)] != 0) before[static_cast<std::size_t>(k)] = shards_[static_cast<std::size_t>(k)]->bytes();
-    if (batchFits(counts, total)) {
+    if (batchFits(counts, mostTiles, total)) {
         std::atomic<int> nextShard{0};
         runOnTeam(
             [&](int) {
@@ -187,8 +189,7 @@ void BestSearch::settleBatch() {
             continue;
         }
         try {
-            queue_.push(slot.queuedBound.key,
-                        std::uint64_t(static_cast<std::uint32_t>(slot.tiles)) << 32 | slot.index | (slot.queuedBound.goal ? kGoalFlag : 0));
+            queue_.push(slot.queuedBound.key, slot.index | (slot.queuedBound.goal ? kGoalFlag : 0));
         } catch (const std::bad_alloc&) {
             lose(slot.queuedBound);
             stop_ = SolveStop::OutOfMemory;
@@ -197,7 +198,8 @@ void BestSearch::settleBatch() {
 }
 
 // Whether every next position of the batch fits in the limits, however many turn out new.
-bool BestSearch::batchFits(const std::array<std::size_t, kShards>& counts, std::size_t total) const {
+bool BestSearch::batchFits(const std::array<std::size_t, kShards>& counts,
+                           const std::array<std::int32_t, kShards>& mostTiles, std::size_t total) const {
     if (stored_ + total > maxStates_) return false;
     std::size_t grow = places_.bytesToGrow() + queue_.bytesToGrow() + kSpareBytes;
     for (int k = 0; k < kShards; ++k) {
@@ -205,7 +207,7 @@ bool BestSearch::batchFits(const std::array<std::size_t, kShards>& counts, std::
         if (count == 0) continue;
         const Shard& s = *shards_[static_cast<std::size_t>(k)];
         if (s.positions.size() + count > kMostInShard) return false;
-        grow += s.bytesToGrowBy(count);
+        grow += s.bytesToGrowBy(count, mostTiles[static_cast<std::size_t>(k)]);
     }
     return bytes() + grow <= maxBytes_;
 }

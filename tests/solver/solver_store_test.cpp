@@ -71,6 +71,61 @@ TEST(SolverStore, SetsFindEveryKeyTheyHoldAndNoOther) {
     }
 }
 
+// What a set or the tiles take as they grow is never more than they reckoned beforehand, one
+// insert at a time or many at once, across the tables' growth by doubling and by half.
+TEST(SolverStore, GrowingTakesNoMoreThanReckoned) {
+    Sequence s{11};
+    solver::CompactSet set(2, 16, 9);
+    solver::TileStore tiles;
+    std::uint64_t next = 0;
+    int grew = 0;
+    while (set.size() < 300000) {
+        const std::size_t count = 1 + s.next() % (s.next() % 2 ? 8 : 6000);
+        const std::size_t setReckoned = set.bytesToGrowBy(count), tilesReckoned = tiles.bytesToGrowBy(count, 1000);
+        const std::size_t setBefore = set.bytes(), tilesBefore = tiles.bytes();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t one = set.bytesToGrow(), oneBefore = set.bytes();
+            ASSERT_TRUE(set.insert(keyFrom(next++, 2, 9).data()).second);
+            ASSERT_LE(set.bytes() - oneBefore, one);
+            tiles.push_back(static_cast<std::int32_t>(s.next() % 1001));
+        }
+        ASSERT_LE(set.bytes() - setBefore, setReckoned) << set.size();
+        ASSERT_LE(tiles.bytes() - tilesBefore, tilesReckoned) << tiles.size();
+        grew += set.bytes() > setBefore + 4096 * 9;
+    }
+    EXPECT_GT(grew, 3);
+}
+
+// Tiles take two bytes while they fit, then four: the counts and the searched marks read the
+// same across the widening, which its reckoning covers; a way with fewer tiles clears the mark.
+TEST(SolverStore, TilesWidenKeepingCountsAndMarks) {
+    solver::TileStore tiles;
+    const std::int32_t most = solver::TileStore::kNarrowMost;
+    for (std::int32_t i = 0; i < 20000; ++i) {
+        tiles.push_back(i * 7 % (most + 1));
+        if (i % 3 == 0) tiles.markSearched(static_cast<std::size_t>(i));
+    }
+    EXPECT_LE(tiles.bytes(), std::size_t{20000} * 2 + 8192);
+    const std::size_t reckoned = tiles.bytesToGrowBy(1, most + 1), before = tiles.bytes();
+    EXPECT_EQ(tiles.bytesToGrowBy(1, most), 0u);  // room in the last block, no widening
+    tiles.push_back(most + 1);
+    EXPECT_LE(tiles.bytes() - std::min(tiles.bytes(), before), reckoned);
+    EXPECT_GE(reckoned, std::size_t{20001} * 4);  // both forms are held while it widens
+    tiles.push_back(1 << 30);
+    for (std::int32_t i = 0; i < 20000; ++i) {
+        ASSERT_EQ(tiles[static_cast<std::size_t>(i)], i * 7 % (most + 1)) << i;
+        ASSERT_EQ(tiles.searched(static_cast<std::size_t>(i)), i % 3 == 0) << i;
+    }
+    EXPECT_EQ(tiles[20000], most + 1);
+    EXPECT_EQ(tiles[20001], 1 << 30);
+    tiles.set(3, 2);
+    EXPECT_EQ(tiles[3], 2);
+    EXPECT_FALSE(tiles.searched(3));
+    tiles.markSearched(20001);
+    EXPECT_EQ(tiles[20001], 1 << 30);
+    EXPECT_TRUE(tiles.searched(20001));
+}
+
 // Lists read only up to their latest kept records read those exactly as lists that keep all,
 // while their chunks go round instead of piling up.
 TEST(SolverStore, ListsKeepingTheLatestReadAsListsKeepingAll) {
