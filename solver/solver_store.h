@@ -75,7 +75,9 @@ private:
 template <typename Word>
 class HashSlots {
 public:
-    explicit HashSlots(std::size_t count) {
+    explicit HashSlots(std::size_t count) : HashSlots(count, Unfilled{}) { std::fill_n(data_.get(), count, Word{0}); }
+    struct Unfilled {};  // for a table whose filler clears it itself
+    HashSlots(std::size_t count, Unfilled) {
         const std::size_t bytes = count * sizeof(Word);
         const std::size_t align = bytes >= kHuge ? kHuge : alignof(Word);
         const std::size_t rounded = (bytes + align - 1) / align * align;
@@ -84,7 +86,6 @@ public:
 #if defined(__linux__)
         if (align == kHuge) madvise(data_.get(), rounded, MADV_HUGEPAGE);  // only a hint: fine if refused
 #endif
-        std::fill_n(data_.get(), count, Word{0});
         size_ = count;
     }
     std::size_t size() const { return size_; }
@@ -113,7 +114,12 @@ private:
 // 32-bit tag; 32 bits hold half the memory a key costs there, for indices below 2^27 and a 5-bit
 // tag (a look-up then reads a key whose hash differs for about one occupied slot in 32 it passes).
 template <typename Word>
+class TableGrowth;
+
+template <typename Word>
 class BasicPackedSet {
+    friend class TableGrowth<Word>;  // grows a large table on several threads (solver_growth.h)
+
 public:
     static_assert(std::endian::native == std::endian::little);
     static constexpr int kIndexBits = sizeof(Word) == 8 ? 32 : 27;
