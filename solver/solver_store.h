@@ -108,14 +108,14 @@ private:
     std::size_t size_ = 0;
 };
 
+template <typename Word>
+class TableGrowth;
+
 // A set of keys of a fixed number of 64-bit words; each key gets the index of its insertion.
 // A key whose last bytes are always zero is kept without them (keyBytes): the bytes are read
 // as the words' own, lowest first. A slot of the table is a Word: 64 bits hold any index and a
 // 32-bit tag; 32 bits hold half the memory a key costs there, for indices below 2^27 and a 5-bit
 // tag (a look-up then reads a key whose hash differs for about one occupied slot in 32 it passes).
-template <typename Word>
-class TableGrowth;
-
 template <typename Word>
 class BasicPackedSet {
     friend class TableGrowth<Word>;  // grows a large table on several threads (solver_growth.h)
