@@ -190,6 +190,7 @@ private:
     void playBatch();
     void expand(Worker& w, const Taken& t, Slot* slots, std::uint64_t* words);
     void settleBatch();
+    void growAhead(const std::array<std::size_t, kShards>& counts);
     bool batchFits(const std::array<std::size_t, kShards>& counts, const std::array<std::int32_t, kShards>& mostTiles,
                    std::size_t total) const;
     void settleShard(Shard& s);

@@ -77,7 +77,9 @@ private:
 template <typename Word>
 class HashSlots {
 public:
-    explicit HashSlots(std::size_t count) {
+    explicit HashSlots(std::size_t count) : HashSlots(count, Unfilled{}) { std::fill_n(data_.get(), count, Word{0}); }
+    struct Unfilled {};  // for a table whose filler clears it itself
+    HashSlots(std::size_t count, Unfilled) {
         const std::size_t bytes = count * sizeof(Word);
         const std::size_t align = bytes >= kHuge ? kHuge : alignof(Word);
         const std::size_t rounded = (bytes + align - 1) / align * align;
@@ -86,7 +88,6 @@ public:
 #if defined(__linux__)
         if (align == kHuge) madvise(data_.get(), rounded, MADV_HUGEPAGE);  // only a hint: fine if refused
 #endif
-        std::fill_n(data_.get(), count, Word{0});
         size_ = count;
     }
     std::size_t size() const { return size_; }

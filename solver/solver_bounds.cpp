@@ -185,7 +185,7 @@ void BestSearch::weighHardest() {
     try {
         // The map's share of the memory, and no more than is left.
         const std::size_t room = maxBytes_ > bytes() + kWeighSpare ? maxBytes_ - bytes() - kWeighSpare : 0;
-        if (!map_->weighHardest(figures, std::min<std::size_t>(maxBytes_ / 4, map_->bytes() + room), options_.stop, threads_, teamForEach(false)))
+        if (!map_->weighHardest(figures, std::min<std::size_t>(maxBytes_ / 4, map_->bytes() + room), options_.stop, threads_, teamForEach(true)))
             return;
     } catch (const std::bad_alloc&) {
         return;  // the bounds hold without it

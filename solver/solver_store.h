@@ -18,6 +18,9 @@
 
 namespace slidora::solver {
 
+template <typename Word>
+class TableGrowth;
+
 // A set of keys of a fixed number of 64-bit words; each key gets the index of its insertion.
 // A key whose last bytes are always zero is kept without them (keyBytes): the bytes are read
 // as the words' own, lowest first. A slot of the table is a Word: 64 bits hold any index and a
@@ -25,6 +28,8 @@ namespace slidora::solver {
 // tag (a look-up then reads a key whose hash differs for about one occupied slot in 32 it passes).
 template <typename Word>
 class BasicPackedSet {
+    friend class TableGrowth<Word>;  // grows a large table on several threads (solver_growth.h)
+
 public:
     static_assert(std::endian::native == std::endian::little);
     static constexpr int kIndexBits = sizeof(Word) == 8 ? 32 : 27;
@@ -112,8 +117,9 @@ private:
     }
     // Where a key of hash h starts looking: the hash's low half scaled to the table (any size,
     // no division); the tags are its high bits.
-    std::size_t home(std::uint64_t h) const {
-        return static_cast<std::size_t>(((h & 0xffffffffu) * std::uint64_t{table_.size()}) >> 32);
+    std::size_t home(std::uint64_t h) const { return homeIn(h, table_.size()); }
+    static std::size_t homeIn(std::uint64_t h, std::size_t slots) {
+        return static_cast<std::size_t>(((h & 0xffffffffu) * std::uint64_t{slots}) >> 32);
     }
     static std::uint64_t mix(std::uint64_t h) {
         h ^= h >> 31;

@@ -150,6 +150,11 @@ void BestSearch::settleBatch() {
     for (int k = 0; k < kShards; ++k)
         if (counts[static_cast<std::size_t>(k)] != 0) before[static_cast<std::size_t>(k)] = shards_[static_cast<std::size_t>(k)]->bytes();
     if (batchFits(counts, mostTiles, total)) {
+        try {
+            growAhead(counts);
+        } catch (const std::bad_alloc&) {
+            return loseBatch();
+        }
         std::atomic<int> nextShard{0};
         runOnTeam(
             [&](int) {
