@@ -649,6 +649,12 @@
     for (const element of document.querySelectorAll("[data-ja]")) {
       element.textContent = language === "en" ? element.dataset.en : element.dataset.ja;
     }
+    for (const element of document.querySelectorAll("[data-ja-label]")) {
+      element.setAttribute("aria-label", language === "en" ? element.dataset.enLabel : element.dataset.jaLabel);
+    }
+    for (const element of document.querySelectorAll("[data-ja-placeholder]")) {
+      element.placeholder = language === "en" ? element.dataset.enPlaceholder : element.dataset.jaPlaceholder;
+    }
     fitZoom();
   }
   function saveSettings() {

@@ -90,6 +90,26 @@ async function main() {
       await page.screenshot({path: path.join(shots, `result-${c.language}.png`)});
     }
 
+    // The random stages' controls in the desktop's words, in each language.
+    const randomControls = () => page.evaluate(() => ({
+      easy: document.querySelector('#random-difficulty option[value="easy"]').textContent,
+      small: document.querySelector('#random-size option[value="small"]').textContent,
+      today: document.getElementById("today-button").textContent,
+      cancel: document.getElementById("random-cancel").textContent,
+      seedLabel: document.getElementById("random-seed").getAttribute("aria-label"),
+    }));
+    const randomWords = {easy: ["RandomStageDialog", "やさしい"], small: ["RandomStageDialog", "小 (10×10)"],
+                         today: ["RandomStageMenu", "今日のステージ"], cancel: ["RandomStageMenu", "キャンセル"],
+                         seedLabel: ["RandomStageDialog", "シード"]};
+    for (const language of ["ja", "en"]) {
+      await choose(language);
+      const shown = await randomControls();
+      for (const [control, [context, ja]] of Object.entries(randomWords)) {
+        const want = language === "en" ? inEnglish("slidora::" + context, ja) : ja;
+        check(shown[control] === want, `${language}: the random stages' ${control} reads "${want}" (it reads "${shown[control]}")`);
+      }
+    }
+
     // A made stage's note in English: the desktop's words for its choices and seed.
     await choose("en");
     await page.select("#random-difficulty", "easy");
