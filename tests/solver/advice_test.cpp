@@ -4,6 +4,7 @@
 #include "stage/play_moves.h"
 #include "solver/solver.h"
 #include "tests/core/board_fixture.h"
+#include "tests/solver/busy_field.h"
 #include "tests/solver/random_field.h"
 
 namespace slidora::testing {
@@ -98,17 +99,8 @@ TEST(Hint, GivesTheBestFoundSoFarWhenTimeRunsOut) {
 
 TEST(Hint, SaysSoWhenTheSearchCouldNotSettleIt) {
     TempDir dir;
-    // Ice strewn with pillars, bottles and snowmen: far more positions than a bound of a hundred.
-    std::vector<std::string> rows = {""};
-    for (int row = 1; row < 21; ++row) {
-        std::string line = "#";
-        for (int column = 1; column < 21; ++column)
-            line += (row * 7 + column * 3) % 11 == 0 ? '#' : (row + column) % 5 == 0 ? 'b' : (row * column) % 13 == 0 ? 'm' : '.';
-        rows.push_back(line + "#");
-    }
-    rows[1][1] = '@';
-    rows[20][20] = 'S';
-    const GameState position = positionAfter(dir, rows, "");
+    // Far more positions than a bound of a hundred.
+    const GameState position = positionAfter(dir, busyField(), "");
     EXPECT_EQ(bestNextSlide(position, {}, 100).kind, Hint::Kind::Unsettled);
     EXPECT_FALSE(bestRoute(position, {}, 100).settled);
     // Nothing ever ends a game that only runs round a closed ring.

@@ -2,6 +2,7 @@
 
 #include "solver/solver.h"
 #include "tests/core/board_fixture.h"
+#include "tests/solver/busy_field.h"
 #include "tests/tools/run_tool.h"
 
 namespace slidora::testing {
@@ -11,20 +12,6 @@ namespace {
 const std::vector<std::string> kStage = {"", "#@...S", "#.####", "#b####"};
 // Right, down, left: the only way to the stove.
 const std::vector<std::string> kForcedRoute = {"", "#@...", "####.", "####.", "#S...", "#####"};
-
-// Ice strewn with pillars, bottles and snowmen: far too many games to weigh in a second.
-std::vector<std::string> busyField() {
-    std::vector<std::string> rows = {""};
-    for (int row = 1; row < 21; ++row) {
-        std::string line = "#";
-        for (int column = 1; column < 21; ++column)
-            line += (row * 7 + column * 3) % 11 == 0 ? '#' : (row + column) % 5 == 0 ? 'b' : (row * column) % 13 == 0 ? 'm' : '.';
-        rows.push_back(line + "#");
-    }
-    rows[1][1] = '@';
-    rows[20][20] = 'S';
-    return rows;
-}
 
 TEST(SolveCommand, PrintsOneJsonObject) {
     TempDir dir;

@@ -43,4 +43,32 @@ function check(condition, what) {
   console.log("ok: " + what);
 }
 
-module.exports = {serve, launch, check};
+// Serves the site, starts chromium in the given language and runs body({browser, address, watch}):
+// watch(page) counts the page's errors and its console's as problems ({console: false}: its errors
+// alone), and none may have come by the body's end. Chromium, the server and the profile go either way.
+async function withBrowser(site, work, language, body) {
+  const server = await serve(site);
+  const address = "http://127.0.0.1:" + server.address().port + "/";
+  const {browser, profile} = await launch(work, language);
+  const problems = [];
+  const watch = (page, {console: consoleToo = true} = {}) => {
+    if (consoleToo) page.on("console", (m) => { if (m.type() === "error") problems.push(m.text()); });
+    page.on("pageerror", (e) => problems.push(String(e)));
+    return page;
+  };
+  try {
+    await body({browser, address, watch});
+    check(problems.length === 0, "no console errors" + (problems.length ? ": " + problems.join("; ") : ""));
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+// A test's main, its failure the process's.
+function run(main) {
+  main().then(() => process.exit(0), (error) => { console.error(error); process.exit(1); });
+}
+
+module.exports = {serve, launch, check, withBrowser, run};

@@ -10,7 +10,7 @@ const fs = require("fs");
 const path = require("path");
 const zlib = require("zlib");
 const {execFileSync} = require("child_process");
-const {serve, launch, check} = require("./browser.cjs");
+const {withBrowser, run, check} = require("./browser.cjs");
 
 const [site, work] = process.argv.slice(2);
 const desktop = process.env.SLIDORA_DESKTOP_BUILD;
@@ -69,39 +69,33 @@ function figures() {
 
 async function main() {
   figures();
-  const server = await serve(site);
-  const address = "http://127.0.0.1:" + server.address().port + "/";
-  const {browser, profile} = await launch(work);
-  const problems = [];
-  const open = async (viewport) => {
-    const page = await browser.newPage();
-    page.on("console", (m) => { if (m.type() === "error") problems.push(m.text()); });
-    page.on("pageerror", (e) => problems.push(String(e)));
-    await page.setViewport(viewport);
-    await page.goto(address, {waitUntil: "load"});
-    await page.waitForFunction("window.slidoraTest && window.slidoraTest.ready", {timeout: 60000});
-    return page;
-  };
-  const inPhase = (page, p) => page.waitForFunction((p) => window.slidoraTest.phase() === p, {timeout: 30000}, p);
-  const movesMade = (page, n) => page.waitForFunction(
-      (n, p) => window.slidoraTest.moves() === n && window.slidoraTest.phase() === p, {timeout: 20000}, n, phase.waiting);
-  const startStage = async (page, n) => {
-    await page.click(`#stages button[data-stage="${n}"]`);
-    await inPhase(page, phase.waiting);
-  };
-  const play = async (page, moves) => {
-    for (let i = 0; i < moves.length; ++i) {
-      await page.keyboard.press(keyOf[moves[i]]);
-      if (i + 1 < moves.length) await movesMade(page, i + 1);
-    }
-    await inPhase(page, phase.ended);
-  };
-  const frames = (page, n) => page.evaluate((n) => new Promise((resolve) => {
-    const step = () => (--n <= 0 ? resolve() : requestAnimationFrame(step));
-    requestAnimationFrame(step);
-  }), n);
+  await withBrowser(site, work, "ja-JP", async ({browser, address, watch}) => {
+    const open = async (viewport) => {
+      const page = watch(await browser.newPage());
+      await page.setViewport(viewport);
+      await page.goto(address, {waitUntil: "load"});
+      await page.waitForFunction("window.slidoraTest && window.slidoraTest.ready", {timeout: 60000});
+      return page;
+    };
+    const inPhase = (page, p) => page.waitForFunction((p) => window.slidoraTest.phase() === p, {timeout: 30000}, p);
+    const movesMade = (page, n) => page.waitForFunction(
+        (n, p) => window.slidoraTest.moves() === n && window.slidoraTest.phase() === p, {timeout: 20000}, n, phase.waiting);
+    const startStage = async (page, n) => {
+      await page.click(`#stages button[data-stage="${n}"]`);
+      await inPhase(page, phase.waiting);
+    };
+    const play = async (page, moves) => {
+      for (let i = 0; i < moves.length; ++i) {
+        await page.keyboard.press(keyOf[moves[i]]);
+        if (i + 1 < moves.length) await movesMade(page, i + 1);
+      }
+      await inPhase(page, phase.ended);
+    };
+    const frames = (page, n) => page.evaluate((n) => new Promise((resolve) => {
+      const step = () => (--n <= 0 ? resolve() : requestAnimationFrame(step));
+      requestAnimationFrame(step);
+    }), n);
 
-  try {
     // ---- Layout: the largest whole zoom whose device pixels fit; the expected zoom is worked out
     // by hand from the viewport (the canvas gets the height less 120 CSS pixels of buttons).
     const layouts = [
@@ -493,12 +487,7 @@ async function main() {
       await page.close();
     }
 
-    check(problems.length === 0, "no console errors" + (problems.length ? ": " + problems.join("; ") : ""));
-  } finally {
-    await browser.close();
-    server.close();
-    fs.rmSync(profile, {recursive: true, force: true});
-  }
+  });
 }
 
-main().then(() => process.exit(0), (error) => { console.error(error); process.exit(1); });
+run(main);

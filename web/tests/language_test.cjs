@@ -6,7 +6,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const {serve, launch, check} = require("./browser.cjs");
+const {withBrowser, run, check} = require("./browser.cjs");
 
 const [site, work] = process.argv.slice(2);
 const root = path.join(__dirname, "..", "..");
@@ -37,15 +37,9 @@ const keyOf = {U: "ArrowUp", D: "ArrowDown", L: "ArrowLeft", R: "ArrowRight"};
 const phase = {title: 0, waiting: 2, ended: 4};
 
 async function main() {
-  const server = await serve(site);
-  const address = "http://127.0.0.1:" + server.address().port + "/";
   // An English browser, so Auto is English here and Japanese comes only when chosen.
-  const {browser, profile} = await launch(work, "en-US");
-  const problems = [];
-  try {
-    const page = await browser.newPage();
-    page.on("console", (m) => { if (m.type() === "error") problems.push(m.text()); });
-    page.on("pageerror", (e) => problems.push(String(e)));
+  await withBrowser(site, work, "en-US", async ({browser, address, watch}) => {
+    const page = watch(await browser.newPage());
     await page.setViewport({width: 1280, height: 900});
     await page.goto(address, {waitUntil: "load"});
     await page.waitForFunction("window.slidoraTest && window.slidoraTest.ready", {timeout: 60000});
@@ -164,12 +158,7 @@ async function main() {
     await page.click("#seed-button");
     await page.waitForFunction(() => document.getElementById("message").textContent.includes("Target"), {timeout: 60000});
     check(true, "a stage asked for after Cancel is made by a new worker");
-    check(problems.length === 0, "no console errors" + (problems.length ? ": " + problems.join("; ") : ""));
-  } finally {
-    await browser.close();
-    server.close();
-    fs.rmSync(profile, {recursive: true, force: true});
-  }
+  });
 }
 
-main().then(() => process.exit(0), (error) => { console.error(error); process.exit(1); });
+run(main);

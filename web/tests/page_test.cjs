@@ -6,7 +6,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const {serve, launch, check} = require("./browser.cjs");
+const {withBrowser, run, check} = require("./browser.cjs");
 
 const [site, work] = process.argv.slice(2);
 const solutions = fs.readFileSync(path.join(__dirname, "..", "..", "stages", "solutions.txt"), "utf8");
@@ -20,15 +20,9 @@ const keyOf = {U: "ArrowUp", D: "ArrowDown", L: "ArrowLeft", R: "ArrowRight"};
 const phase = {waiting: 2, ended: 4};
 
 async function main() {
-  const server = await serve(site);
-  const address = "http://127.0.0.1:" + server.address().port + "/";
   // A Japanese browser: the page's Auto language speaks the Japanese words checked below.
-  const {browser, profile} = await launch(work, "ja-JP");
-  const problems = [];
-  try {
-    const page = await browser.newPage();
-    page.on("console", (m) => { if (m.type() === "error") problems.push(m.text()); });
-    page.on("pageerror", (e) => problems.push(String(e)));
+  await withBrowser(site, work, "ja-JP", async ({browser, address, watch}) => {
+    const page = watch(await browser.newPage());
     await page.setViewport({width: 360, height: 640, deviceScaleFactor: 2});
     const ready = () => page.waitForFunction("window.slidoraTest && window.slidoraTest.ready", {timeout: 60000});
     const inPhase = (p) => page.waitForFunction((p) => window.slidoraTest.phase() === p, {timeout: 30000}, p);
@@ -160,8 +154,7 @@ async function main() {
     check((await page.$eval("#message", (m) => m.textContent)).includes("Target"), "Today's Stage plays the day's stage with its target");
 
     // A stage shared as a link, and the link opened: the same board at once, in play, nothing kept.
-    const sharing = await browser.newPage();
-    sharing.on("pageerror", (e) => problems.push(String(e)));
+    const sharing = watch(await browser.newPage(), {console: false});
     await sharing.goto(address, {waitUntil: "load"});
     await sharing.waitForFunction("window.slidoraTest && window.slidoraTest.ready", {timeout: 60000});
     await sharing.click('#stages button[data-stage="1"]');
@@ -172,8 +165,7 @@ async function main() {
     check((await sharing.$eval("#message", (m) => m.textContent)) === link, "and shows it");
     await sharing.close();
 
-    const linked = await browser.newPage();
-    linked.on("pageerror", (e) => problems.push(String(e)));
+    const linked = watch(await browser.newPage(), {console: false});
     await linked.goto(link, {waitUntil: "load"});
     await linked.waitForFunction("window.slidoraTest && window.slidoraTest.ready", {timeout: 60000});
     await linked.waitForFunction((p) => window.slidoraTest.phase() === p, {timeout: 30000}, phase.waiting);
@@ -201,12 +193,7 @@ async function main() {
           "Keep puts the linked stage among the player's stages and plays it from there: " + keptName);
     await linked.close();
 
-    check(problems.length === 0, "no console errors" + (problems.length ? ": " + problems.join("; ") : ""));
-  } finally {
-    await browser.close();
-    server.close();
-    fs.rmSync(profile, {recursive: true, force: true});
-  }
+  });
 }
 
-main().then(() => process.exit(0), (error) => { console.error(error); process.exit(1); });
+run(main);
