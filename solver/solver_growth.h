@@ -77,13 +77,8 @@ public:
         bool over = false;
         for (bool o : overflow_) over = over || o;
         if (over) {
-            std::uint64_t* key = scratch_[0].data();
             for (std::size_t at = 0; at < bigger_.size(); ++at) bigger_[at] = 0;
-            for (std::uint32_t index = 0; index < keys_; ++index) {
-                set_.copyKey(index, key);
-                const std::uint64_t h = set_.hash(key);
-                place(Set::tagOf(h) | static_cast<Word>(Set::homeIn(h, bigger_.size())), index);
-            }
+            set_.fill(bigger_, scratch_[0].data());
         } else {
             for (const auto& spill : spill_)
                 for (std::uint32_t index : spill) place(set_.table_[index], index);

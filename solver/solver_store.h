@@ -167,15 +167,19 @@ private:
         scratch_.resize(static_cast<std::size_t>(words_));
         const auto slots = static_cast<std::uint64_t>(grown(table_.size()));
         if (slots > std::uint64_t{1} << 32) throw std::bad_alloc();  // beyond what home() scales to
-        HashSlots<Word> old(static_cast<std::size_t>(slots));
-        old.swap(table_);
-        const std::size_t end = table_.size();
+        HashSlots<Word> larger(static_cast<std::size_t>(slots));
+        fill(larger, scratch_.data());
+        larger.swap(table_);
+    }
+    // Puts every key into an empty table, in the order the keys came.
+    void fill(HashSlots<Word>& table, std::uint64_t* scratch) const {
+        const std::size_t end = table.size();
         for (std::uint32_t index = 0; index < size(); ++index) {
-            copyKey(index, scratch_.data());
-            const std::uint64_t h = hash(scratch_.data());
-            std::size_t at = home(h);
-            while (table_[at] != 0) at = at + 1 == end ? 0 : at + 1;
-            table_[at] = tagOf(h) | (index + 1);
+            copyKey(index, scratch);
+            const std::uint64_t h = hash(scratch);
+            std::size_t at = homeIn(h, end);
+            while (table[at] != 0) at = at + 1 == end ? 0 : at + 1;
+            table[at] = tagOf(h) | (index + 1);
         }
     }
 
